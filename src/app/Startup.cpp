@@ -1,0 +1,140 @@
+#include "app/Startup.h"
+
+#include "app/StartupPassword.h"
+#include "store/Database.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTextCodec>
+
+Startup::Folders Startup::folders(const QString &documents, const QString &programFolder)
+{
+    Folders f;
+    f.documents = documents;
+    f.programFolder = programFolder;
+    const QDir docs(documents);
+    f.dataFolder = docs.filePath(QStringLiteral("Calvento/Revo/data"));
+    f.tempFolder = QDir(f.dataFolder).filePath(QStringLiteral("temp"));
+    f.workingDatabase = QDir(f.dataFolder).filePath(QStringLiteral("database.mdb"));
+    f.templateDatabase = QDir(programFolder).filePath(QStringLiteral("data/database.mdb"));
+    f.locationFile = docs.filePath(QStringLiteral("Calvento/Revo/calvento.cfg"));
+    return f;
+}
+
+Status Startup::prepareDataFolder(const Folders &f)
+{
+    if (!QDir().mkpath(f.dataFolder))
+        return Status::fail(QStringLiteral("Impossibile creare la cartella %1").arg(QDir::toNativeSeparators(f.dataFolder)));
+    if (!QFileInfo::exists(f.workingDatabase)) {
+        if (!QFileInfo(f.templateDatabase).isFile())
+            return Status::fail(QStringLiteral("Impossibile trovare il file %1").arg(QDir::toNativeSeparators(f.templateDatabase)));
+        // Copy to a temporary name first so a failed copy never leaves a
+        // half-written working database behind.
+        const QString partial = f.workingDatabase + QStringLiteral(".part");
+        QFile::remove(partial);
+        if (!QFile::copy(f.templateDatabase, partial) || !QFile::rename(partial, f.workingDatabase)) {
+            QFile::remove(partial);
+            return Status::fail(QStringLiteral("Impossibile copiare il database in %1").arg(QDir::toNativeSeparators(f.workingDatabase)));
+        }
+        QFile(f.workingDatabase).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    if (!QDir().mkpath(f.tempFolder))
+        return Status::fail(QStringLiteral("Impossibile creare la cartella %1").arg(QDir::toNativeSeparators(f.tempFolder)));
+    return Status::ok();
+}
+
+namespace {
+
+QString decodeLocationFile(const QByteArray &bytes)
+{
+    QTextCodec *utf8 = QTextCodec::codecForName("UTF-8");
+    QTextCodec::ConverterState state(QTextCodec::ConvertInvalidToNull);
+    const QString text = utf8->toUnicode(bytes.constData(), int(bytes.size()), &state);
+    if (state.invalidChars == 0)
+        return text;
+    return QTextCodec::codecForName("Windows-1252")->toUnicode(bytes);
+}
+
+} // namespace
+
+Startup::LocationReading Startup::readLocationFile(const Folders &f)
+{
+    LocationReading r;
+    r.databasePath = f.workingDatabase;
+    QFile file(f.locationFile);
+    if (!file.exists() || !file.open(QIODevice::ReadOnly))
+        return r;
+    r.fileFound = true;
+    const QString text = decodeLocationFile(file.readAll());
+    file.close();
+
+    QString sharedPath;
+    for (QString line : text.split(QLatin1Char('\n'))) {
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        if (!line.startsWith(QLatin1String("Location")))
+            continue;
+        // "Location = "<path>"": the path lies between the first 12 characters
+        // and the closing quote. A hand-edited line too short to hold one is
+        // a failed location, not a reason to refuse to start.
+        const QString path = line.size() > 13 ? line.mid(12, line.size() - 13) : QString();
+        if (!path.isEmpty() && QFileInfo(path).isFile()) {
+            r.databasePath = path;
+            sharedPath = path;
+        } else {
+            r.failed = true;
+            r.failedPath = path;
+        }
+    }
+    if (!r.failed && !sharedPath.isEmpty()) {
+        r.location.shared = true;
+        r.location.path = sharedPath;
+    }
+    return r;
+}
+
+QString Startup::failedLocationMessage(const QString &path)
+{
+    return QStringLiteral("Il database in ") + path + QStringLiteral(" non esiste") + QStringLiteral("\r\n")
+        + QStringLiteral("Verrà usato quello presente nella propria cartella documenti.");
+}
+
+void Startup::removeLocationFile(const Folders &f)
+{
+    QFile::remove(f.locationFile);
+}
+
+Status Startup::writeLocationFile(const Folders &f, const QString &databasePath)
+{
+    QDir().mkpath(QFileInfo(f.locationFile).absolutePath());
+    QFile file(f.locationFile);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return Status::fail(file.errorString());
+    const QString text = QStringLiteral("[Calvento Revo]\r\n\r\nLocation = \"") + databasePath + QStringLiteral("\"\r\n\r\n");
+    if (file.write(text.toUtf8()) < 0)
+        return Status::fail(file.errorString());
+    return Status::ok();
+}
+
+Result<QString> Startup::readHomePassword(Database &db)
+{
+    auto stored = db.scalar(QStringLiteral("SELECT homepassword FROM Dati"));
+    if (!stored)
+        return Result<QString>::fail(stored.error());
+    const QString value = stored.value().toString();
+    if (!value.isEmpty())
+        return Result<QString>::ok(value);
+
+    const QString marker = StartupPassword::markerDigest();
+    Transaction tx(db);
+    if (!tx.begun())
+        return Result<QString>::fail(tx.begun().error());
+    if (Status s = db.run(QStringLiteral("DELETE FROM Dati")); !s)
+        return Result<QString>::fail(s.error());
+    if (Status s = db.run(QStringLiteral("INSERT INTO Dati (homepassword) VALUES (?)"), {marker}); !s)
+        return Result<QString>::fail(s.error());
+    if (Status s = tx.commit(); !s)
+        return Result<QString>::fail(s.error());
+    return Result<QString>::ok(marker);
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "app/AppState.h"
+#include "common/Result.h"
+
+#include <QString>
+
+class Database;
+
+// The start-up steps that need no window, in the order the main window runs them.
+namespace Startup {
+
+struct Folders {
+    QString documents;
+    QString programFolder;
+    QString dataFolder;       // <Documents>/Calvento/Revo/data
+    QString tempFolder;       // <data>/temp
+    QString workingDatabase;  // <data>/database.mdb
+    QString templateDatabase; // <program>/data/database.mdb
+    QString locationFile;     // <Documents>/Calvento/Revo/calvento.cfg
+};
+
+Folders folders(const QString &documents, const QString &programFolder);
+
+// Creates the data folder chain and its temp folder and copies the template
+// when the working database is missing. An existing working database is never
+// replaced.
+Status prepareDataFolder(const Folders &f);
+
+struct LocationReading {
+    QString databasePath;  // the database to open
+    bool fileFound = false;
+    bool failed = false;   // a location line named no existing file
+    QString failedPath;
+    DatabaseLocation location;
+};
+
+// Reads calvento.cfg when present. Does not delete it: see removeLocationFile.
+LocationReading readLocationFile(const Folders &f);
+// The message shown for a failed location line.
+QString failedLocationMessage(const QString &path);
+// Choosing the Documents database removes the location file at once.
+void removeLocationFile(const Folders &f);
+// Writes the location file for a shared database (four lines, CR LF).
+Status writeLocationFile(const Folders &f, const QString &databasePath);
+
+// The stored start-up password digest. A missing row or an empty value means
+// no password: the marker row is written back and the marker returned.
+Result<QString> readHomePassword(Database &db);
+
+} // namespace Startup

@@ -1,0 +1,20 @@
+#include "app/StartupPassword.h"
+
+#include "common/Sha256.h"
+
+QString StartupPassword::markerDigest()
+{
+    return SHA256(QString::fromLatin1(NoPasswordMarker));
+}
+
+QString StartupPassword::digest(const QString &typed)
+{
+    return SHA256(QLatin1Char(Prefix) + typed);
+}
+
+StartupPassword::Outcome StartupPassword::check(const QString &typed, const QString &storedDigest)
+{
+    if (typed.isEmpty())
+        return Outcome::Empty;
+    return digest(typed) == storedDigest ? Outcome::Accepted : Outcome::Wrong;
+}

@@ -1,0 +1,93 @@
+#include "app/ui/frmSplash.h"
+
+#include "app/ui/Form1.h"
+#include "app/ui/frmLoginHome.h"
+#include "common/Registry.h"
+#include "common/ShapedRegion.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
+
+namespace {
+// Design size of the window, in pixels at 96 DPI (8100 x 5190 twips).
+constexpr int DesignWidth = 540;
+constexpr int DesignHeight = 346;
+} // namespace
+
+frmSplash::frmSplash(Form1 *mainWindow)
+    : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      m_main(mainWindow)
+{
+    setObjectName(QStringLiteral("frmSplash"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setAccessibleName(QStringLiteral("Calvento Revo"));
+
+    // A missing or unreadable picture gives a plain window, never a failed start.
+    m_picture.load(QDir(mainWindow->state().programFolder).filePath(QStringLiteral("images/immagineiniziale.bmp")));
+    if (m_picture.isNull()) {
+        resize(DesignWidth, DesignHeight);
+    } else {
+        resize(m_picture.size());
+        const QRegion shape = ScanPicture(m_picture);
+        // Where the window system ignores masks the window stays rectangular.
+        if (!shape.isEmpty())
+            setMask(shape);
+    }
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    m_timer.setSingleShot(true);
+    m_timer.setInterval(5000);
+    connect(&m_timer, &QTimer::timeout, this, &frmSplash::StartupRouting);
+    m_timer.start();
+}
+
+void frmSplash::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    if (m_picture.isNull()) {
+        p.fillRect(rect(), QColor(0, 51, 153));
+        p.setPen(Qt::white);
+        p.setFont(QFont(QStringLiteral("Verdana"), 20, QFont::Bold));
+        p.drawText(rect(), Qt::AlignCenter, QStringLiteral("Calvento Revo"));
+    } else {
+        p.drawImage(0, 0, m_picture);
+    }
+}
+
+void frmSplash::mousePressEvent(QMouseEvent *)
+{
+    StartupRouting();
+}
+
+void frmSplash::StartupRouting()
+{
+    if (m_routed)
+        return;
+    m_routed = true;
+    m_timer.stop();
+
+    // Make sure the system's security providers name schannel.dll. Nothing
+    // here may stop the routing.
+    const QString key = QStringLiteral("HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Control\\SecurityProviders");
+    QString path = key;
+    QString valueName = QStringLiteral("SecurityProviders");
+    const QString providers = RegReadString(path, valueName);
+    if (providers != QLatin1String("Error") && !providers.contains(QLatin1String("schannel.dll"))) {
+        path = key;
+        QString extended = QStringLiteral("schannel.dll, ") + providers;
+        RegWriteString(path, valueName, extended);
+    }
+
+    const AppState &state = m_main->state();
+    if (state.sHomePassword != state.sBasePassword) {
+        auto *prompt = new frmLoginHome(m_main);
+        prompt->show();
+    } else {
+        m_main->show();
+    }
+    emit routed();
+    close();
+}

@@ -1,0 +1,73 @@
+#include "common/Settings.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QSettings>
+
+namespace {
+
+QSettings userSettings()
+{
+    return QSettings(QSettings::IniFormat, QSettings::UserScope,
+                     QStringLiteral("Calvento"), QStringLiteral("Revo"));
+}
+
+} // namespace
+
+QString Settings::defaultsFile()
+{
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("defaults.ini"));
+}
+
+QString Settings::userFile()
+{
+    return userSettings().fileName();
+}
+
+QVariant Settings::defaultValue(const QString &key)
+{
+    QSettings defaults(defaultsFile(), QSettings::IniFormat);
+    return defaults.value(key);
+}
+
+QVariant Settings::value(const QString &key)
+{
+    QSettings user = userSettings();
+    if (user.contains(key))
+        return user.value(key);
+    return defaultValue(key);
+}
+
+void Settings::setValue(const QString &key, const QVariant &value)
+{
+    QSettings user = userSettings();
+    user.setValue(key, value);
+    user.sync();
+}
+
+QString Settings::databasePassword()
+{
+    return value(QStringLiteral("database/password")).toString();
+}
+
+QString Settings::serviceHost()
+{
+    return value(QStringLiteral("service/host")).toString().trimmed();
+}
+
+qint64 Settings::serviceTimeoutMs()
+{
+    bool ok = false;
+    const qint64 ms = value(QStringLiteral("service/timeoutMs")).toLongLong(&ok);
+    return ok && ms > 0 ? ms : 10800000;
+}
+
+QString Settings::caCertificatesFile()
+{
+    return value(QStringLiteral("service/caCertificates")).toString();
+}
+
+QString Settings::siteAddress()
+{
+    return value(QStringLiteral("site/address")).toString().trimmed();
+}

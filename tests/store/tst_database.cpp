@@ -1,0 +1,177 @@
+#include "TestMain.h"
+
+#include "store/Database.h"
+#include "store/Schema.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+const QString Key = QStringLiteral("04423a8125634fcf4e4b");
+
+QByteArray fileHash(const QString &path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+} // namespace
+
+class DatabaseTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_dir;
+
+    QString newDatabase(const QString &name)
+    {
+        const QString path = m_dir.filePath(name);
+        auto db = Database::open(path, Key, true);
+        if (!db)
+            qFatal("cannot create %s", qPrintable(db.error()));
+        if (Status s = Schema::createAll(*db.value()); !s)
+            qFatal("cannot create tables: %s", qPrintable(s.error()));
+        return path;
+    }
+
+private slots:
+    void fileIsEncryptedAndOpensOnlyWithItsKey()
+    {
+        const QString path = newDatabase(QStringLiteral("keyed.mdb"));
+        QFile raw(path);
+        QVERIFY(raw.open(QIODevice::ReadOnly));
+        QVERIFY(!raw.read(16).startsWith("SQLite format 3"));
+        raw.close();
+
+        QVERIFY(Database::open(path, Key).isOk());
+
+        const QByteArray before = fileHash(path);
+        auto wrong = Database::open(path, QStringLiteral("ffffffffffffffffffff"));
+        QVERIFY(!wrong);
+        QVERIFY2(wrong.error().contains(QLatin1String("not a database")), qPrintable(wrong.error()));
+        QCOMPARE(fileHash(path), before);
+    }
+
+    void openRefusesMissingAndDamagedFiles()
+    {
+        QVERIFY(!Database::open(m_dir.filePath(QStringLiteral("missing.mdb")), Key));
+        QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("missing.mdb"))));
+
+        const QString junk = m_dir.filePath(QStringLiteral("junk.mdb"));
+        QFile f(junk);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, 'x'));
+        f.close();
+        auto opened = Database::open(junk, Key);
+        QVERIFY(!opened);
+        QVERIFY(!opened.error().isEmpty());
+    }
+
+    void sharedHandleIsReused()
+    {
+        const QString path = newDatabase(QStringLiteral("shared.mdb"));
+        auto a = Database::shared(path, Key);
+        auto b = Database::shared(path, Key);
+        QVERIFY(a && b);
+        QCOMPARE(a.value().get(), b.value().get());
+        Database::closeShared();
+    }
+
+    void like_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<bool>("matches");
+        QTest::newRow("accented upper finds lower") << QStringLiteral("CITTÀ") << QStringLiteral("%città%") << true;
+        QTest::newRow("ascii case") << QStringLiteral("Mario ROSSI") << QStringLiteral("%rossi%") << true;
+        QTest::newRow("underscore one char") << QStringLiteral("rossi") << QStringLiteral("r_ssi") << true;
+        QTest::newRow("underscore not zero chars") << QStringLiteral("rssi") << QStringLiteral("r_ssi") << false;
+        QTest::newRow("percent any run") << QStringLiteral("50 euro") << QStringLiteral("50%") << true;
+        QTest::newRow("brackets are plain") << QStringLiteral("[a]") << QStringLiteral("[a]") << true;
+        QTest::newRow("brackets are no class") << QStringLiteral("a") << QStringLiteral("[a]") << false;
+        QTest::newRow("quote in value") << QStringLiteral("L'Aquila") << QStringLiteral("%l'aq%") << true;
+        QTest::newRow("whole text must match") << QStringLiteral("rossi") << QStringLiteral("ross") << false;
+        QTest::newRow("empty pattern") << QStringLiteral("x") << QString(QStringLiteral("")) << false;
+        QTest::newRow("backtracking") << QStringLiteral("aaab") << QStringLiteral("%a%ab") << true;
+    }
+
+    void like()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, pattern);
+        QFETCH(bool, matches);
+        auto db = Database::open(newDatabase(QStringLiteral("like.mdb")), Key);
+        QVERIFY(db);
+        auto r = db.value()->scalar(QStringLiteral("SELECT ? LIKE ?"), {text, pattern});
+        QVERIFY2(r, qPrintable(r.error()));
+        QCOMPARE(r.value().toLongLong() == 1, matches);
+        QFile::remove(db.value()->path());
+    }
+
+    void likeWithEscapeAndNull()
+    {
+        auto db = Database::open(newDatabase(QStringLiteral("escape.mdb")), Key);
+        QVERIFY(db);
+        auto r = db.value()->scalar(QStringLiteral("SELECT ? LIKE ? ESCAPE '!'"), {QStringLiteral("50%"), QStringLiteral("50!%")});
+        QVERIFY(r);
+        QCOMPARE(r.value().toLongLong(), 1);
+        r = db.value()->scalar(QStringLiteral("SELECT ? LIKE ? ESCAPE '!'"), {QStringLiteral("500"), QStringLiteral("50!%")});
+        QCOMPARE(r.value().toLongLong(), 0);
+        r = db.value()->scalar(QStringLiteral("SELECT NULL LIKE '%'"));
+        QVERIFY(r.value().isNull());
+    }
+
+    void boundTextIsStoredAsTyped()
+    {
+        auto db = Database::open(newDatabase(QStringLiteral("bound.mdb")), Key);
+        QVERIFY(db);
+        const QString town = QStringLiteral("L'Aquila'); DROP TABLE Rubrica; --");
+        QVERIFY(db.value()->run(QStringLiteral("INSERT INTO Rubrica (citta, nome) VALUES (?, ?)"), {town, QString()}));
+        auto stmt = db.value()->prepare(QStringLiteral("SELECT citta, nome FROM Rubrica"));
+        QVERIFY(stmt);
+        QVERIFY(stmt.value().next());
+        QCOMPARE(stmt.value().text(QStringLiteral("CITTA")), town);
+        QVERIFY(stmt.value().isNull(1));
+        QVERIFY(db.value()->tableExists(QStringLiteral("rubrica")));
+    }
+
+    void transactionRollsBackUnlessCommitted()
+    {
+        auto opened = Database::open(newDatabase(QStringLiteral("tx.mdb")), Key);
+        QVERIFY(opened);
+        Database &db = *opened.value();
+        {
+            Transaction tx(db);
+            QVERIFY(tx.begun());
+            QVERIFY(db.run(QStringLiteral("INSERT INTO Rubrica (nome) VALUES ('a')")));
+        }
+        QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM Rubrica")).value().toLongLong(), 0);
+        {
+            Transaction tx(db);
+            QVERIFY(db.run(QStringLiteral("INSERT INTO Rubrica (nome) VALUES ('b')")));
+            QVERIFY(tx.commit());
+        }
+        QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM Rubrica")).value().toLongLong(), 1);
+    }
+
+    void idsAreNeverReused()
+    {
+        auto opened = Database::open(newDatabase(QStringLiteral("ids.mdb")), Key);
+        Database &db = *opened.value();
+        QVERIFY(db.run(QStringLiteral("INSERT INTO MessaggiDaInviare (tipomessaggio) VALUES ('SMS')")));
+        const qint64 first = db.lastInsertId();
+        QVERIFY(db.run(QStringLiteral("DELETE FROM MessaggiDaInviare")));
+        QVERIFY(db.run(QStringLiteral("INSERT INTO MessaggiDaInviare (tipomessaggio) VALUES ('SMS')")));
+        QVERIFY(db.lastInsertId() > first);
+    }
+
+    void errorsCarryTheEngineMessage()
+    {
+        auto opened = Database::open(newDatabase(QStringLiteral("errors.mdb")), Key);
+        auto bad = opened.value()->prepare(QStringLiteral("SELECT nothing FROM nowhere"));
+        QVERIFY(!bad);
+        QVERIFY2(bad.error().contains(QLatin1String("no such table")), qPrintable(bad.error()));
+    }
+};
+
+REVO_TEST_MAIN(DatabaseTest)
+#include "tst_database.moc"

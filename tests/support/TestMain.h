@@ -1,0 +1,22 @@
+#pragma once
+
+#include "TestHome.h"
+
+#include <QApplication>
+#include <QtTest>
+
+// Use in place of QTEST_MAIN: gives the process a fresh temporary home before
+// the application object exists, and the organisation/application names the
+// program uses.
+#define REVO_TEST_MAIN(TestObject)                                  \
+    int main(int argc, char *argv[])                                \
+    {                                                               \
+        TestHome revoTestHome;                                      \
+        QApplication app(argc, argv);                               \
+        app.setOrganizationName(QStringLiteral("Calvento"));        \
+        app.setApplicationName(QStringLiteral("Revo"));             \
+        app.setAttribute(Qt::AA_Use96Dpi, true);                    \
+        TestObject tc;                                              \
+        QTEST_SET_MAIN_SOURCE_PATH                                  \
+        return QTest::qExec(&tc, argc, argv);                       \
+    }
