@@ -1,0 +1,357 @@
+#include "TestMain.h"
+
+#include "app/Startup.h"
+#include "app/StartupPassword.h"
+#include "app/ui/Form1.h"
+#include "app/ui/frmLoginHome.h"
+#include "app/ui/frmSplash.h"
+#include "common/Settings.h"
+#include "common/Sha256.h"
+#include "common/ui/MessageBox.h"
+#include "store/Database.h"
+#include "store/Schema.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+namespace {
+
+QString docs() { return TestHome::instance()->documents(); }
+QString dataFolder() { return docs() + QStringLiteral("/Calvento/Revo/data"); }
+QString workingDb() { return dataFolder() + QStringLiteral("/database.mdb"); }
+QString cfgFile() { return docs() + QStringLiteral("/Calvento/Revo/calvento.cfg"); }
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+QByteArray fileHash(const QString &path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+QWidget *topLevel(const QString &name)
+{
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == name && w->isVisible())
+            return w;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class StartupTest : public QObject {
+    Q_OBJECT
+
+    void resetHome()
+    {
+        Database::closeShared();
+        QDir(docs() + QStringLiteral("/Calvento")).removeRecursively();
+        MessageBox::clear();
+    }
+
+    void setStoredPassword(const QVariant &value, bool keepRow = true)
+    {
+        auto db = Database::open(workingDb(), Settings::databasePassword());
+        QVERIFY(db);
+        QVERIFY(db.value()->run(QStringLiteral("DELETE FROM Dati")));
+        if (keepRow)
+            QVERIFY(db.value()->run(QStringLiteral("INSERT INTO Dati (homepassword) VALUES (?)"), {value}));
+    }
+
+private slots:
+    void initTestCase() { MessageBox::setTestMode(true); }
+    void init() { resetHome(); }
+
+    void firstStartCreatesTheDataFolderFromTheTemplate()
+    {
+        QDir().mkpath(docs() + QStringLiteral("/Calvento")); // "Revo" and below missing
+        Form1 w;
+        QVERIFY(w.startup());
+        QVERIFY(QFileInfo(workingDb()).isFile());
+        QVERIFY(QFileInfo(dataFolder() + QStringLiteral("/temp")).isDir());
+        QVERIFY(QFileInfo(QCoreApplication::applicationDirPath() + QStringLiteral("/log")).isDir());
+        QVERIFY(MessageBox::shown().isEmpty());
+
+        QFile raw(workingDb());
+        QVERIFY(raw.open(QIODevice::ReadOnly));
+        QVERIFY(!raw.read(16).startsWith("SQLite format 3"));
+        auto db = Database::open(workingDb(), QStringLiteral("04423a8125634fcf4e4b"));
+        QVERIFY2(db, qPrintable(db.error()));
+        for (const char *t : {"Rubrica", "MessaggiDaInviare", "MessaggiInviati", "DatiAmministratore", "Dati"})
+            QVERIFY(db.value()->tableExists(QString::fromLatin1(t)));
+        QCOMPARE(db.value()->scalar(QStringLiteral("SELECT homepassword FROM Dati")).value().toString(),
+                 SHA256(QStringLiteral("senzaPasswd")));
+        QCOMPARE(w.state().sHomePassword, w.state().sBasePassword);
+    }
+
+    void existingWorkingDatabaseIsNeverReplaced()
+    {
+        {
+            Form1 w;
+            QVERIFY(w.startup());
+            QVERIFY(w.database()->run(QStringLiteral("INSERT INTO Rubrica (nome) VALUES ('Anna')")));
+        }
+        Database::closeShared();
+        Form1 again;
+        QVERIFY(again.startup());
+        QCOMPARE(again.database()->scalar(QStringLiteral("SELECT count(*) FROM Rubrica")).value().toLongLong(), 1);
+    }
+
+    void locationFile_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<bool>("useShared");
+        QTest::addColumn<QString>("messagePath");
+        QTest::newRow("existing file") << QStringLiteral("Location = \"%SHARED%\"") << true << QString();
+        QTest::newRow("missing file") << QStringLiteral("Location = \"/nowhere/database.mdb\"") << false
+                                      << QStringLiteral("/nowhere/database.mdb");
+        QTest::newRow("exactly 13 characters") << QStringLiteral("Location = \"\"") << false << QString(QStringLiteral(""));
+        QTest::newRow("too short to hold a path") << QStringLiteral("Location") << false << QString(QStringLiteral(""));
+    }
+
+    void locationFile()
+    {
+        QFETCH(QString, line);
+        QFETCH(bool, useShared);
+        QFETCH(QString, messagePath);
+
+        QTemporaryDir sharedDir;
+        const QString shared = sharedDir.filePath(QStringLiteral("shared è.mdb"));
+        {
+            // The first start makes the working copy, which also serves as the shared file.
+            Form1 w;
+            QVERIFY(w.startup());
+            QVERIFY(QFile::copy(workingDb(), shared));
+        }
+        Database::closeShared();
+        line.replace(QStringLiteral("%SHARED%"), shared);
+        writeFile(cfgFile(), QStringLiteral("[Calvento Revo]\r\n\r\n%1\r\n\r\n").arg(line).toUtf8());
+
+        Form1 w;
+        QVERIFY(w.startup());
+        if (useShared) {
+            QVERIFY(MessageBox::shown().isEmpty());
+            QCOMPARE(w.state().databasePath, shared);
+            QVERIFY(w.state().location.shared);
+            QCOMPARE(w.state().location.path, shared);
+            QVERIFY(QFile::exists(cfgFile()));
+        } else {
+            QCOMPARE(MessageBox::shown().size(), 1);
+            QCOMPARE(MessageBox::shown().first().title, QStringLiteral("Errore"));
+            QCOMPARE(MessageBox::shown().first().icon, MessageBox::Critical);
+            QCOMPARE(MessageBox::shown().first().text,
+                     QStringLiteral("Il database in ") + messagePath
+                         + QStringLiteral(" non esiste\r\nVerrà usato quello presente nella propria cartella documenti."));
+            QCOMPARE(w.state().databasePath, workingDb());
+            QVERIFY(!w.state().location.shared);
+            QVERIFY(!QFile::exists(cfgFile()));
+
+            // The next start is silent.
+            MessageBox::clear();
+            Database::closeShared();
+            Form1 next;
+            QVERIFY(next.startup());
+            QVERIFY(MessageBox::shown().isEmpty());
+        }
+    }
+
+    void locationFileInWindowsCodePage()
+    {
+        const QString dir = docs() + QStringLiteral("/Condivisa è");
+        QDir().mkpath(dir);
+        {
+            Form1 w;
+            QVERIFY(w.startup());
+            QVERIFY(QFile::copy(workingDb(), dir + QStringLiteral("/database.mdb")));
+        }
+        Database::closeShared();
+        QByteArray bytes = "[Calvento Revo]\r\n\r\nLocation = \"";
+        bytes += (dir + QStringLiteral("/database.mdb")).toLatin1(); // è is the same byte in Windows-1252
+        bytes += "\"\r\n\r\n";
+        writeFile(cfgFile(), bytes);
+        Form1 w;
+        QVERIFY(w.startup());
+        QVERIFY(MessageBox::shown().isEmpty());
+        QCOMPARE(w.state().databasePath, dir + QStringLiteral("/database.mdb"));
+    }
+
+    void writtenLocationFileReadsBack()
+    {
+        const Startup::Folders f = Startup::folders(docs(), QCoreApplication::applicationDirPath());
+        QTemporaryDir dir;
+        const QString shared = dir.filePath(QStringLiteral("db.mdb"));
+        writeFile(shared, "x");
+        QVERIFY(Startup::writeLocationFile(f, shared));
+        QFile cfg(f.locationFile);
+        QVERIFY(cfg.open(QIODevice::ReadOnly));
+        QCOMPARE(cfg.readAll(), (QStringLiteral("[Calvento Revo]\r\n\r\nLocation = \"") + shared + QStringLiteral("\"\r\n\r\n")).toUtf8());
+        const auto reading = Startup::readLocationFile(f);
+        QVERIFY(!reading.failed);
+        QCOMPARE(reading.databasePath, shared);
+    }
+
+    void storedPasswordValue_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<bool>("keepRow");
+        QTest::addColumn<bool>("prompts");
+        QTest::newRow("marker") << QVariant(SHA256(QStringLiteral("senzaPasswd"))) << true << false;
+        QTest::newRow("digest") << QVariant(StartupPassword::digest(QStringLiteral("segreto"))) << true << true;
+        QTest::newRow("null") << QVariant() << true << false;
+        QTest::newRow("empty") << QVariant(QStringLiteral("")) << true << false;
+        QTest::newRow("no row") << QVariant() << false << false;
+    }
+
+    void storedPasswordValue()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(bool, keepRow);
+        QFETCH(bool, prompts);
+        {
+            Form1 w;
+            QVERIFY(w.startup());
+        }
+        Database::closeShared();
+        setStoredPassword(stored, keepRow);
+
+        Form1 w;
+        QVERIFY(w.startup());
+        QCOMPARE(w.state().sHomePassword != w.state().sBasePassword, prompts);
+        if (!prompts) {
+            // No password set: the marker row is there for the next start.
+            QCOMPARE(w.database()->scalar(QStringLiteral("SELECT count(*) FROM Dati")).value().toLongLong(), 1);
+            QCOMPARE(w.database()->scalar(QStringLiteral("SELECT homepassword FROM Dati")).value().toString(),
+                     w.state().sBasePassword);
+        }
+    }
+
+    void splashRoutesOnceToTheMainWindow_data()
+    {
+        QTest::addColumn<bool>("click");
+        QTest::newRow("timer") << false;
+        QTest::newRow("click") << true;
+    }
+
+    void splashRoutesOnceToTheMainWindow()
+    {
+        QFETCH(bool, click);
+        Form1 w;
+        QVERIFY(w.startup());
+        QVERIFY(!w.isVisible());
+        frmSplash *splash = w.splash();
+        QVERIFY(splash);
+        QVERIFY(splash->isVisible());
+        QVERIFY(splash->hasPicture());
+        QVERIFY(!splash->mask().isEmpty());
+        QSignalSpy routed(splash, &frmSplash::routed);
+        if (click) {
+            QTest::mouseClick(splash, Qt::LeftButton);
+        } else {
+            splash->timer().setInterval(10);
+        }
+        QTRY_VERIFY(w.isVisible());
+        QCOMPARE(routed.count(), 1);
+        QTRY_VERIFY(!w.splash());
+        QTest::qWait(50);
+        QCOMPARE(routed.count(), 1);
+    }
+
+    void passwordPrompt_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("empty") << QString() << QStringLiteral("Inserire la Password");
+        QTest::newRow("wrong") << QStringLiteral("sbagliata") << QStringLiteral("Password Errata");
+        QTest::newRow("other case") << QStringLiteral("SEGRETO") << QStringLiteral("Password Errata");
+        QTest::newRow("right") << QStringLiteral("segreto") << QString();
+    }
+
+    void passwordPrompt()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        {
+            Form1 w;
+            QVERIFY(w.startup());
+        }
+        Database::closeShared();
+        setStoredPassword(StartupPassword::digest(QStringLiteral("segreto")));
+
+        Form1 w;
+        QVERIFY(w.startup());
+        QTest::mouseClick(w.splash(), Qt::LeftButton);
+        QWidget *prompt = nullptr;
+        QTRY_VERIFY((prompt = topLevel(QStringLiteral("frmLoginHome"))));
+        QVERIFY(!w.isVisible());
+        QCOMPARE(prompt->windowTitle(), QStringLiteral("Calvento Revo"));
+
+        auto *box = prompt->findChild<QLineEdit *>(QStringLiteral("txtPassword"));
+        QVERIFY(box);
+        QCOMPARE(box->echoMode(), QLineEdit::Password);
+        box->setText(typed);
+        QTest::keyClick(box, Qt::Key_Return);
+        if (message.isEmpty()) {
+            QVERIFY(MessageBox::shown().isEmpty());
+            QVERIFY(w.isVisible());
+            QTRY_VERIFY(!topLevel(QStringLiteral("frmLoginHome")));
+        } else {
+            QCOMPARE(MessageBox::shown().size(), 1);
+            QCOMPARE(MessageBox::shown().first().text, message);
+            QCOMPARE(MessageBox::shown().first().title, QStringLiteral("Operazione non eseguita"));
+            QVERIFY(!w.isVisible());
+            QCOMPARE(box->text(), typed);
+            // Leaving the prompt ends the program; the main window never shows.
+            prompt->findChild<QPushButton *>(QStringLiteral("Button_Annulla"))->click();
+            QTRY_VERIFY(!topLevel(QStringLiteral("frmLoginHome")));
+            QVERIFY(!w.isVisible());
+        }
+    }
+
+    void unopenableDatabaseEndsTheStartUp_data()
+    {
+        QTest::addColumn<QByteArray>("contents");
+        QTest::newRow("wrong password") << QByteArray();
+        QTest::newRow("not a database") << QByteArray(8192, 'z');
+    }
+
+    void unopenableDatabaseEndsTheStartUp()
+    {
+        QFETCH(QByteArray, contents);
+        {
+            Form1 w;
+            QVERIFY(w.startup());
+        }
+        Database::closeShared();
+        if (contents.isEmpty())
+            Settings::setValue(QStringLiteral("database/password"), QStringLiteral("00000000000000000000"));
+        else
+            writeFile(workingDb(), contents);
+        const QByteArray before = fileHash(workingDb());
+
+        Form1 w;
+        QVERIFY(!w.startup());
+        Settings::setValue(QStringLiteral("database/password"), QStringLiteral("04423a8125634fcf4e4b"));
+        QVERIFY(!w.isVisible());
+        QVERIFY(!w.splash());
+        QCOMPARE(MessageBox::shown().size(), 1);
+        QCOMPARE(MessageBox::shown().first().title, QStringLiteral("Calvento Revo"));
+        QVERIFY2(MessageBox::shown().first().text.contains(QLatin1String("not a database")),
+                 qPrintable(MessageBox::shown().first().text));
+        QCOMPARE(fileHash(workingDb()), before);
+    }
+};
+
+REVO_TEST_MAIN(StartupTest)
+#include "tst_startup.moc"
