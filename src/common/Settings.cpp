@@ -6,10 +6,20 @@
 
 namespace {
 
-QSettings userSettings()
+// Opened once: every web-service call reads several keys, and opening the
+// files each time costs more than the call's own work on loopback. Writes go
+// through the same objects, so a changed setting is seen at once.
+QSettings &userSettings()
 {
-    return QSettings(QSettings::IniFormat, QSettings::UserScope,
-                     QStringLiteral("Calvento"), QStringLiteral("Revo"));
+    static QSettings settings(QSettings::IniFormat, QSettings::UserScope,
+                              QStringLiteral("Calvento"), QStringLiteral("Revo"));
+    return settings;
+}
+
+QSettings &defaultSettings()
+{
+    static QSettings settings(Settings::defaultsFile(), QSettings::IniFormat);
+    return settings;
 }
 
 } // namespace
@@ -26,13 +36,12 @@ QString Settings::userFile()
 
 QVariant Settings::defaultValue(const QString &key)
 {
-    QSettings defaults(defaultsFile(), QSettings::IniFormat);
-    return defaults.value(key);
+    return defaultSettings().value(key);
 }
 
 QVariant Settings::value(const QString &key)
 {
-    QSettings user = userSettings();
+    QSettings &user = userSettings();
     if (user.contains(key))
         return user.value(key);
     return defaultValue(key);
@@ -40,7 +49,7 @@ QVariant Settings::value(const QString &key)
 
 void Settings::setValue(const QString &key, const QVariant &value)
 {
-    QSettings user = userSettings();
+    QSettings &user = userSettings();
     user.setValue(key, value);
     user.sync();
 }

@@ -1,0 +1,116 @@
+// 1,000 Login calls through the SOAP client against the HTTPS test service on
+// loopback, against a bare loop posting the same 1,000 requests with
+// QNetworkAccessManager. Prints both times and their ratio.
+#include "support/TestHome.h"
+#include "common/Settings.h"
+#include "fakeservice/FakeService.h"
+#include "fakeservice/TestCertificates.h"
+#include "service/SoapEnvelope.h"
+#include "service/WebMethods.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSslConfiguration>
+#include <QTextStream>
+
+#include <cstdio>
+
+namespace {
+constexpr int kCalls = 1000;
+const QString kUser = QStringLiteral("mario@example.it");
+const QString kPassword = QStringLiteral("segreta");
+
+qint64 clientLoop(int calls)
+{
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < calls; ++i) {
+        const Result<QString> r = WebMethod::Login(kUser, kPassword);
+        if (!r || !r.value().contains(QLatin1String("OK"))) {
+            std::fprintf(stderr, "client call %d failed: %s\n", i, qPrintable(r ? r.value() : r.error()));
+            return -1;
+        }
+    }
+    return timer.nsecsElapsed();
+}
+
+qint64 bareLoop(QNetworkAccessManager &manager, int calls, const QString &host, const QString &caFile)
+{
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.addCaCertificates(caFile);
+    QNetworkRequest request(QUrl(QStringLiteral("https://") + host + QStringLiteral("/talirowrapper/users.asmx")));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("text/xml; charset=utf-8"));
+    request.setRawHeader("SOAPAction", "\"Wrapper.Users/Login\"");
+    request.setSslConfiguration(tls);
+    const QByteArray body = SoapEnvelope::request(QStringLiteral("Wrapper.Users"), QStringLiteral("Login"),
+                                                  {SoapParameter::text(QStringLiteral("username"), kUser),
+                                                   SoapParameter::text(QStringLiteral("password"), kPassword)});
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < calls; ++i) {
+        QNetworkReply *reply = manager.post(request, body);
+        QEventLoop loop;
+        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        if (!reply->isFinished())
+            loop.exec();
+        const QByteArray answer = reply->readAll();
+        const bool ok = reply->error() == QNetworkReply::NoError && answer.contains("OK");
+        delete reply;
+        if (!ok) {
+            std::fprintf(stderr, "bare call %d failed\n", i);
+            return -1;
+        }
+    }
+    return timer.nsecsElapsed();
+}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    TestHome home; // settings go to a throwaway profile
+    QCoreApplication app(argc, argv);
+    app.setOrganizationName(QStringLiteral("Calvento"));
+    app.setApplicationName(QStringLiteral("Revo"));
+
+    TestCertificates certificates;
+    FakeService service;
+    QString error;
+    if (!certificates.generate(&error) || !service.start(certificates, &error)) {
+        std::fprintf(stderr, "test service: %s\n", qPrintable(error));
+        return 1;
+    }
+    service.addAccount(kUser, kPassword);
+    Settings::setValue(QStringLiteral("service/host"), service.host());
+    Settings::setValue(QStringLiteral("service/caCertificates"), certificates.caFile());
+    Settings::setValue(QStringLiteral("service/timeoutMs"), 10000);
+
+    // Warm both paths up (TLS backend, handshake, first allocations).
+    QNetworkAccessManager manager;
+    if (clientLoop(20) < 0 || bareLoop(manager, 20, service.host(), certificates.caFile()) < 0)
+        return 1;
+
+    // Interleave rounds so drift on the machine hits both alike.
+    qint64 client = 0, bare = 0;
+    constexpr int rounds = 4;
+    for (int round = 0; round < rounds; ++round) {
+        const qint64 c = clientLoop(kCalls / rounds);
+        const qint64 b = bareLoop(manager, kCalls / rounds, service.host(), certificates.caFile());
+        if (c < 0 || b < 0)
+            return 1;
+        client += c;
+        bare += b;
+    }
+    service.clearRequests();
+
+    QTextStream out(stdout);
+    out << "SOAP Login over HTTPS on loopback, " << kCalls << " calls\n";
+    out << QStringLiteral("  client (WebMethod::Login):   %1 ms  (%2 us/call)\n")
+               .arg(client / 1e6, 0, 'f', 1).arg(client / 1e3 / kCalls, 0, 'f', 1);
+    out << QStringLiteral("  bare QNetworkAccessManager:  %1 ms  (%2 us/call)\n")
+               .arg(bare / 1e6, 0, 'f', 1).arg(bare / 1e3 / kCalls, 0, 'f', 1);
+    out << QStringLiteral("  ratio client/bare: %1x (goal <= 1.1x)\n").arg(double(client) / double(bare), 0, 'f', 3);
+    return 0;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+// One request as the test service received it.
+struct RecordedRequest {
+    QString path;
+    QString soapAction;  // header value as sent, quotes included
+    QString contentType;
+    QString method;      // local name of the body's first element
+    QString ns;          // its namespace
+    QList<QPair<QString, QString>> parameters; // child elements in order: name, text
+    QByteArray filesData; // FilesData decoded from base64
+    QByteArray body;
+
+    QStringList names() const
+    {
+        QStringList out;
+        for (const auto &p : parameters)
+            out << p.first;
+        return out;
+    }
+    QString value(const QString &name) const
+    {
+        for (const auto &p : parameters)
+            if (p.first == name)
+                return p.second;
+        return QString();
+    }
+};
