@@ -1,17 +1,26 @@
 #pragma once
 
 #include "app/AppState.h"
+#include "app/QueueIndicator.h"
 #include "app/Startup.h"
+#include "app/ui/Page.h"
 
+#include <QHash>
 #include <QMainWindow>
 #include <QPointer>
+#include <QTimer>
+#include <functional>
 #include <memory>
 
 class Database;
 class frmSplash;
+class NavigationBar;
+class NavigationItem;
+class QLabel;
+class QStackedWidget;
 
 // The main window: runs the start-up, owns the state every window shares,
-// and holds the pages.
+// and holds the navigation bar and the pages.
 class Form1 : public QMainWindow {
     Q_OBJECT
 public:
@@ -27,19 +36,62 @@ public:
     // The open handle of the database in use (one per file for the process).
     std::shared_ptr<Database> database() const { return m_db; }
 
+    // Shows the page of `key` (exact match) and prepares it; any other key
+    // hides every page.
     void MostraFrame(const QString &key);
+    // The page of a key, or nullptr.
+    Page *page(const QString &key) const { return m_pages.value(key); }
+    // The page on view; nullptr while no page is shown.
+    Page *currentPage() const;
+
+    NavigationBar *navigationBar() const { return m_navigationBar; }
+    // Hidden label that hands a list of contact ids (joined by ",") from the
+    // address book to a compose page; empty outside a hand-over.
+    QLabel *ElencoIDContattiXInvio() const { return m_contactIds; }
+
+    // The part of a navigation item's click that belongs to another window
+    // (sending the queue, credit, upgrade, filling the address book): runs
+    // after the item's resets and after its page, if it has one, is shown.
+    void setNavigationAction(const QString &itemKey, std::function<void()> action);
+    // Runs the click rule of a navigation item, as a click on it does.
+    void navigationItemClicked(const QString &itemKey);
+
+    // Counts the queue every second and updates the send item.
+    QTimer &Timer1() { return m_timer1; }
+    void Timer1_Timer();
 
     frmSplash *splash() const;
 
     // Closes without the exit question (start-up password prompt left, upgrade).
     void closeWithoutAsking();
 
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
 private:
     void failStartup(const QString &description);
+    void layoutPictureButtons();
+    void BuildNavigationBar();
+    void openManual();
 
     AppState m_state;
     Startup::Folders m_folders;
     std::shared_ptr<Database> m_db;
     QPointer<frmSplash> m_splash;
     bool m_closeWithoutAsking = false;
+    bool m_centred = false;
+
+    NavigationBar *m_navigationBar = nullptr;
+    bool m_navigationBuilt = false;
+    QStackedWidget *m_stack = nullptr;
+    QWidget *m_noPage = nullptr;
+    QHash<QString, Page *> m_pages;
+    QLabel *m_contactIds = nullptr;
+    QHash<QString, std::function<void()>> m_navigationActions;
+    NavigationItem *m_sendQueueItem = nullptr; // the item that shows the queue state
+    bool m_sendQueueBold = false;
+
+    QTimer m_timer1;
+    QueueIndicator m_queueIndicator;
 };

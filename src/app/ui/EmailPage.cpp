@@ -1,0 +1,31 @@
+#include "app/ui/EmailPage.h"
+
+#include "app/PageKeys.h"
+#include "app/ui/PageFrame.h"
+#include "common/ui/Icons.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+EmailPage::EmailPage(Form1 *mainWindow, QWidget *parent)
+    : Page(QStringLiteral("EMAIL"), mainWindow, parent)
+{
+    auto *frame = new PageFrame(PageKeys::title(key()), this);
+    frame->setTitleIcon(Icons::pixmap(Icons::Glyph::Email, 32));
+    frame->setBodyBackground(QColor(197, 206, 230));
+    frame->setBottomBandVisible(false);
+
+    auto *text = new QLabel(QStringLiteral("Seleziona dalla Rubrica i contatti ai quali vuoi inviare una E-Mail, "
+                                           "clicca con il tasto destro del mouse sui contatti selezionati e scegli, "
+                                           "dal menù \"Invia un messaggio\" la voce \"E-Mail\" "),
+                            frame->body());
+    text->setObjectName(QStringLiteral("FrameEMAIL_Istruzioni_lbl"));
+    text->setWordWrap(true);
+    QPalette blue = text->palette();
+    blue.setColor(QPalette::WindowText, QColor(0, 0, 192));
+    text->setPalette(blue);
+    auto *layout = new QVBoxLayout(frame->body());
+    layout->setContentsMargins(24, 24, 24, 24);
+    layout->addWidget(text);
+    layout->addStretch(1);
+}

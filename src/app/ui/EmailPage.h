@@ -1,0 +1,10 @@
+#pragma once
+
+#include "app/ui/Page.h"
+
+// Tells the user that e-mail goes out from the address book.
+class EmailPage : public Page {
+    Q_OBJECT
+public:
+    explicit EmailPage(Form1 *mainWindow, QWidget *parent = nullptr);
+};

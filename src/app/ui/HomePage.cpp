@@ -1,0 +1,34 @@
+#include "app/ui/HomePage.h"
+
+#include "app/PageKeys.h"
+#include "app/ui/PageFrame.h"
+#include "common/ui/Icons.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+
+HomePage::HomePage(Form1 *mainWindow, QWidget *parent)
+    : Page(QStringLiteral("HOME"), mainWindow, parent)
+{
+    auto *frame = new PageFrame(PageKeys::title(key()), this);
+    frame->setTitleIcon(Icons::pixmap(Icons::Glyph::Home, 32));
+    QFont titleFont(QStringLiteral("Verdana"), 18);
+    titleFont.setBold(true);
+    frame->setTitleFont(titleFont);
+
+    auto *welcome = new QLabel(
+        QStringLiteral("Benvenuti nel sistema Calvento Revo, l'unico sistema di comunicazione interattiva vera ed "
+                       "efficace fra privati, colleghi, clienti, fornitori, agenti, ecc..."),
+        frame->bottomBand());
+    welcome->setObjectName(QStringLiteral("FrameHOME_Benvenuti_lbl"));
+    welcome->setWordWrap(true);
+    QFont small = welcome->font();
+    small.setPointSizeF(8.25);
+    welcome->setFont(small);
+    QPalette blue = welcome->palette();
+    blue.setColor(QPalette::WindowText, QColor(0, 0, 192));
+    welcome->setPalette(blue);
+    // The band's own layout is for buttons; the text takes the whole band.
+    auto *band = qobject_cast<QHBoxLayout *>(frame->bottomBand()->layout());
+    band->insertWidget(1, welcome, 100);
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "app/ui/Page.h"
+
+class PageFrame;
+
+// A page whose contents come later: its frame, title and the hidden labels
+// and boxes that page switching resets, so every key can be shown already.
+class ShellPage : public Page {
+    Q_OBJECT
+public:
+    ShellPage(const QString &key, Form1 *mainWindow, QWidget *parent = nullptr);
+
+    PageFrame *frame() const { return m_frame; }
+
+private:
+    PageFrame *m_frame;
+};
