@@ -1,0 +1,183 @@
+// Fill of the address-book and sent-archive pages, and the archive search,
+// over 100,000 rows each, against raw statements on the same handle.
+#include "TestHome.h"
+
+#include "addressbook/ContactSearchClause.h"
+#include "addressbook/ui/FrameRUBRICA.h"
+#include "app/ui/Form1.h"
+#include "archive/MessageRecordReader.h"
+#include "archive/MessageListModel.h"
+#include "archive/SentSearchClause.h"
+#include "archive/ui/FrameINVIATI.h"
+#include "common/ui/MessageBox.h"
+#include "store/Database.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <cstdio>
+#include <functional>
+
+namespace {
+constexpr int Contacts = 100000;
+constexpr int Archived = 100000;
+constexpr int Rounds = 3;
+
+double bestMs(const std::function<void()> &work)
+{
+    double best = 1e18;
+    for (int i = 0; i < Rounds; ++i) {
+        QElapsedTimer t;
+        t.start();
+        work();
+        best = std::min(best, t.nsecsElapsed() / 1e6);
+    }
+    return best;
+}
+
+// Steps through a statement reading every column as text, as a plain reader would.
+qint64 rawRead(Database &db, const QString &sql, const QVariantList &values = {})
+{
+    auto st = db.prepare(sql);
+    if (!st)
+        qFatal("%s", qPrintable(st.error()));
+    st.value().bindAll(values);
+    qint64 chars = 0;
+    const int columns = st.value().columnCount();
+    while (st.value().next()) {
+        for (int c = 0; c < columns; ++c)
+            chars += st.value().text(c).size();
+    }
+    return chars;
+}
+
+void fill(Database &db)
+{
+    QRandomGenerator rng(42);
+    Transaction tx(db);
+    auto contact = db.prepare(QStringLiteral(
+        "INSERT INTO Rubrica (ragionesociale, nome, cognome, citta, numerocellulare, numerofax, indirizzo, cap, provincia, "
+        "indirizzoemail) VALUES (?,?,?,?,?,?,?,?,?,?)"));
+    for (int i = 0; i < Contacts; ++i) {
+        Statement &st = contact.value();
+        st.reset();
+        st.bind(1, i % 5 == 0 ? QStringLiteral("Ditta %1 Srl").arg(i) : QString());
+        st.bind(2, QStringLiteral("Nome%1").arg(i));
+        st.bind(3, QStringLiteral("Cognome%1").arg(rng.bounded(100000)));
+        st.bind(4, i % 3 == 0 ? QStringLiteral("Roma") : QStringLiteral("Milano"));
+        st.bind(5, i % 2 ? QStringLiteral("+39329%1").arg(1000000 + i) : QString());
+        st.bind(6, i % 7 ? QString() : QStringLiteral("+3902%1").arg(1000000 + i));
+        st.bind(7, QStringLiteral("Via %1").arg(i));
+        st.bind(8, QStringLiteral("00100"));
+        st.bind(9, i % 4 ? QStringLiteral("RM") : QString());
+        st.bind(10, i % 6 ? QString() : QStringLiteral("u%1@example.it").arg(i));
+        if (!st.run())
+            qFatal("contact insert failed");
+    }
+    auto message = db.prepare(QStringLiteral(
+        "INSERT INTO MessaggiInviati (tipomessaggio, IDUtente, SMSqualita, SMSdestinatario, SMSmessaggio, POSTATestoLettera, "
+        "FAXdestinatario, FAXelencofiles, dtinvio, risultato) VALUES (?,?,?,?,?,?,?,?,?,?)"));
+    const char *kinds[] = {"SMS", "SMS", "SMS", "FAX", "NORMALE", "RACCOMANDATA", "VOCE"};
+    for (int i = 0; i < Archived; ++i) {
+        Statement &st = message.value();
+        st.reset();
+        const QString kind = QString::fromLatin1(kinds[i % 7]);
+        QStringList ids;
+        for (int k = 0, n = 1 + int(rng.bounded(3)); k < n; ++k)
+            ids << QString::number(1 + rng.bounded(Contacts + 1000)); // a few deleted contacts
+        st.bind(1, kind);
+        st.bind(2, ids.join(';'));
+        st.bind(3, QStringLiteral("SMSNormal"));
+        st.bind(4, QStringLiteral("+39333%1;+39334%1").arg(i));
+        st.bind(5, i % 50 ? QStringLiteral("Messaggio numero %1 per gli auguri").arg(i) : QStringLiteral("invio fattura %1").arg(i));
+        st.bind(6, QStringLiteral("Gentile cliente, la lettera %1").arg(i));
+        st.bind(7, QStringLiteral("+3902%1").arg(i));
+        st.bind(8, QStringLiteral("/home/u/doc%1.pdf").arg(i));
+        st.bind(9, QStringLiteral("2024/%1/%2 10:%3:00").arg(1 + i % 12).arg(1 + i % 28).arg(i % 60, 2, 10, QLatin1Char('0')));
+        st.bind(10, i % 10 ? QStringLiteral("OK %1").arg(i) : QStringLiteral("KO - 005"));
+        if (!st.run())
+            qFatal("archive insert failed");
+    }
+    if (!tx.commit())
+        qFatal("commit failed");
+}
+
+void report(const char *what, double ours, double raw, double goal)
+{
+    std::printf("%-34s %9.1f ms   raw %9.1f ms   ratio %5.2f  (goal <= %.1f)\n", what, ours, raw, ours / raw, goal);
+}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    TestHome home;
+    QApplication app(argc, argv);
+    app.setOrganizationName(QStringLiteral("Calvento"));
+    app.setApplicationName(QStringLiteral("Revo"));
+    MessageBox::setTestMode(true);
+
+    Form1 form;
+    if (!form.startup())
+        qFatal("start-up failed");
+    auto shared = Database::shared(form.state().databasePath, form.state().databaseKey);
+    if (!shared)
+        qFatal("%s", qPrintable(shared.error()));
+    Database &db = *shared.value();
+
+    QElapsedTimer t;
+    t.start();
+    fill(db);
+    std::printf("fixture: %d contacts, %d archived messages in %.0f ms\n", Contacts, Archived, t.elapsed() * 1.0);
+
+    const QString names = QStringLiteral("SELECT ID, ragionesociale, nome, cognome FROM Rubrica");
+
+    FrameRUBRICA rubrica(&form);
+    rubrica.resize(1000, 700);
+    rubrica.show();
+    const double bookOurs = bestMs([&] {
+        rubrica.CaricaRubrica();
+        rubrica.grab();
+    });
+    const QString contactSql = QStringLiteral(
+        "SELECT ID, nome, cognome, ragionesociale, numerocellulare, numerofax, indirizzo, cap, citta, provincia, "
+        "indirizzoemail, numerotelefonofisso FROM Rubrica");
+    const double bookRaw = bestMs([&] {
+        rawRead(db, contactSql);
+        rawRead(db, names);
+    });
+
+    FrameINVIATI inviati(&form);
+    inviati.resize(1000, 700);
+    inviati.show();
+    const double sentOurs = bestMs([&] {
+        inviati.CaricaMessaggiInviati();
+        inviati.grab();
+    });
+    const QString sentSql = QStringLiteral("SELECT ") + MessageRecordReader::listedColumns(true)
+        + QStringLiteral(" FROM MessaggiInviati ORDER BY tipomessaggio, ID DESC");
+    const double sentRaw = bestMs([&] {
+        rawRead(db, sentSql);
+        rawRead(db, names);
+    });
+
+    const QString word = QStringLiteral("fattura");
+    const SentSearchClause clause = SentSearchClause::fromText(word);
+    const double searchOurs = bestMs([&] {
+        inviati.SearchSentMessages(word);
+        inviati.grab();
+    });
+    const int found = inviati.model()->rowCount();
+    const QString searchSql = QStringLiteral("SELECT ") + MessageRecordReader::listedColumns(true)
+        + QStringLiteral(" FROM MessaggiInviati") + clause.sql + QStringLiteral(" ORDER BY tipomessaggio, ID DESC");
+    const double searchRaw = bestMs([&] { rawRead(db, searchSql, clause.values); });
+
+    inviati.CaricaMessaggiInviati();
+    std::printf("address book rows: %d, sent list rows: %d, search rows: %d\n", rubrica.RubricaContactCount(),
+                int(inviati.model()->rowCount()), found);
+    report("address book page, painted", bookOurs, bookRaw, 2.0);
+    report("sent archive page, painted", sentOurs, sentRaw, 2.0);
+    report("sent archive search, painted", searchOurs, searchRaw, 1.5);
+    if (!MessageBox::shown().isEmpty())
+        std::printf("unexpected message: %s\n", qPrintable(MessageBox::shown().first().text));
+    return 0;
+}

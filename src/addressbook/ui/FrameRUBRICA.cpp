@@ -1,0 +1,163 @@
+#include "addressbook/ui/FrameRUBRICA.h"
+
+#include "addressbook/ContactListModel.h"
+#include "addressbook/ContactRepository.h"
+#include "addressbook/ui/ContactGridView.h"
+#include "app/ui/Form1.h"
+#include "app/ui/PageFrame.h"
+#include "archive/ui/IconCaptionButton.h"
+#include "archive/ui/PageDatabase.h"
+#include "common/ui/Icons.h"
+#include "common/ui/MessageBox.h"
+#include "store/Database.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+FrameRUBRICA::FrameRUBRICA(Form1 *form1, QWidget *parent)
+    : Page(QStringLiteral("RUBRICA"), form1, parent)
+{
+    m_frame = new PageFrame(QStringLiteral("Elenco dei Contatti"), this);
+    m_frame->setTitleIcon(Icons::pixmap(Icons::pageGlyph(key()), 32));
+
+    auto *body = new QVBoxLayout(m_frame->body());
+    body->setContentsMargins(16, 10, 16, 10);
+
+    m_instructions = new QLabel(
+        QStringLiteral("Puoi selezionare più contatti tenendo premuto il tasto sinistro del mouse ed utilizzando i "
+                       "tasti CTRL o MAIUSCOLO.\r\nUtilizza il tasto destro del mouse per effettuare operazioni sui "
+                       "contatti selezionati.    "),
+        m_frame->body());
+    m_instructions->setObjectName(QStringLiteral("FRAMERUBRICA_Istruzioni_lbl"));
+    m_instructions->setWordWrap(true);
+    body->addWidget(m_instructions);
+
+    auto *searchRow = new QHBoxLayout;
+    auto *searchTitle = new QLabel(QStringLiteral("Ricerca"), m_frame->body());
+    m_search = new QLineEdit(m_frame->body());
+    m_search->setObjectName(QStringLiteral("FRAMERUBRICA_Cerca_tbx"));
+    searchTitle->setBuddy(m_search);
+    m_findButton = new QPushButton(m_frame->body());
+    m_findButton->setObjectName(QStringLiteral("findc_btn"));
+    makeIconCaptionButton(m_findButton, QStringLiteral("btn_findc"), Icons::Glyph::Search, QStringLiteral("Cerca"));
+    searchRow->addWidget(searchTitle);
+    searchRow->addWidget(m_search, 1);
+    searchRow->addWidget(m_findButton);
+    body->addLayout(searchRow);
+
+    m_grid = new ContactGridView(m_frame->body());
+    m_grid->setObjectName(QStringLiteral("SGridRUBRICA"));
+    body->addWidget(m_grid, 1);
+
+    auto *countRow = new QHBoxLayout;
+    m_count = new QLabel(QStringLiteral("Totale contatti: 0"), m_frame->body());
+    m_count->setObjectName(QStringLiteral("RUBRICA_NumeroContatti"));
+    m_progress = new QProgressBar(m_frame->body());
+    m_progress->setObjectName(QStringLiteral("ImportazioneDaRubricaWindowsProgressBar"));
+    m_progress->setToolTip(QStringLiteral("Caricamento in corso..."));
+    m_progress->hide();
+    countRow->addWidget(m_count);
+    countRow->addWidget(m_progress, 1);
+    body->addLayout(countRow);
+
+    struct BandButton { const char *name; const char *icon; Icons::Glyph glyph; const char *caption; };
+    const BandButton buttons[] = {
+        {"CSV_btn", "btn_csv", Icons::Glyph::ImportCsv, "Importa da file CSV"},
+        {"WAB_btn", "btn_wab", Icons::Glyph::ImportAddressBook, "Importa da rubrica"},
+        {"Ecsv_btn", "btn_Ecsv", Icons::Glyph::ExportCsv, "Esporta file CSV"},
+    };
+    QList<QPushButton *> band;
+    for (const BandButton &b : buttons) {
+        QPushButton *button = m_frame->addBottomButton(QString::fromLatin1(b.name), QString::fromUtf8(b.caption),
+                                                       PageFrame::Left);
+        button->setMinimumSize(0, 0);
+        button->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        button->setStyleSheet(QString());
+        button->setFlat(false);
+        makeIconCaptionButton(button, QString::fromLatin1(b.icon), b.glyph, QString::fromUtf8(b.caption));
+        band << button;
+    }
+    connect(band[0], &QPushButton::clicked, this, [this] {
+        mainWindow()->state().isRubricaSearch = false;
+        emit csvImportRequested();
+    });
+    connect(band[1], &QPushButton::clicked, this, [this] {
+        mainWindow()->state().isRubricaSearch = false;
+        emit addressBookImportRequested();
+    });
+    connect(band[2], &QPushButton::clicked, this, [this] {
+        mainWindow()->state().isRubricaSearch = false;
+        emit csvExportRequested();
+    });
+
+    connect(m_findButton, &QPushButton::clicked, this, [this] {
+        setSearchTextColor(Qt::black);
+        CercaContatti();
+    });
+    connect(m_search, &QLineEdit::returnPressed, m_findButton, &QPushButton::click);
+    connect(m_search, &QLineEdit::textChanged, this, [this] { setSearchTextColor(Qt::black); });
+}
+
+void FrameRUBRICA::setSearchTextColor(const QColor &color)
+{
+    QPalette p = m_search->palette();
+    p.setColor(QPalette::Text, color);
+    m_search->setPalette(p);
+    m_search->update();
+}
+
+void FrameRUBRICA::prepareAndShow()
+{
+    mainWindow()->state().isRubricaSearch = false;
+    setSearchTextColor(QColor(192, 192, 192));
+}
+
+bool FrameRUBRICA::CaricaRubrica()
+{
+    return CaricaRubrica(m_grid, ContactSearchClause(), nullptr);
+}
+
+bool FrameRUBRICA::CaricaRubrica(ContactGridView *griglia, const ContactSearchClause &where, QLabel *altrafinestra)
+{
+    auto db = pageDatabase(this);
+    if (!db)
+        return false;
+    auto entries = ContactRepository(*db).listEntries(where);
+    if (!entries) {
+        MessageBox::show(this, QStringLiteral("Errore"), MessageBox::Critical, entries.error());
+        return false;
+    }
+    const int n = int(entries.value().size());
+    m_progress->setRange(0, n + 1);
+    m_progress->setValue(0);
+    m_progress->show();
+    griglia->setUpdatesEnabled(false);
+    griglia->contactModel()->setEntries(entries.take());
+    griglia->resetColumns();
+    griglia->setUpdatesEnabled(true);
+    m_progress->setValue(n + 1);
+    m_progress->setFormat(QStringLiteral("Caricamento Rubrica - %1%").arg(qRound(100.0 * (n + 1) / (n + 1))));
+    m_progress->hide();
+
+    const QString count = QStringLiteral("Totale Contatti: ") + QString::number(n);
+    m_count->setText(count);
+    m_contactCount = n;
+    if (altrafinestra)
+        altrafinestra->setText(count);
+    return true;
+}
+
+void FrameRUBRICA::CercaContatti()
+{
+    const QString text = m_search->text();
+    const ContactSearchClause clause = ContactSearchClause::fromText(text);
+    // A search that failed leaves the list, and what it counts as, unchanged.
+    if (!CaricaRubrica(m_grid, clause, nullptr))
+        return;
+    mainWindow()->state().isRubricaSearch = !text.isEmpty();
+    m_searchWords = clause.words;
+}

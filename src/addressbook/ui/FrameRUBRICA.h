@@ -1,0 +1,61 @@
+#pragma once
+
+#include "addressbook/ContactSearchClause.h"
+#include "app/ui/Page.h"
+
+class ContactGridView;
+class PageFrame;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+
+// The address-book page (key "RUBRICA"): the contacts with their channel
+// icons and count, searchable by words and sortable by a heading click.
+class FrameRUBRICA : public Page {
+    Q_OBJECT
+public:
+    explicit FrameRUBRICA(Form1 *form1, QWidget *parent = nullptr);
+
+    // Fills a contact list (this page's SGridRUBRICA or the recipient
+    // picker's) with the contacts matching `where` (all with an empty one),
+    // sets this page's count and the count of the last load and, when
+    // `altrafinestra` is given, writes the same count text there. A failure
+    // shows "Errore" with the engine's text and leaves the list as it was.
+    bool CaricaRubrica(ContactGridView *griglia, const ContactSearchClause &where = {}, QLabel *altrafinestra = nullptr);
+    // This page's list with every contact (the navigation item's load).
+    bool CaricaRubrica();
+    // Runs the search of the search box.
+    void CercaContatti();
+
+    // Page switching: not a search any more, the search text greyed.
+    void prepareAndShow() override;
+
+    // Rows loaded by the last CaricaRubrica, whichever list it filled.
+    int RubricaContactCount() const { return m_contactCount; }
+    // The words of the last search run (what deleting the searched contacts uses).
+    const QStringList &rubricaSearchWords() const { return m_searchWords; }
+
+    ContactGridView *SGridRUBRICA() const { return m_grid; }
+    QLineEdit *FRAMERUBRICA_Cerca_tbx() const { return m_search; }
+    PageFrame *frame() const { return m_frame; }
+
+signals:
+    // The bottom band's buttons (their dialogs live elsewhere).
+    void csvImportRequested();
+    void addressBookImportRequested();
+    void csvExportRequested();
+
+private:
+    void setSearchTextColor(const QColor &color);
+
+    PageFrame *m_frame;
+    ContactGridView *m_grid;
+    QLineEdit *m_search;
+    QPushButton *m_findButton;
+    QLabel *m_count;
+    QLabel *m_instructions;
+    QProgressBar *m_progress;
+    int m_contactCount = 0;
+    QStringList m_searchWords;
+};

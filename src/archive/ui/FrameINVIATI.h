@@ -1,0 +1,64 @@
+#pragma once
+
+#include "app/ui/Page.h"
+
+class MessageGridView;
+class MessageListModel;
+class PageFrame;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+
+// The sent-archive page (key "INVIATI"): the archived messages grouped by
+// kind, failed ones white on red, with the search by words and the box that
+// shows the service's answer; a note in place of all that when nothing was sent.
+class FrameINVIATI : public Page {
+    Q_OBJECT
+public:
+    explicit FrameINVIATI(Form1 *form1, QWidget *parent = nullptr);
+
+    // Rebuilds the page from the whole archive (the search text stays in its box).
+    void CaricaMessaggiInviati();
+    // The "Cerca" click: greys the search text, then searches with it. The
+    // transmission runs this at its end.
+    void ArchMessaggiInviati_btncerca_Click();
+    // Refills the list with the archived messages matching the search text.
+    // A search that cannot be run shows "Errore" with the engine's text and
+    // leaves the list as it was. Returns whether it ran.
+    bool SearchSentMessages(const QString &searchText);
+
+    void prepareAndShow() override;
+
+    MessageGridView *ArchMessaggiInviati_Grid() const { return m_grid; }
+    MessageListModel *model() const { return m_model; }
+    QPlainTextEdit *lblInviatiMsgStatus() const { return m_status; }
+    QLineEdit *ArchMessaggiInviati_txtricerca() const { return m_search; }
+    QPushButton *inviati_btn_escsv() const { return m_export; }
+    PageFrame *frame() const { return m_frame; }
+
+signals:
+    // "Esporta file CSV": the export dialog takes the search box's text.
+    void exportRequested(const QString &searchText);
+
+private:
+    void setSearchTextColor(const QColor &color);
+
+    PageFrame *m_frame;
+    MessageGridView *m_grid;
+    MessageListModel *m_model;
+    QWidget *m_listBody;      // fondosfumatonormal
+    QWidget *m_infoBody;      // fondosfumatoinfo
+    QLabel *m_noMessages;     // FrameINVIATINoMsg
+    QLabel *m_hint;           // inviati_lbl
+    QLabel *m_searchTitle;    // ArchMessaggiInviati_titlericerca
+    QLineEdit *m_search;      // ArchMessaggiInviati_txtricerca
+    QPushButton *m_searchButton;
+    QLabel *m_searchIcon;
+    QLabel *m_statusTitle;    // RisultatoSpedizioneTitle
+    QPlainTextEdit *m_status; // lblInviatiMsgStatus
+    QPushButton *m_export;    // inviati_btn_escsv
+    QLabel *m_exportIcon;     // inviati_pic_escsv
+    QProgressBar *m_progress; // vbalProgressBar1
+};

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QColor>
+#include <QStyledItemDelegate>
+
+// Cell painting of the program's lists: single line with an ellipsis, the
+// indent a model gives through GridRoles::IndentRole, no focus rectangle, and
+// a horizontal line under every row (no vertical lines).
+class GridLineDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    explicit GridLineDelegate(QColor lineColor, QObject *parent = nullptr);
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+private:
+    QColor m_line;
+};

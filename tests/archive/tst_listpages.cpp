@@ -1,0 +1,298 @@
+#include "TestMain.h"
+
+#include "addressbook/ContactListModel.h"
+#include "addressbook/ui/ContactGridView.h"
+#include "addressbook/ui/FrameRUBRICA.h"
+#include "app/ui/Form1.h"
+#include "archive/GridRoles.h"
+#include "archive/MessageListModel.h"
+#include "archive/ui/FrameINVIATI.h"
+#include "archive/ui/FrameUSCITA.h"
+#include "archive/ui/MessageGridView.h"
+#include "common/ui/MessageBox.h"
+#include "store/Database.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace {
+using Values = QMap<QString, QVariant>;
+
+qint64 insert(Database &db, const QString &table, const Values &values)
+{
+    QStringList columns, marks;
+    QVariantList bound;
+    for (auto it = values.begin(); it != values.end(); ++it) {
+        columns << it.key();
+        marks << QStringLiteral("?");
+        bound << it.value();
+    }
+    if (Status s = db.run(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns.join(','), marks.join(',')), bound); !s)
+        qFatal("insert: %s", qPrintable(s.error()));
+    return db.lastInsertId();
+}
+
+template <typename T>
+T *child(QWidget *page, const char *name)
+{
+    T *w = page->findChild<T *>(QString::fromLatin1(name));
+    if (!w)
+        qFatal("no %s", name);
+    return w;
+}
+
+QStringList columnTexts(QAbstractItemModel *model, int column)
+{
+    QStringList out;
+    for (int r = 0; r < model->rowCount(); ++r)
+        out << model->index(r, column).data().toString();
+    return out;
+}
+
+QColor textColor(QLineEdit *box)
+{
+    return box->palette().color(QPalette::Text);
+}
+} // namespace
+
+class ListPagesTest : public QObject {
+    Q_OBJECT
+    Form1 *m_form = nullptr;
+    std::shared_ptr<Database> m_db;
+    qint64 m_alfa = 0, m_luca = 0, m_gone = 0;
+
+private slots:
+    void initTestCase()
+    {
+        MessageBox::setTestMode(true);
+        m_form = new Form1;
+        QVERIFY(m_form->startup());
+        auto db = Database::shared(m_form->state().databasePath, m_form->state().databaseKey);
+        QVERIFY2(db, qPrintable(db.error()));
+        m_db = db.value();
+        m_alfa = insert(*m_db, "Rubrica", {{"ragionesociale", "Alfa Srl"}, {"nome", "Mario"}, {"cognome", "Rossi"},
+                                           {"numerocellulare", "+393291234567"}, {"citta", "Roma"}});
+        m_luca = insert(*m_db, "Rubrica", {{"nome", "Luca"}, {"cognome", "Bianchi"}, {"numerofax", "+39021234567"},
+                                           {"altreinformazioni", "promemoria"}});
+        m_gone = insert(*m_db, "Rubrica", {{"nome", "Gino"}, {"cognome", "Neri"}, {"citta", "L'Aquila"}});
+    }
+
+    void cleanupTestCase()
+    {
+        delete m_form;
+    }
+
+    void init()
+    {
+        MessageBox::clear();
+    }
+
+    void emptyArchiveAndQueueShowTheirNotes()
+    {
+        FrameINVIATI sentPage(m_form);
+        sentPage.prepareAndShow();
+        QVERIFY(!child<QLabel>(&sentPage, "FrameINVIATINoMsg")->isHidden());
+        for (const char *name : {"ArchMessaggiInviati_Grid", "ArchMessaggiInviati_txtricerca", "ArchMessaggiInviati_btncerca",
+                                 "lblInviatiMsgStatus", "inviati_btn_escsv", "RisultatoSpedizioneTitle", "inviati_lbl",
+                                 "fondosfumatonormal"})
+            QVERIFY2(child<QWidget>(&sentPage, name)->isHidden(), name);
+        QVERIFY(!m_form->state().DoNotRemoveAttachments);
+
+        FrameUSCITA queuePage(m_form);
+        queuePage.prepareAndShow();
+        QVERIFY(!child<QLabel>(&queuePage, "FrameUSCITANoMsg")->isHidden());
+        QVERIFY(child<QWidget>(&queuePage, "ArchMessaggi_Grid")->isHidden());
+        QVERIFY(MessageBox::shown().isEmpty());
+    }
+
+    void queuePageListsQueuedMessagesByKind()
+    {
+        Transaction tx(*m_db);
+        insert(*m_db, "MessaggiDaInviare", {{"tipomessaggio", "SMS"}, {"SMSqualita", "SMSNormal"},
+                                            {"SMSmessaggio", "ciao\r\na tutti"}, {"SMSdestinatario", "+39333;+39444"},
+                                            {"IDUtente", QStringLiteral("0;%1").arg(m_luca)}});
+        insert(*m_db, "MessaggiDaInviare", {{"tipomessaggio", "PRIORITARIA"}, {"POSTATestoLettera", "Gentile cliente"},
+                                            {"IDUtente", QString::number(m_alfa)}});
+        insert(*m_db, "MessaggiDaInviare", {{"tipomessaggio", "VOCE"}, {"PHONEDestinatario", "+39555"},
+                                            {"PHONEElencofiles", "/a.wav"}});
+        QVERIFY(tx.commit());
+
+        FrameUSCITA page(m_form);
+        page.resize(800, 600);
+        page.show();
+        page.prepareAndShow();
+        auto *grid = child<MessageGridView>(&page, "ArchMessaggi_Grid");
+        QVERIFY(!grid->isHidden());
+        QVERIFY(child<QLabel>(&page, "FrameUSCITANoMsg")->isHidden());
+        QVERIFY(grid->horizontalHeader()->isHidden());
+        QCOMPARE(grid->selectionMode(), QAbstractItemView::ExtendedSelection);
+        QVERIFY(grid->isColumnHidden(0));
+        QCOMPARE(grid->model()->columnCount(), 5);
+        QCOMPARE(columnTexts(grid->model(), 1),
+                 (QStringList{"POSTA", "PRIORITARIA", "SMS", "SMSNormal", "VOCE", ""}));
+        QCOMPARE(columnTexts(grid->model(), 2),
+                 (QStringList{"", "Alfa Srl Mario Rossi", "", "+39333;+39444, Luca Bianchi", "", "+39555"}));
+        QCOMPARE(grid->model()->index(3, 3).data().toString(), QStringLiteral("ciao a tutti"));
+        QVERIFY(!page.grab().isNull());
+    }
+
+    void sentPageListsSearchesAndReportsFailures()
+    {
+        Transaction tx(*m_db);
+        const qint64 failed = insert(*m_db, "MessaggiInviati", {{"tipomessaggio", "SMS"}, {"SMSmessaggio", "fattura"},
+                                                                {"IDUtente", QString::number(m_alfa)}, {"dtinvio", "2024/9/30 10:00:00"},
+                                                                {"risultato", "KO - 005"}});
+        const qint64 ok = insert(*m_db, "MessaggiInviati", {{"tipomessaggio", "SMS"}, {"SMSmessaggio", "saluti"},
+                                                            {"IDUtente", QString::number(m_gone)}, {"SMSdestinatario", "+39777"},
+                                                            {"dtinvio", "2024/12/1 10:00:00"}, {"risultato", "OK"}});
+        const qint64 letter = insert(*m_db, "MessaggiInviati", {{"tipomessaggio", "RACCOMANDATAAR"}, {"POSTATestoLettera", "Egregio"},
+                                                                {"IDUtente", QString::number(m_gone)}, {"dtinvio", "2024/12/2 10:00:00"},
+                                                                {"risultato", "OK"}});
+        QVERIFY(tx.commit());
+        QVERIFY(m_db->run(QStringLiteral("DELETE FROM Rubrica WHERE ID = ?"), {m_gone}));
+
+        FrameINVIATI page(m_form);
+        page.resize(800, 600);
+        page.show();
+        m_form->state().DoNotRemoveAttachments = true;
+        page.prepareAndShow();
+        QVERIFY(!m_form->state().DoNotRemoveAttachments);
+        QVERIFY(child<QLabel>(&page, "FrameINVIATINoMsg")->isHidden());
+        auto *grid = child<MessageGridView>(&page, "ArchMessaggiInviati_Grid");
+        QVERIFY(!grid->isHidden());
+        QVERIFY(!child<QPushButton>(&page, "inviati_btn_escsv")->isHidden());
+        QAbstractItemModel *model = grid->model();
+        QCOMPARE(columnTexts(model, 0), (QStringList{"", QString::number(letter), "", QString::number(ok), QString::number(failed)}));
+        QCOMPARE(columnTexts(model, 2), (QStringList{"Data", "2024/12/2 ", "Data", "2024/12/1 ", "2024/9/30 "}));
+        // A deleted contact: the letter has no names left, the SMS its numbers.
+        QCOMPARE(columnTexts(model, 3), (QStringList{"", "", "", "+39777", "Alfa Srl Mario Rossi"}));
+        QCOMPARE(model->index(4, 2).data(Qt::BackgroundRole).value<QBrush>().color(), QColor(255, 0, 0));
+        QVERIFY(!model->index(3, 2).data(Qt::BackgroundRole).isValid());
+        QVERIFY(grid->isColumnHidden(5));
+        QCOMPARE(model->index(4, 5).data().toString(), QStringLiteral("KO - 005"));
+
+        // "Cerca" greys the text and filters; typing makes it black again.
+        auto *box = child<QLineEdit>(&page, "ArchMessaggiInviati_txtricerca");
+        QTest::keyClicks(box, QStringLiteral("fattura"));
+        QCOMPARE(textColor(box), QColor(Qt::black));
+        QTest::mouseClick(child<QPushButton>(&page, "ArchMessaggiInviati_btncerca"), Qt::LeftButton);
+        QCOMPARE(textColor(box), QColor(0x80, 0x80, 0x80));
+        QCOMPARE(columnTexts(model, 0), (QStringList{"", QString::number(failed)}));
+
+        // Enter searches and leaves the colour as it was.
+        box->setText(QStringLiteral("posta"));
+        QCOMPARE(textColor(box), QColor(Qt::black));
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(textColor(box), QColor(Qt::black));
+        QCOMPARE(columnTexts(model, 0), (QStringList{"", QString::number(letter)}));
+
+        // The transmission's entry point: the same as the click.
+        page.ArchMessaggiInviati_btncerca_Click();
+        QCOMPARE(textColor(box), QColor(0x80, 0x80, 0x80));
+        QCOMPARE(columnTexts(model, 0), (QStringList{"", QString::number(letter)}));
+
+        // Nothing found: an empty list, the page's controls stay.
+        box->setText(QStringLiteral("nessuno"));
+        QVERIFY(page.SearchSentMessages(box->text()));
+        QCOMPARE(model->rowCount(), 0);
+        QVERIFY(child<QLabel>(&page, "FrameINVIATINoMsg")->isHidden());
+        QVERIFY(!grid->isHidden());
+
+        // Showing the page again lists everything; the box keeps its text.
+        page.prepareAndShow();
+        QCOMPARE(model->rowCount(), 5);
+        QCOMPARE(box->text(), QStringLiteral("nessuno"));
+
+        QSignalSpy exported(&page, &FrameINVIATI::exportRequested);
+        QTest::mouseClick(page.inviati_btn_escsv(), Qt::LeftButton);
+        QCOMPARE(exported.size(), 1);
+        QCOMPARE(exported.at(0).at(0).toString(), QStringLiteral("nessuno"));
+        QVERIFY(MessageBox::shown().isEmpty());
+        QVERIFY(!page.grab().isNull());
+    }
+
+    void failingSearchShowsTheEngineErrorAndKeepsTheList()
+    {
+        FrameINVIATI page(m_form);
+        page.prepareAndShow();
+        const int before = page.model()->rowCount();
+        QVERIFY(before > 0);
+        QVERIFY(m_db->exec(QStringLiteral("ALTER TABLE MessaggiInviati RENAME TO MessaggiInviatiAltrove")));
+        const bool ran = page.SearchSentMessages(QStringLiteral("fattura"));
+        QVERIFY(m_db->exec(QStringLiteral("ALTER TABLE MessaggiInviatiAltrove RENAME TO MessaggiInviati")));
+        QVERIFY(!ran);
+        QCOMPARE(MessageBox::shown().size(), 1);
+        QCOMPARE(MessageBox::shown().at(0).title, QStringLiteral("Errore"));
+        QVERIFY2(MessageBox::shown().at(0).text.contains(QLatin1String("MessaggiInviati")), qPrintable(MessageBox::shown().at(0).text));
+        QCOMPARE(page.model()->rowCount(), before);
+    }
+
+    void addressBookPageListsSearchesAndSorts()
+    {
+        FrameRUBRICA page(m_form);
+        page.resize(800, 600);
+        page.show();
+        auto *count = child<QLabel>(&page, "RUBRICA_NumeroContatti");
+        QCOMPARE(count->text(), QStringLiteral("Totale contatti: 0"));
+        QCOMPARE(child<QLabel>(&page, "FRAMERUBRICA_Istruzioni_lbl")->text(),
+                 QStringLiteral("Puoi selezionare più contatti tenendo premuto il tasto sinistro del mouse ed utilizzando i tasti "
+                                "CTRL o MAIUSCOLO.\r\nUtilizza il tasto destro del mouse per effettuare operazioni sui contatti "
+                                "selezionati.    "));
+        page.prepareAndShow();
+        QVERIFY(page.CaricaRubrica());
+        auto *grid = child<ContactGridView>(&page, "SGridRUBRICA");
+        QCOMPARE(count->text(), QStringLiteral("Totale Contatti: 2"));
+        QCOMPARE(page.RubricaContactCount(), 2);
+        QCOMPARE(columnTexts(grid->model(), 1), (QStringList{"Rossi", "Bianchi"}));
+        QCOMPARE(grid->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Ragione Sociale"));
+        QCOMPARE(grid->selectionMode(), QAbstractItemView::ExtendedSelection);
+        QVERIFY(!grid->model()->index(0, 3).data(Qt::DecorationRole).value<QIcon>().isNull());
+
+        auto *box = child<QLineEdit>(&page, "FRAMERUBRICA_Cerca_tbx");
+        QTest::keyClicks(box, QStringLiteral("rom"));
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(columnTexts(grid->model(), 1), (QStringList{"Rossi", "Bianchi"}));
+        QVERIFY(m_form->state().isRubricaSearch);
+        box->setText(QStringLiteral("rom mario"));
+        QTest::mouseClick(child<QPushButton>(&page, "findc_btn"), Qt::LeftButton);
+        QCOMPARE(columnTexts(grid->model(), 1), QStringList{"Rossi"});
+        QCOMPARE(count->text(), QStringLiteral("Totale Contatti: 1"));
+        QCOMPARE(page.rubricaSearchWords(), (QStringList{"rom", "mario"}));
+        QCOMPARE(textColor(box), QColor(Qt::black));
+
+        // Showing the page again: no longer a search, the words greyed.
+        page.prepareAndShow();
+        QVERIFY(!m_form->state().isRubricaSearch);
+        QCOMPARE(textColor(box), QColor(192, 192, 192));
+        QCOMPARE(box->text(), QStringLiteral("rom mario"));
+        box->clear();
+        QTest::keyClick(box, Qt::Key_Return);
+        QVERIFY(!m_form->state().isRubricaSearch);
+        QCOMPARE(page.RubricaContactCount(), 2);
+
+        // A heading click sorts ascending, the next descending.
+        QHeaderView *header = grid->horizontalHeader();
+        const QPoint cognome(header->sectionViewportPosition(1) + 10, header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, cognome);
+        QCOMPARE(columnTexts(grid->model(), 1), (QStringList{"Bianchi", "Rossi"}));
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, cognome);
+        QCOMPARE(columnTexts(grid->model(), 1), (QStringList{"Rossi", "Bianchi"}));
+
+        // The recipient picker's list: this page's count follows it too.
+        ContactGridView picker;
+        QLabel pickerCount;
+        QVERIFY(page.CaricaRubrica(&picker, ContactSearchClause::fromText(QStringLiteral("luca")), &pickerCount));
+        QCOMPARE(pickerCount.text(), QStringLiteral("Totale Contatti: 1"));
+        QCOMPARE(count->text(), QStringLiteral("Totale Contatti: 1"));
+        QCOMPARE(page.RubricaContactCount(), 1);
+        QCOMPARE(grid->model()->rowCount(), 2);
+        QVERIFY(MessageBox::shown().isEmpty());
+        QVERIFY(!page.grab().isNull());
+    }
+};
+
+REVO_TEST_MAIN(ListPagesTest)
+#include "tst_listpages.moc"
