@@ -1,0 +1,58 @@
+#pragma once
+
+#include "common/Result.h"
+
+#include <QList>
+#include <QString>
+#include <optional>
+
+class Database;
+
+// One contact as the picker's list shows it.
+struct PickerListRow {
+    qint64 id = 0;
+    QString nome;
+    QString cognome;
+    QString ragionesociale;
+    bool hasMobile = false;
+    bool hasFax = false;
+    bool hasPostalAddress = false;
+    bool hasEmail = false;
+    bool hasLandline = false;
+};
+
+// A picked contact with what the compose pages' grids take from it. NULL
+// columns read as empty texts.
+struct PickedContact {
+    qint64 id = 0;
+    QString nome;
+    QString cognome;
+    QString ragionesociale;
+    QString numerocellulare;
+    QString numerofax;
+    QString indirizzo;
+    QString cap;
+    QString stato;
+    QString citta;
+    QString provincia;
+};
+
+// The address-book picker of the compose pages.
+namespace RecipientPicker {
+
+// Contacts matching the search text (every blank-separated word must occur
+// in one of the searched columns; an empty text lists all).
+Result<QList<PickerListRow>> list(Database &db, const QString &searchText);
+
+// The selection is read back in groups of exactly 50 ids.
+QList<QList<qint64>> chunks(const QList<qint64> &selectedIds);
+
+// Condition a contact must meet for the message kind ("SMS", "FAX",
+// "POSTA"); no value for any other kind, which picks nothing.
+std::optional<QString> kindCondition(const QString &kind);
+
+// The selected contacts that carry what the kind needs, chunk by chunk, in
+// the database's order within a chunk.
+Result<QList<PickedContact>> pick(Database &db, const QList<qint64> &selectedIds, const QString &kind);
+
+} // namespace RecipientPicker

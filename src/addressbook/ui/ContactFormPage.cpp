@@ -1,0 +1,243 @@
+#include "addressbook/ui/ContactFormPage.h"
+
+#include "app/ui/Form1.h"
+#include "app/ui/PageFrame.h"
+#include "common/ui/Icons.h"
+#include "common/ui/MessageBox.h"
+#include "compose/ui/ShowErrorList.h"
+#include "store/Database.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace {
+
+struct BoxSpec {
+    const char *objectName;
+    const char *label;
+    const char *hint;
+    const char *column;
+};
+
+const BoxSpec Boxes[] = {
+    {"NuovoContatto_Nome_tbx", "Nome", nullptr, "nome"},
+    {"NuovoContatto_Cognome_tbx", "Cognome", nullptr, "cognome"},
+    {"NuovoContatto_RagSociale_tbx", "Ragione Sociale", nullptr, "ragionesociale"},
+    {"NuovoContatto_Indirizzo_tbx", "Indirizzo", nullptr, "indirizzo"},
+    {"NuovoContatto_Cap_tbx", "Cap", nullptr, "cap"},
+    {"NuovoContatto_Citta_tbx", "Città", nullptr, "citta"},
+    {"NuovoContatto_Provincia_tbx", "Provincia", nullptr, "provincia"},
+    {"NuovoContatto_Nazione_tbx", "Nazione", nullptr, "stato"},
+    {"Nuovo_contatto_telefonofisso_txt", "Telefono fisso", "(es.: +3902366544)", "numerotelefonofisso"},
+    {"NuovoContatto_Cellulare_tbx", "Numero di cellulare", "(es.: +393291234567)", "numerocellulare"},
+    {"NuovoContatto_Fax_tbx", "Numero di Fax", "(es.: +39021234567)", "numerofax"},
+    {"NuovoContatto_Email_tbx", "E-Mail", nullptr, "indirizzoemail"},
+};
+
+QLabel *whiteLabel(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, Qt::white);
+    label->setPalette(p);
+    return label;
+}
+
+QString *columnOf(ContactFields &f, const QString &column)
+{
+    if (column == QLatin1String("nome")) return &f.nome;
+    if (column == QLatin1String("cognome")) return &f.cognome;
+    if (column == QLatin1String("ragionesociale")) return &f.ragionesociale;
+    if (column == QLatin1String("indirizzo")) return &f.indirizzo;
+    if (column == QLatin1String("cap")) return &f.cap;
+    if (column == QLatin1String("citta")) return &f.citta;
+    if (column == QLatin1String("provincia")) return &f.provincia;
+    if (column == QLatin1String("stato")) return &f.stato;
+    if (column == QLatin1String("numerotelefonofisso")) return &f.numerotelefonofisso;
+    if (column == QLatin1String("numerocellulare")) return &f.numerocellulare;
+    if (column == QLatin1String("numerofax")) return &f.numerofax;
+    if (column == QLatin1String("indirizzoemail")) return &f.indirizzoemail;
+    return &f.altreinformazioni;
+}
+
+const QString NewTitle = QStringLiteral("Inserimento di un nuovo Contatto");
+
+} // namespace
+
+ContactFormPage::ContactFormPage(Form1 *mainWindow, QWidget *parent)
+    : Page(QStringLiteral("NUOVOCONTATTO"), mainWindow, parent)
+{
+    auto *frame = new PageFrame(NewTitle, this);
+    frame->setTitleIcon(Icons::pixmap(Icons::Glyph::Contact, 32));
+    m_title = frame->titleLabel();
+    m_title->setObjectName(QStringLiteral("NuovoContatto_Titolo"));
+    QWidget *body = frame->body();
+
+    auto *grid = new QGridLayout(body);
+    grid->setContentsMargins(16, 10, 16, 10);
+    int row = 0;
+    for (const BoxSpec &spec : Boxes) {
+        auto *edit = new QLineEdit(body);
+        edit->setObjectName(QLatin1String(spec.objectName));
+        const QString label = QString::fromUtf8(spec.label);
+        QLabel *caption = whiteLabel(label, body);
+        caption->setBuddy(edit);
+        edit->setAccessibleName(label);
+        grid->addWidget(caption, row, 0);
+        grid->addWidget(edit, row, 1);
+        if (spec.hint) {
+            grid->addWidget(whiteLabel(QString::fromUtf8(spec.hint), body), row, 2);
+            edit->setAccessibleDescription(QString::fromUtf8(spec.hint));
+        }
+        connect(edit, &QLineEdit::returnPressed, this, &ContactFormPage::save);
+        m_boxes.append({QLatin1String(spec.column), edit});
+        ++row;
+    }
+    m_notes = new QPlainTextEdit(body);
+    m_notes->setObjectName(QStringLiteral("NuovoContatto_Note_tbx"));
+    m_notes->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_notes->setTabChangesFocus(true);
+    QLabel *notesCaption = whiteLabel(QStringLiteral("Note / Parole Chiave"), body);
+    notesCaption->setBuddy(m_notes);
+    m_notes->setAccessibleName(QStringLiteral("Note / Parole Chiave"));
+    grid->addWidget(notesCaption, row, 0, Qt::AlignTop);
+    grid->addWidget(m_notes, row, 1, 1, 2);
+    grid->setRowStretch(row, 1);
+    grid->setColumnStretch(1, 1);
+    connect(m_notes, &QPlainTextEdit::textChanged, this, &ContactFormPage::onNotesChanged);
+
+    m_editId = new QLabel(body);
+    m_editId->setObjectName(QStringLiteral("IDContattoXModifica"));
+    m_editId->hide();
+
+    m_ok = frame->addBottomButton(QStringLiteral("NuovoContatto_Inserisci_btn"), QStringLiteral("Ok"));
+    connect(m_ok, &QPushButton::clicked, this, &ContactFormPage::save);
+    resetLimits();
+}
+
+void ContactFormPage::resetLimits()
+{
+    for (const Box &b : m_boxes)
+        b.edit->setMaxLength(ContactForm::limitFor(b.column));
+    m_notesAllowed = ContactForm::limitFor(QStringLiteral("altreinformazioni"));
+}
+
+void ContactFormPage::clearBoxes()
+{
+    for (const Box &b : m_boxes)
+        b.edit->clear();
+    m_notes->clear();
+    resetLimits();
+}
+
+ContactFields ContactFormPage::fields() const
+{
+    ContactFields f;
+    for (const Box &b : m_boxes)
+        *columnOf(f, b.column) = b.edit->text();
+    f.altreinformazioni = m_notes->toPlainText();
+    return f;
+}
+
+void ContactFormPage::fillBoxes(const ContactFields &f)
+{
+    ContactFields copy = f;
+    for (const Box &b : m_boxes) {
+        const QString value = *columnOf(copy, b.column);
+        // The limit is for typing: a longer stored value is shown whole.
+        b.edit->setMaxLength(qMax(ContactForm::limitFor(b.column), int(value.size())));
+        b.edit->setText(value);
+    }
+    const QString notes = ContactForm::notesForEditor(f.altreinformazioni);
+    m_notesAllowed = qMax(ContactForm::limitFor(QStringLiteral("altreinformazioni")), int(notes.size()));
+    m_notes->setPlainText(notes);
+}
+
+void ContactFormPage::onNotesChanged()
+{
+    if (m_adjustingNotes)
+        return;
+    const QString text = m_notes->toPlainText();
+    if (text.size() > m_notesAllowed && text.size() > m_lastNotes.size()) {
+        const int cursor = m_notes->textCursor().position();
+        const int excess = int(text.size()) - m_notesAllowed;
+        QString cut = text;
+        const int from = qMax(0, cursor - excess);
+        cut.remove(from, excess);
+        m_adjustingNotes = true;
+        m_notes->setPlainText(cut);
+        QTextCursor c = m_notes->textCursor();
+        c.setPosition(qMin(from, int(cut.size())));
+        m_notes->setTextCursor(c);
+        m_adjustingNotes = false;
+        m_lastNotes = cut;
+        return;
+    }
+    m_lastNotes = text;
+}
+
+void ContactFormPage::leaving()
+{
+    m_title->setText(NewTitle);
+}
+
+void ContactFormPage::prepareAndShow()
+{
+    m_title->setText(NewTitle);
+    m_editId->clear();
+}
+
+void ContactFormPage::ApriContattoInModifica(qint64 id)
+{
+    if (mainWindow())
+        mainWindow()->MostraFrame(QStringLiteral("NUOVOCONTATTO"));
+    m_title->setText(QStringLiteral("Modifica di un Contatto"));
+    m_editId->setText(QString::number(id));
+    clearBoxes();
+
+    auto db = mainWindow() ? mainWindow()->database() : nullptr;
+    if (!db)
+        return;
+    auto loaded = ContactForm::load(*db, id);
+    if (!loaded) {
+        ShowErrorList(this, {loaded.error()});
+        return;
+    }
+    if (!loaded.value()) {
+        // Deleted meanwhile by another user of a shared database.
+        m_title->setText(NewTitle);
+        m_editId->clear();
+        ShowErrorList(this, {QStringLiteral("Il contatto non esiste più.")});
+        return;
+    }
+    fillBoxes(*loaded.value());
+}
+
+void ContactFormPage::save()
+{
+    auto db = mainWindow() ? mainWindow()->database() : nullptr;
+    if (!db)
+        return;
+    std::optional<qint64> editId;
+    if (!m_editId->text().isEmpty())
+        editId = m_editId->text().toLongLong();
+
+    const ContactSaveOutcome out = ContactForm::save(*db, fields(), editId);
+    if (!out.errors.isEmpty()) {
+        ShowErrorList(this, out.errors);
+        return;
+    }
+    if (!out.failure.isEmpty()) {
+        ShowErrorList(this, {out.failure});
+        return;
+    }
+    MessageBox::show(this, QStringLiteral("Operazione eseguita"), MessageBox::Information,
+                     out.updated ? QStringLiteral("Contatto modificato correttamente")
+                                 : QStringLiteral("Contatto inserito correttamente"));
+    clearBoxes();
+    if (mainWindow())
+        mainWindow()->MostraFrame(QStringLiteral("RUBRICA"));
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "addressbook/ContactForm.h"
+#include "app/ui/Page.h"
+
+#include <QList>
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+// The contact form page (key "NUOVOCONTATTO", object name
+// "FrameNUOVOCONTATTO"): enters a new contact or edits one.
+class ContactFormPage : public Page {
+    Q_OBJECT
+public:
+    explicit ContactFormPage(Form1 *mainWindow, QWidget *parent = nullptr);
+
+    // Empties the thirteen boxes (the "Nuovo contatto" navigation item does
+    // this before it shows the page).
+    void clearBoxes();
+    // Shows the form filled with that contact, for editing.
+    void ApriContattoInModifica(qint64 id);
+    // The Ok action: checks, saves, returns to the address book.
+    void save();
+
+    ContactFields fields() const;
+
+    void leaving() override;
+    void prepareAndShow() override;
+
+private:
+    void fillBoxes(const ContactFields &f);
+    void resetLimits();
+    void onNotesChanged();
+
+    struct Box {
+        QString column;
+        QLineEdit *edit;
+    };
+    QList<Box> m_boxes; // every box but the notes
+    QPlainTextEdit *m_notes;
+    QLabel *m_title;
+    QLabel *m_editId;
+    QPushButton *m_ok;
+    int m_notesAllowed = 500;
+    QString m_lastNotes;
+    bool m_adjustingNotes = false;
+};

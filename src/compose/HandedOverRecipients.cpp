@@ -1,0 +1,49 @@
+#include "compose/HandedOverRecipients.h"
+
+#include "store/Database.h"
+
+namespace {
+const char *MobileQuery = "SELECT ragionesociale, nome, cognome, id, numerocellulare FROM rubrica "
+                          "WHERE ID IN (%1) AND numerocellulare <> ''";
+const char *FaxQuery = "SELECT ragionesociale, nome, cognome, id, numerofax FROM rubrica "
+                       "WHERE ID IN (%1) AND numerofax <> ''";
+}
+
+QList<QList<qint64>> HandedOverRecipients::batches(const QList<qint64> &ids)
+{
+    QList<QList<qint64>> out;
+    if (ids.isEmpty())
+        return out;
+    out << ids.mid(0, 51);
+    for (qsizetype start = 51; start < ids.size(); start += 50)
+        out << ids.mid(start, 50);
+    return out;
+}
+
+Result<QList<NumberRecipient>> HandedOverRecipients::load(Database &db, const QList<qint64> &ids, Channel channel)
+{
+    using R = Result<QList<NumberRecipient>>;
+    QList<NumberRecipient> out;
+    for (const QList<qint64> &batch : batches(ids)) {
+        QStringList marks;
+        for (qsizetype i = 0; i < batch.size(); ++i)
+            marks << QStringLiteral("?");
+        const char *sql = channel == Channel::Mobile ? MobileQuery : FaxQuery;
+        auto stmt = db.prepare(QString::fromLatin1(sql).arg(marks.join(QLatin1Char(','))));
+        if (!stmt)
+            return R::fail(stmt.error());
+        Statement &s = stmt.value();
+        for (qsizetype i = 0; i < batch.size(); ++i)
+            s.bind(int(i) + 1, batch.at(i));
+        while (s.next()) {
+            NumberRecipient r;
+            r.id = QString::number(s.integer(3));
+            r.name = recipientDisplayName(s.text(0), s.text(2), s.text(1));
+            r.number = s.text(4);
+            out << r;
+        }
+        if (s.failed())
+            return R::fail(s.error());
+    }
+    return R::ok(out);
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "common/Result.h"
+#include "compose/NumberRecipient.h"
+
+#include <QList>
+
+class Database;
+
+// Contacts that the address book hands to a compose page by id.
+namespace HandedOverRecipients {
+
+enum class Channel { Mobile, Fax };
+
+// Groups of ids for the loading queries: 51 ids first, then 50 each.
+QList<QList<qint64>> batches(const QList<qint64> &ids);
+
+// The listed contacts that have a number of the channel, one recipient each,
+// in the database's order within a batch. Unknown ids give no row.
+Result<QList<NumberRecipient>> load(Database &db, const QList<qint64> &ids, Channel channel);
+
+} // namespace HandedOverRecipients

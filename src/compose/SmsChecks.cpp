@@ -1,0 +1,83 @@
+#include "compose/SmsChecks.h"
+
+#include "common/DateCodes.h"
+#include "compose/SmsRules.h"
+
+namespace {
+const QString CrLf = QStringLiteral("\r\n");
+}
+
+QString SmsChecks::mobilePattern()
+{
+    return QStringLiteral("^[+][0-9]\\d{7}\\d+$");
+}
+
+bool SmsChecks::isMobileNumber(const QString &number)
+{
+    // mobilePattern() spelled out: a send to thousands of recipients tests
+    // every number, and this is the costly part of the checks.
+    if (number.size() < 10 || number.at(0) != QLatin1Char('+'))
+        return false;
+    for (qsizetype i = 1; i < number.size(); ++i) {
+        const QChar c = number.at(i);
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    }
+    return true;
+}
+
+QString SmsChecks::invalidNumberText(const QString &number)
+{
+    return QStringLiteral("Il numero di cellulare '") + number + QStringLiteral("' non è valido.") + CrLf
+           + QStringLiteral("Inserire il prefisso internazionale (+39 per l'italia)") + CrLf
+           + QStringLiteral("e solo numeri senza spazi o altri caratteri");
+}
+
+SmsCheckResult SmsChecks::run(const SmsDraft &draft)
+{
+    SmsCheckResult r;
+
+    if (draft.recipients.isEmpty()) {
+        r.errors << QStringLiteral("- E' necessario specificare almeno un destinatario.");
+    } else {
+        bool anyNumber = false;
+        for (int row = 0; row < draft.recipients.size(); ++row) {
+            const QString &number = draft.recipients.at(row).number;
+            if (number.isEmpty())
+                continue;
+            anyNumber = true;
+            // The whole cell must be one number: several numbers in one cell
+            // could not be paired with the row's one contact id.
+            if (!isMobileNumber(number)) {
+                r.errors << invalidNumberText(number);
+                r.rejectedRows << row;
+            }
+        }
+        if (!anyNumber)
+            r.errors << invalidNumberText(QString());
+    }
+
+    const QString sender = SmsRules::escapeAmpersand(draft.sender);
+    if (sender.isEmpty())
+        r.errors << QStringLiteral("- E' necessario specificare il mittente del messaggio.");
+    else if (SmsRules::isNumericSender(sender)) {
+        if (sender.size() > 16)
+            r.errors << QStringLiteral("- Il mittente in formato numerico non può superare il limite di 16 caratteri.");
+    } else if (sender.size() > 11) {
+        r.errors << QStringLiteral("- Il mittente in formato alfanumerico non può superare il limite di 11 caratteri.");
+    }
+
+    if (SmsRules::escapeAmpersand(draft.text).isEmpty())
+        r.errors << QStringLiteral("- Il messaggio da inviare è vuoto.");
+
+    if (draft.kindText.isEmpty())
+        r.errors << QStringLiteral("- Specificare il tipo di messaggio da inviare.");
+
+    if (draft.deliveryTime.isEmpty())
+        r.errors << QStringLiteral("- Specificare la data e l'ora in cui si desidera inviare il messaggio.");
+    else if (!parseDeliveryTimeText(draft.deliveryTime))
+        r.errors << QStringLiteral("- La data e l'ora in cui si desidera inviare il messaggio non è in formato corretto.")
+                        + CrLf + QStringLiteral(" Scrivere la data nel formato gg/mm/aaaa hh.mm.ss.");
+
+    return r;
+}

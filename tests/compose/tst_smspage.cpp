@@ -1,0 +1,394 @@
+#include "TestMain.h"
+
+#include "addressbook/ui/AggiungiDestinatariDaRubrica.h"
+#include "addressbook/ui/ContactFormPage.h"
+#include "app/ui/Form1.h"
+#include "common/ui/MessageBox.h"
+#include "compose/ui/FrameSMS.h"
+#include "compose/ui/SmsRecipientModel.h"
+#include "store/Database.h"
+
+#include <QAccessible>
+#include <QAction>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTableWidget>
+
+class SmsPageTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<Form1> m_main;
+
+    Database &db() { return *m_main->database(); }
+
+    template <typename T>
+    static T *child(QObject *parent, const char *name)
+    {
+        T *w = parent->findChild<T *>(QLatin1String(name));
+        if (!w)
+            qFatal("no child %s", name);
+        return w;
+    }
+
+    qint64 createContactThroughForm(const QString &nome, const QString &cognome, const QString &cell)
+    {
+        ContactFormPage form(m_main.get());
+        form.show();
+        form.clearBoxes();
+        form.prepareAndShow();
+        QTest::keyClicks(child<QLineEdit>(&form, "NuovoContatto_Nome_tbx"), nome);
+        QTest::keyClicks(child<QLineEdit>(&form, "NuovoContatto_Cognome_tbx"), cognome);
+        QTest::keyClicks(child<QLineEdit>(&form, "NuovoContatto_Cellulare_tbx"), cell);
+        MessageBox::clear();
+        child<QPushButton>(&form, "NuovoContatto_Inserisci_btn")->click();
+        if (MessageBox::shown().isEmpty() || MessageBox::shown().last().text != QLatin1String("Contatto inserito correttamente"))
+            return -1;
+        return db().scalar(QStringLiteral("SELECT max(ID) FROM Rubrica")).value().toLongLong();
+    }
+
+    int queueCount() { return db().scalar(QStringLiteral("SELECT count(*) FROM MessaggiDaInviare")).value().toInt(); }
+
+    void typeNumber(FrameSMS &sms, const QString &digits)
+    {
+        child<QPushButton>(&sms, "Add_user_SMS")->click();
+        QLineEdit *editor = child<QLineEdit>(&sms, "Invia_SMS_tbx");
+        QTest::keyClicks(editor, digits);
+        QTest::keyClick(editor, Qt::Key_Return);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        MessageBox::setTestMode(true);
+        m_main = std::make_unique<Form1>();
+        QVERIFY(m_main->startup());
+    }
+
+    void init()
+    {
+        MessageBox::clear();
+        AggiungiDestinatariDaRubrica::setShownHook({});
+        QVERIFY(db().exec(QStringLiteral("DROP TRIGGER IF EXISTS temp.fail_insert")));
+        QVERIFY(db().exec(QStringLiteral("DELETE FROM MessaggiDaInviare")));
+        QVERIFY(db().exec(QStringLiteral("DELETE FROM Rubrica")));
+        m_main->state().isResending = false;
+    }
+
+    void contactPickedAndNumberTypedAreQueuedTogether()
+    {
+        const qint64 id = createContactThroughForm(QStringLiteral("Mario"), QStringLiteral("Rossi"), QStringLiteral("+393331112222"));
+        QVERIFY(id > 0);
+        createContactThroughForm(QStringLiteral("Senza"), QStringLiteral("Cellulare"), QString());
+
+        FrameSMS sms(m_main.get());
+        sms.resize(550, 540);
+        sms.show();
+        sms.prepareAndShow();
+        QCOMPARE(child<QComboBox>(&sms, "InviaSMS_TipoMessaggio_combo")->currentText(), QStringLiteral("SMS Fast"));
+        QVERIFY(!child<QLabel>(&sms, "InviaSMS_IDmsgInUscita_lbl")->isVisible());
+        QCOMPARE(child<QDateTimeEdit>(&sms, "Invia_SMS_DateTimePicker")->displayFormat(),
+                 QStringLiteral("'Il' dd/MM/yyyy 'alle ore' HH:mm"));
+
+        bool hookRan = false;
+        AggiungiDestinatariDaRubrica::setShownHook([&](AggiungiDestinatariDaRubrica *picker) {
+            hookRan = true;
+            auto *grid = child<QTableWidget>(picker, "DestinatariDaRubrica_vbalGrid");
+            QCOMPARE(grid->rowCount(), 2); // every contact, with or without a mobile
+            QCOMPARE(child<QLabel>(picker, "RUBRICA_NumeroContatti")->text(), QStringLiteral("Totale Contatti: 2"));
+            // Pick both: the one without a mobile number is left out silently.
+            const qint64 other = db().scalar(QStringLiteral("SELECT ID FROM Rubrica WHERE ID <> ?"), {id}).value().toLongLong();
+            picker->selectContacts({id, other});
+            child<QPushButton>(picker, "Button_OK")->click();
+        });
+        child<QPushButton>(&sms, "SMS_rubrica_btn")->click();
+        QVERIFY(hookRan);
+
+        SmsRecipientModel *model = sms.recipientModel();
+        QCOMPARE(model->rowCount(), 1);
+        QCOMPARE(model->recipient(0).id, QString::number(id));
+        QCOMPARE(model->recipient(0).name, QStringLiteral("Rossi Mario"));
+        QCOMPARE(model->recipient(0).number, QStringLiteral("+393331112222"));
+
+        // The editor starts at "+39" and takes only digits, "+" and ";".
+        child<QPushButton>(&sms, "Add_user_SMS")->click();
+        QLineEdit *editor = child<QLineEdit>(&sms, "Invia_SMS_tbx");
+        QVERIFY(editor->isVisible());
+        QCOMPARE(editor->text(), QStringLiteral("+39"));
+        QTest::keyClicks(editor, QStringLiteral("33x3 4445555"));
+        QCOMPARE(editor->text(), QStringLiteral("+393334445555"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QVERIFY(!editor->isVisible());
+        QCOMPARE(model->rowCount(), 2);
+        QCOMPARE(model->recipient(1).number, QStringLiteral("+393334445555"));
+
+        QTest::keyClicks(child<QLineEdit>(&sms, "InviaSMS_Mittente_tbx"), QStringLiteral("A&B"));
+        QPlainTextEdit *text = child<QPlainTextEdit>(&sms, "InviaSMS_Messaggio_tbx");
+        QTest::keyClicks(text, QStringLiteral("Pane & vino"));
+        QCOMPARE(child<QLabel>(&sms, "InviaSMS_CharDisponibili_lbl")->text(), QStringLiteral("Caratteri disponibili: 149"));
+
+        MessageBox::clear();
+        child<QPushButton>(&sms, "InviaSMS_Invio_btn")->click();
+        QCOMPARE(MessageBox::shown().size(), 1);
+        QCOMPARE(MessageBox::shown().first().title, QStringLiteral("Operazione eseguita"));
+        QCOMPARE(MessageBox::shown().first().text, QStringLiteral("Messaggi accodati per l'invio."));
+
+        auto stmt = db().prepare(QStringLiteral("SELECT IDUtente, SMSdestinatario, SMSmittente, SMSmessaggio, SMSqualita, "
+                                                "tipomessaggio, DeliveryTime FROM MessaggiDaInviare"));
+        Statement &s = stmt.value();
+        QVERIFY(s.next());
+        QCOMPARE(s.text(0), QString::number(id) + QStringLiteral(";0"));
+        QCOMPARE(s.text(1), QStringLiteral("+393331112222;+393334445555"));
+        QCOMPARE(s.text(2), QStringLiteral("A&amp;B"));
+        QCOMPARE(s.text(3), QStringLiteral("Pane &amp; vino"));
+        QCOMPARE(s.text(4), QStringLiteral("SMSFast"));
+        QCOMPARE(s.text(5), QStringLiteral("SMS"));
+        QCOMPARE(s.text(6), child<QLineEdit>(&sms, "Invia_SMS_deliveryTime_tbx")->text());
+        QVERIFY(!s.next());
+        // The boxes keep what the user typed.
+        QCOMPARE(text->toPlainText(), QStringLiteral("Pane & vino"));
+
+        // Typing stops at 160 characters and Enter gives a blank; a stored
+        // longer text is shown whole.
+        text->clear();
+        QTest::keyClicks(text, QStringLiteral("a"));
+        QTest::keyClick(text, Qt::Key_Return);
+        QTest::keyClicks(text, QString(170, QLatin1Char('b')));
+        QCOMPARE(text->toPlainText(), QStringLiteral("a ") + QString(158, QLatin1Char('b')));
+        QCOMPARE(child<QLabel>(&sms, "InviaSMS_CharDisponibili_lbl")->text(), QStringLiteral("Caratteri disponibili: 0"));
+        sms.setMessageText(QString(160, QLatin1Char('x')) + QStringLiteral("&amp;"));
+        QCOMPARE(text->toPlainText().size(), 165);
+        QCOMPARE(child<QLabel>(&sms, "InviaSMS_CharDisponibili_lbl")->text(), QStringLiteral("Caratteri disponibili: -5"));
+    }
+
+    void failedChecksShowOneBoxAndMarkRowsRed()
+    {
+        FrameSMS sms(m_main.get());
+        sms.resize(550, 540);
+        sms.show();
+        sms.prepareAndShow();
+        child<QPushButton>(&sms, "Add_user_SMS")->click();
+        QTest::keyClick(child<QLineEdit>(&sms, "Invia_SMS_tbx"), Qt::Key_Return); // "+39" and nothing more
+        typeNumber(sms, QStringLiteral("3391234567"));
+        QTest::keyClicks(child<QLineEdit>(&sms, "InviaSMS_Mittente_tbx"), QStringLiteral("Abc&defghij"));
+
+        for (int press = 0; press < 2; ++press) {
+            MessageBox::clear();
+            child<QPushButton>(&sms, "InviaSMS_Invio_btn")->click();
+            QCOMPARE(MessageBox::shown().size(), 1);
+            const MessageBox::Shown box = MessageBox::shown().first();
+            QCOMPARE(box.title, QStringLiteral("Operazione non eseguita"));
+            QCOMPARE(box.icon, MessageBox::Critical);
+            QCOMPARE(box.text,
+                     QStringLiteral("Errore:\r\n\r\nIl numero di cellulare '+39' non è valido.\r\n"
+                                    "Inserire il prefisso internazionale (+39 per l'italia)\r\n"
+                                    "e solo numeri senza spazi o altri caratteri"
+                                    "\r\n\r\n- Il mittente in formato alfanumerico non può superare il limite di 11 caratteri."
+                                    "\r\n\r\n- Il messaggio da inviare è vuoto."));
+            // A second press checks the same typed text again.
+            QCOMPARE(child<QLineEdit>(&sms, "InviaSMS_Mittente_tbx")->text(), QStringLiteral("Abc&defghij"));
+        }
+        QVERIFY(sms.recipientModel()->isRejected(0));
+        QVERIFY(!sms.recipientModel()->isRejected(1));
+        const QModelIndex bad = sms.recipientModel()->index(0, SmsRecipientModel::NumberColumn);
+        QCOMPARE(bad.data(Qt::BackgroundRole).value<QColor>(), QColor(255, 0, 0));
+        QCOMPARE(queueCount(), 0);
+    }
+
+    void editorRulesForEmptyRowsAndCancel()
+    {
+        FrameSMS sms(m_main.get());
+        sms.resize(550, 540);
+        sms.show();
+        sms.prepareAndShow();
+        SmsRecipientModel *model = sms.recipientModel();
+        QLineEdit *editor = child<QLineEdit>(&sms, "Invia_SMS_tbx");
+
+        // Emptying the editor of a fresh row and pressing Enter removes the row.
+        child<QPushButton>(&sms, "Add_user_SMS")->click();
+        editor->clear();
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCOMPARE(model->rowCount(), 0);
+
+        // Cancelling a fresh row keeps it with an empty number.
+        child<QPushButton>(&sms, "Add_user_SMS")->click();
+        QTest::keyClick(editor, Qt::Key_Escape);
+        QCOMPARE(model->rowCount(), 1);
+        QCOMPARE(model->recipient(0).number, QString());
+
+        // Emptying the editor of a row with a number keeps the old number.
+        typeNumber(sms, QStringLiteral("3390000000"));
+        QCOMPARE(model->rowCount(), 2);
+        const QTableView *grid = sms.recipientGrid();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                          grid->visualRect(model->index(1, SmsRecipientModel::NameColumn)).center());
+        QVERIFY(editor->isVisible());
+        QCOMPARE(editor->text(), QStringLiteral("+393390000000"));
+        editor->clear();
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCOMPARE(model->rowCount(), 2);
+        QCOMPARE(model->recipient(1).number, QStringLiteral("+393390000000"));
+
+        // The popup menu's "&Elimina" removes the selected row only.
+        sms.recipientGrid()->selectRow(0);
+        QAction *remove = child<QAction>(&sms, "CancellaRiga");
+        QCOMPARE(remove->text(), QStringLiteral("&Elimina"));
+        remove->trigger();
+        QCOMPARE(model->rowCount(), 1);
+        QCOMPARE(model->recipient(0).number, QStringLiteral("+393390000000"));
+    }
+
+    void handedOverContactsAreLoadedByPreparation()
+    {
+        const qint64 a = createContactThroughForm(QStringLiteral("Anna"), QStringLiteral("Verdi"), QStringLiteral("+393330000001"));
+        const qint64 b = createContactThroughForm(QStringLiteral("Ugo"), QStringLiteral("Neri"), QString());
+        FrameSMS sms(m_main.get());
+        sms.handOverContacts({a, b, 99999});
+        sms.prepareAndShow();
+        QCOMPARE(sms.recipientModel()->rowCount(), 1);
+        QCOMPARE(sms.recipientModel()->recipient(0).name, QStringLiteral("Verdi Anna"));
+        // The hand-over is used once.
+        sms.prepareAndShow();
+        QCOMPARE(sms.recipientModel()->rowCount(), 0);
+    }
+
+    void databaseFailureQueuesNothingAndKeepsThePage()
+    {
+        QVERIFY(db().exec(QStringLiteral("CREATE TEMP TRIGGER fail_insert BEFORE INSERT ON main.MessaggiDaInviare "
+                                         "WHEN (SELECT count(*) FROM main.MessaggiDaInviare) >= 1 "
+                                         "BEGIN SELECT RAISE(ABORT, 'disco pieno'); END")));
+        FrameSMS sms(m_main.get());
+        sms.resize(550, 540);
+        sms.show();
+        sms.prepareAndShow();
+        for (int i = 0; i < 25; ++i)
+            typeNumber(sms, QStringLiteral("33900000%1").arg(i, 2, 10, QLatin1Char('0')));
+        QTest::keyClicks(child<QLineEdit>(&sms, "InviaSMS_Mittente_tbx"), QStringLiteral("Calvento"));
+        QTest::keyClicks(child<QPlainTextEdit>(&sms, "InviaSMS_Messaggio_tbx"), QStringLiteral("Ciao"));
+        m_main->state().isResending = true;
+        child<QLabel>(&sms, "InviaSMS_IDmsgInUscita_lbl")->setText(QStringLiteral("7"));
+        MessageBox::clear();
+        MessageBox::preAnswer(QMessageBox::Yes);
+        child<QPushButton>(&sms, "InviaSMS_Invio_btn")->click();
+        QCOMPARE(MessageBox::shown().size(), 2);
+        QCOMPARE(MessageBox::shown().at(0).text, QStringLiteral("Volete rispedire questo SMS?"));
+        QCOMPARE(MessageBox::shown().at(1).title, QStringLiteral("Operazione non eseguita"));
+        QVERIFY(MessageBox::shown().at(1).text.startsWith(QLatin1String("Errore:\r\n\r\n")));
+        QVERIFY(MessageBox::shown().at(1).text.contains(QLatin1String("disco pieno")));
+        QCOMPARE(queueCount(), 0);
+        QVERIFY(m_main->state().isResending);
+        QCOMPARE(child<QLabel>(&sms, "InviaSMS_IDmsgInUscita_lbl")->text(), QStringLiteral("7"));
+        QCOMPARE(sms.recipientModel()->rowCount(), 25);
+    }
+
+    void answeringNoToResendWritesNothing()
+    {
+        FrameSMS sms(m_main.get());
+        sms.prepareAndShow();
+        m_main->state().isResending = true;
+        MessageBox::preAnswer(QMessageBox::No);
+        child<QPushButton>(&sms, "InviaSMS_Invio_btn")->click();
+        QCOMPARE(MessageBox::shown().size(), 1);
+        QCOMPARE(MessageBox::shown().first().title, QStringLiteral("Informazione"));
+        QVERIFY(m_main->state().isResending);
+        QCOMPARE(queueCount(), 0);
+    }
+
+    void pickerAsksForASelectionAndCancelLeavesTheGrid()
+    {
+        createContactThroughForm(QStringLiteral("Anna"), QStringLiteral("Verdi"), QStringLiteral("+393330000001"));
+        FrameSMS sms(m_main.get());
+        sms.prepareAndShow();
+        int shown = 0;
+        AggiungiDestinatariDaRubrica::setShownHook([&](AggiungiDestinatariDaRubrica *picker) {
+            ++shown;
+            MessageBox::clear();
+            child<QPushButton>(picker, "Button_OK")->click();
+            QCOMPARE(MessageBox::shown().size(), 1);
+            QCOMPARE(MessageBox::shown().first().text, QStringLiteral("Seleziona almeno un destinatario"));
+            QCOMPARE(MessageBox::shown().first().title, QStringLiteral("Calvento Revo"));
+            QVERIFY(picker->isVisible());
+            picker->selectContacts({db().scalar(QStringLiteral("SELECT max(ID) FROM Rubrica")).value().toLongLong()});
+            child<QPushButton>(picker, "Button_Annulla")->click();
+        });
+        child<QPushButton>(&sms, "SMS_rubrica_btn")->click();
+        QCOMPARE(shown, 1);
+        QCOMPARE(sms.recipientModel()->rowCount(), 0);
+    }
+
+    void contactEditSavesInPlaceAndReportsADeletedContact()
+    {
+        const qint64 id = createContactThroughForm(QStringLiteral("Mario"), QStringLiteral("Rossi"), QString());
+        const QString longStreet(260, QLatin1Char('v'));
+        QVERIFY(db().run(QStringLiteral("UPDATE Rubrica SET indirizzo = ?, altreinformazioni = ? WHERE ID = ?"),
+                         {longStreet, QStringLiteral("nota\r\nseconda"), id}));
+
+        ContactFormPage form(m_main.get());
+        form.ApriContattoInModifica(id);
+        QCOMPARE(child<QLabel>(&form, "NuovoContatto_Titolo")->text(), QStringLiteral("Modifica di un Contatto"));
+        QCOMPARE(child<QLabel>(&form, "IDContattoXModifica")->text(), QString::number(id));
+        QCOMPARE(child<QLineEdit>(&form, "NuovoContatto_Indirizzo_tbx")->text(), longStreet);
+        QCOMPARE(child<QPlainTextEdit>(&form, "NuovoContatto_Note_tbx")->toPlainText(), QStringLiteral("nota\nseconda\n"));
+        child<QLineEdit>(&form, "NuovoContatto_Cognome_tbx")->setText(QStringLiteral("D'Amico"));
+        MessageBox::clear();
+        child<QPushButton>(&form, "NuovoContatto_Inserisci_btn")->click();
+        QCOMPARE(MessageBox::shown().last().text, QStringLiteral("Contatto modificato correttamente"));
+        QCOMPARE(db().scalar(QStringLiteral("SELECT count(*) FROM Rubrica")).value().toInt(), 1);
+        QCOMPARE(db().scalar(QStringLiteral("SELECT cognome FROM Rubrica WHERE ID = ?"), {id}).value().toString(), QStringLiteral("D'Amico"));
+        QCOMPARE(db().scalar(QStringLiteral("SELECT indirizzo FROM Rubrica WHERE ID = ?"), {id}).value().toString(), longStreet);
+        QCOMPARE(db().scalar(QStringLiteral("SELECT altreinformazioni FROM Rubrica WHERE ID = ?"), {id}).value().toString(),
+                 QStringLiteral("nota\r\nseconda\r\n"));
+        // Typing still stops at the limit.
+        QLineEdit *cap = child<QLineEdit>(&form, "NuovoContatto_Cap_tbx");
+        QTest::keyClicks(cap, QStringLiteral("1234567"));
+        QCOMPARE(cap->text(), QStringLiteral("12345"));
+
+        form.ApriContattoInModifica(id);
+        QVERIFY(db().run(QStringLiteral("DELETE FROM Rubrica WHERE ID = ?"), {id}));
+        MessageBox::clear();
+        child<QPushButton>(&form, "NuovoContatto_Inserisci_btn")->click();
+        QCOMPARE(MessageBox::shown().size(), 1);
+        QCOMPARE(MessageBox::shown().first().title, QStringLiteral("Operazione non eseguita"));
+        QVERIFY2(MessageBox::shown().first().text.contains(QStringLiteral("Il contatto non esiste più: nessuna modifica è stata salvata.")),
+                 qPrintable(MessageBox::shown().first().text));
+        QCOMPARE(db().scalar(QStringLiteral("SELECT count(*) FROM Rubrica")).value().toInt(), 0);
+    }
+
+    void formChecksShowEveryFailureAtOnce()
+    {
+        ContactFormPage form(m_main.get());
+        form.show();
+        MessageBox::clear();
+        child<QPushButton>(&form, "NuovoContatto_Inserisci_btn")->click();
+        QCOMPARE(MessageBox::shown().size(), 1);
+        QCOMPARE(MessageBox::shown().first().text, QStringLiteral("Errore:\r\n\r\nNon è stato compilato nessun campo."));
+        QCOMPARE(MessageBox::shown().first().title, QStringLiteral("Operazione non eseguita"));
+    }
+
+    void controlsAreNamedByTheirLabels()
+    {
+        FrameSMS sms(m_main.get());
+        sms.show();
+        ContactFormPage form(m_main.get());
+        form.show();
+        auto name = [](QWidget *w) {
+            QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(w);
+            return iface ? iface->text(QAccessible::Name) : QString();
+        };
+        QCOMPARE(name(child<QLineEdit>(&sms, "InviaSMS_Mittente_tbx")),
+                 QStringLiteral("Mittente (max 11 caratteri alfanumerici, max 16 numerici)"));
+        QCOMPARE(name(child<QPlainTextEdit>(&sms, "InviaSMS_Messaggio_tbx")), QStringLiteral("Messaggio"));
+        QCOMPARE(name(child<QDateTimeEdit>(&sms, "Invia_SMS_DateTimePicker")), QStringLiteral("Data Spedizione"));
+        QCOMPARE(name(child<QPushButton>(&sms, "InviaSMS_Invio_btn")), QStringLiteral("Ok"));
+        QCOMPARE(name(child<QLineEdit>(&form, "NuovoContatto_Citta_tbx")), QStringLiteral("Città"));
+        QCOMPARE(name(child<QLineEdit>(&form, "NuovoContatto_Cellulare_tbx")), QStringLiteral("Numero di cellulare"));
+        for (const char *n : {"InviaSMS_Mittente_tbx", "InviaSMS_TipoMessaggio_combo", "InviaSMS_Invio_btn", "SMS_rubrica_btn"})
+            QVERIFY2(child<QWidget>(&sms, n)->focusPolicy() & Qt::TabFocus, n);
+    }
+};
+
+REVO_TEST_MAIN(SmsPageTest)
+#include "tst_smspage.moc"
