@@ -1,0 +1,114 @@
+#include "service/ui/TransmissionRun.h"
+
+#include "app/ui/Form1.h"
+#include "common/Log.h"
+#include "common/ui/MessageBox.h"
+#include "service/InputBlocker.h"
+#include "service/SenderAddress.h"
+#include "service/Transmission.h"
+#include "service/ui/LoginGate.h"
+#include "store/Database.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QProgressBar>
+
+namespace {
+
+// Shows the walk's progress on the progress page and repaints at once: no
+// other window event is handled while the queue is walked.
+class ProgressPage : public TransmissionObserver {
+public:
+    explicit ProgressPage(Form1 &main) : m_main(main) {}
+    void progress(int percent) override
+    {
+        if (QProgressBar *bar = m_main.findChild<QProgressBar *>(QStringLiteral("INVIOINCORSOProgBar"))) {
+            bar->setRange(0, 100);
+            bar->setTextVisible(true);
+            bar->setValue(percent);
+        }
+        m_main.repaint();
+    }
+
+private:
+    Form1 &m_main;
+};
+
+void refreshSentArchive(Form1 &main)
+{
+    QCoreApplication::processEvents();
+    if (auto *search = main.findChild<QAbstractButton *>(QStringLiteral("ArchMessaggiInviati_btncerca")))
+        search->click();
+}
+
+void showSummary(Form1 &main, const TransmissionOutcome &outcome)
+{
+    const QString sent = QStringLiteral("I messaggi sono stati inviati. E' ora possibile disconnettersi da Internet.");
+    if (outcome.wrongCredentials) {
+        MessageBox::show(&main, QString(), MessageBox::Critical,
+                         QStringLiteral("ATTENZIONE: Si è verificato un errore nella spedizione.\r\n"
+                                        "La username o la password risultano sbagliate."));
+    } else if (outcome.failed) {
+        MessageBox::show(&main, QString(), MessageBox::Warning,
+                         sent + QStringLiteral("\r\nUno o più messaggi non sono stati inviati correttamente.\r\n"
+                                               "I messaggi non inviati sono contrassegnati in rosso nell'archivio dei messaggi inviati."));
+    } else {
+        MessageBox::show(&main, QString(), MessageBox::Information, sent);
+    }
+}
+
+void walkTheQueue(Form1 &main, Database &db)
+{
+    auto rows = Transmission::readQueue(db);
+    if (!rows) {
+        MessageBox::show(&main, QStringLiteral("Errore"), MessageBox::Critical, rows.error());
+        return;
+    }
+    if (rows.value().isEmpty()) {
+        MessageBox::show(&main, QStringLiteral("Avvertimento"), MessageBox::Warning,
+                         QStringLiteral("Nessun messaggio da spedire"));
+        return;
+    }
+    if (MessageBox::show(&main, QStringLiteral("Richiesta conferma"), MessageBox::Question,
+                         QStringLiteral("Confermi l'invio dei messaggi?"), QMessageBox::Yes | QMessageBox::No)
+        == QMessageBox::Yes) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        main.MostraFrame(QStringLiteral("INVIOINCORSO"));
+        main.repaint();
+        TransmissionOutcome outcome;
+        {
+            // The window repaints but takes no input until the walk is over:
+            // no second run, no deletion of queued rows, no closing.
+            InputBlocker blocker;
+            ProgressPage page(main);
+            outcome = Transmission::run(db, rows.value(), {main.state().sUsername, main.state().sPassword}, page);
+        }
+        main.MostraFrame(QStringLiteral("INVIATI"));
+        if (!outcome.databaseError.isEmpty())
+            MessageBox::show(&main, QStringLiteral("Errore"), MessageBox::Critical, outcome.databaseError);
+        showSummary(main, outcome);
+        main.repaint();
+        QApplication::restoreOverrideCursor();
+    }
+    refreshSentArchive(main);
+}
+
+} // namespace
+
+void InviaMessaggiInInternet(Form1 &main)
+{
+    AppState &state = main.state();
+    if (!LoginGate(state, &main)) {
+        if (!state.AnnullaButton)
+            MessageBox::show(&main, QString(), MessageBox::Critical,
+                             QStringLiteral("E' necessario effettuare una connessione ad internet per inviare i messaggi."));
+        state.AnnullaButton = false;
+        return;
+    }
+    if (std::shared_ptr<Database> db = main.database()) {
+        walkTheQueue(main, *db);
+        if (Status s = SenderAddress::CheckDatiAmministratore(*db, state.sUsername, state.sPassword); !s)
+            Log::line(QStringLiteral("Indirizzo del mittente non ottenuto: ") + s.error());
+    }
+    state.AnnullaButton = false;
+}

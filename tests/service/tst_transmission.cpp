@@ -1,0 +1,452 @@
+#include "TestMain.h"
+#include "ServiceFixture.h"
+
+#include "common/ServiceErrorText.h"
+#include "service/SenderAddress.h"
+#include "service/SentArchive.h"
+#include "service/Transmission.h"
+#include "store/Database.h"
+#include "store/Schema.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+using Row = QList<QPair<QString, QString>>;
+
+struct Recorder : TransmissionObserver {
+    QList<int> percents;
+    QList<QPair<Point, qint64>> points;
+    void progress(int percent) override { percents << percent; }
+    void reached(Point p, qint64 id) override { points << qMakePair(p, id); }
+};
+
+const QString User = QStringLiteral("mario");
+const QString Password = QStringLiteral("segreto");
+
+} // namespace
+
+class TransmissionTest : public QObject {
+    Q_OBJECT
+    ServiceFixture m_fixture;
+    QTemporaryDir m_dir;
+    std::shared_ptr<Database> m_db;
+    int m_count = 0;
+
+    qint64 queue(const Row &columns)
+    {
+        QStringList names;
+        QVariantList values;
+        for (const auto &c : columns) {
+            names << c.first;
+            values << c.second;
+        }
+        QString marks = QStringLiteral("?");
+        for (int i = 1; i < names.size(); ++i)
+            marks += QStringLiteral(", ?");
+        const Status s = m_db->run(QStringLiteral("INSERT INTO MessaggiDaInviare (%1) VALUES (%2)").arg(names.join(QStringLiteral(", ")), marks), values);
+        if (!s)
+            qFatal("%s", qPrintable(s.error()));
+        return m_db->lastInsertId();
+    }
+
+    qint64 sms(const QString &numbers, const QString &quality = QStringLiteral("SMSFast"))
+    {
+        return queue({{QStringLiteral("dtcoda"), QStringLiteral("2024/3/5 09:07:02")},
+                      {QStringLiteral("tipomessaggio"), QStringLiteral("SMS")},
+                      {QStringLiteral("SMSqualita"), quality},
+                      {QStringLiteral("SMSmittente"), QStringLiteral("Bar &amp; Co")},
+                      {QStringLiteral("SMSmessaggio"), QStringLiteral("Ciao è € <b>")},
+                      {QStringLiteral("SMSdestinatario"), numbers},
+                      {QStringLiteral("DeliveryTime"), QStringLiteral("05/03/2024 10:00:00")}});
+    }
+
+    QString file(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = m_dir.filePath(name);
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+        return path;
+    }
+
+    TransmissionOutcome transmit(Recorder *recorder = nullptr)
+    {
+        Recorder local;
+        auto rows = Transmission::readQueue(*m_db);
+        if (!rows)
+            qFatal("%s", qPrintable(rows.error()));
+        return Transmission::run(*m_db, rows.value(), {User, Password}, recorder ? *recorder : local);
+    }
+
+    qint64 queued() { return m_db->scalar(QStringLiteral("SELECT count(*) FROM MessaggiDaInviare")).value().toLongLong(); }
+    QString archivedResult(const QString &column = QStringLiteral("risultato"))
+    {
+        return m_db->scalar(QStringLiteral("SELECT %1 FROM MessaggiInviati ORDER BY ID DESC LIMIT 1").arg(column)).value().toString();
+    }
+    qint64 archived() { return m_db->scalar(QStringLiteral("SELECT count(*) FROM MessaggiInviati")).value().toLongLong(); }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_fixture.start());
+    }
+
+    void init()
+    {
+        m_fixture.service.reset();
+        m_fixture.pointAtService();
+        auto db = Database::open(m_dir.filePath(QStringLiteral("t%1.mdb").arg(++m_count)), QStringLiteral("k"), true);
+        QVERIFY(db);
+        m_db = db.value();
+        QVERIFY(Schema::createAll(*m_db));
+    }
+
+    void progressRoundsHalvesToEven()
+    {
+        QList<int> eight;
+        for (int k = 1; k <= 8; ++k)
+            eight << Transmission::progressPercent(k, 8);
+        QCOMPARE(eight, (QList<int>{12, 25, 38, 50, 62, 75, 88, 100}));
+        QCOMPARE(Transmission::progressPercent(1, 1), 100);
+        QCOMPARE(Transmission::progressPercent(1, 3), 33);
+        QCOMPARE(Transmission::progressPercent(2, 3), 67);
+        const qint64 huge = qint64(1) << 55;
+        QCOMPARE(Transmission::progressPercent(huge / 2, huge), 50);
+        QCOMPARE(Transmission::progressPercent(huge, huge), 100);
+    }
+
+    void queueOrderFollowsTheQueueingMoment()
+    {
+        const qint64 october = queue({{QStringLiteral("dtcoda"), QStringLiteral("2024/10/1 08:00:00")}, {QStringLiteral("tipomessaggio"), QStringLiteral("SMS")}});
+        const qint64 march = queue({{QStringLiteral("dtcoda"), QStringLiteral("2024/3/5 09:07:02")}, {QStringLiteral("tipomessaggio"), QStringLiteral("SMS")}});
+        const qint64 sameMoment = queue({{QStringLiteral("dtcoda"), QStringLiteral("2024/3/5 09:07:02")}, {QStringLiteral("tipomessaggio"), QStringLiteral("SMS")}});
+        // An edited row takes a new moment: it goes last though its ID is low.
+        QVERIFY(m_db->run(QStringLiteral("UPDATE MessaggiDaInviare SET dtcoda = '2024/12/31 23:59:59' WHERE ID = ?"), {october}));
+        auto rows = Transmission::readQueue(*m_db);
+        QVERIFY(rows);
+        QList<qint64> ids;
+        for (const QueuedRow &r : rows.value())
+            ids << r.id;
+        QCOMPARE(ids, (QList<qint64>{march, sameMoment, october}));
+    }
+
+    void smsWithOneRefusedNumberStaysQueued()
+    {
+        m_fixture.service.setNumberAnswer(QStringLiteral("SendSMSEx"), QStringLiteral("+393330000002"), QStringLiteral("KO - 276"));
+        sms(QStringLiteral("+393330000001;+393330000002;+393330000003"));
+        Recorder rec;
+        const TransmissionOutcome out = transmit(&rec);
+        QVERIFY(out.failed);
+        QVERIFY(!out.wrongCredentials);
+        const auto requests = m_fixture.service.requests();
+        QCOMPARE(requests.size(), 3);
+        QCOMPARE(requests.at(0).names(), (QStringList{QStringLiteral("Username"), QStringLiteral("Password"), QStringLiteral("smsType"),
+                                                       QStringLiteral("Destinatario"), QStringLiteral("Mittente"), QStringLiteral("Messaggio"),
+                                                       QStringLiteral("DeliveryTime")}));
+        QCOMPARE(requests.at(0).value(QStringLiteral("smsType")), QStringLiteral("FAST"));
+        QCOMPARE(requests.at(0).value(QStringLiteral("Mittente")), QStringLiteral("Bar &amp; Co"));
+        QCOMPARE(requests.at(0).value(QStringLiteral("Messaggio")), QStringLiteral("Ciao è € <b>"));
+        QCOMPARE(requests.at(0).value(QStringLiteral("DeliveryTime")), QStringLiteral("2024-03-05T10:00:00"));
+        const QString joined = QStringLiteral("OK - +393330000001|KO - 276 - +393330000002|OK - +393330000003");
+        QCOMPARE(archivedResult(), QStringLiteral("KO - ") + ServiceErrorText(joined));
+        QCOMPARE(queued(), 1);
+        QCOMPARE(rec.percents, QList<int>{100});
+
+        // The next run sends to all three numbers again.
+        m_fixture.service.reset();
+        m_fixture.service.clearRequests();
+        transmit();
+        QCOMPARE(m_fixture.service.requests().size(), 3);
+        QCOMPARE(queued(), 0);
+        QCOMPARE(archivedResult(), QStringLiteral("OK - +393330000001|OK - +393330000002|OK - +393330000003"));
+        QCOMPARE(archived(), 2);
+    }
+
+    void smsWithoutNumbersIsArchivedEmptyAndLeaves()
+    {
+        sms(QString(QStringLiteral("")));
+        const TransmissionOutcome out = transmit();
+        QVERIFY(!out.failed);
+        QVERIFY(m_fixture.service.requests().isEmpty());
+        QCOMPARE(archived(), 1);
+        QCOMPARE(archivedResult(), QString());
+        QCOMPARE(queued(), 0);
+    }
+
+    void smsType_data()
+    {
+        QTest::addColumn<QString>("quality");
+        QTest::addColumn<QString>("sent");
+        QTest::newRow("normal") << QStringLiteral("SMSNormal") << QStringLiteral("NORMAL");
+        QTest::newRow("notification any case") << QStringLiteral("smsnotification") << QStringLiteral("NOTIFICATION");
+        QTest::newRow("unknown sends empty") << QStringLiteral("SMSGold") << QString();
+    }
+
+    void smsType()
+    {
+        QFETCH(QString, quality);
+        QFETCH(QString, sent);
+        sms(QStringLiteral("+393330000001"), QStringLiteral("SMSFast"));
+        sms(QStringLiteral("+393330000001"), quality);
+        transmit();
+        QCOMPARE(m_fixture.service.requests().size(), 2);
+        QCOMPARE(m_fixture.service.requests().at(1).value(QStringLiteral("smsType")), sent);
+    }
+
+    void faxPackagesItsFiles()
+    {
+        const QString ten = file(QStringLiteral("dieci.pdf"), "0123456789");
+        const QString empty = file(QStringLiteral("vuoto.txt"), QByteArray());
+        queue({{QStringLiteral("dtcoda"), QStringLiteral("2024/3/5 09:07:02")}, {QStringLiteral("tipomessaggio"), QStringLiteral("FAX")},
+               {QStringLiteral("FAXdestinatario"), QStringLiteral("+39021234567;+39027654321")},
+               {QStringLiteral("FAXelencofiles"), ten + QLatin1Char(';') + empty},
+               {QStringLiteral("DeliveryTime"), QStringLiteral("05/03/2024")}});
+        transmit();
+        const RecordedRequest r = m_fixture.service.lastRequest();
+        QCOMPARE(r.method, QStringLiteral("SendFaxEx"));
+        QCOMPARE(r.filesData, QByteArray("0123456789") + '\0');
+        QCOMPARE(r.value(QStringLiteral("FileSizes")), QStringLiteral("10,0"));
+        QCOMPARE(r.value(QStringLiteral("sFileNames")), QStringLiteral("dieci.pdf,vuoto.txt"));
+        QCOMPARE(r.value(QStringLiteral("FaxNumbers")), QStringLiteral("+39021234567,+39027654321"));
+        QCOMPARE(r.value(QStringLiteral("DeliveryTime")), QStringLiteral("2024-03-05T00:00:00"));
+        QCOMPARE(queued(), 0);
+        QCOMPARE(archivedResult(), QStringLiteral("OK"));
+    }
+
+    void letterWithoutAttachmentsSendsTwoZeroBytes()
+    {
+        queue({{QStringLiteral("dtcoda"), QStringLiteral("2024/3/5 09:07:02")}, {QStringLiteral("tipomessaggio"), QStringLiteral("RACCOMANDATA")},
+               {QStringLiteral("POSTAxmlDestinatari"), QStringLiteral("<destinatari>\r\n</destinatari>")},
+               {QStringLiteral("POSTATestoLettera"), QStringLiteral("L'avviso")},
+               {QStringLiteral("DeliveryTime"), QStringLiteral("06/03/2024 11:30:00")}});
+        transmit();
+        const RecordedRequest r = m_fixture.service.lastRequest();
+        QCOMPARE(r.method, QStringLiteral("SendPostaEx"));
+        QCOMPARE(r.filesData, QByteArray(2, '\0'));
+        QCOMPARE(r.value(QStringLiteral("sFileNames")), QString());
+        QCOMPARE(r.value(QStringLiteral("affrancatura")), QStringLiteral("RACCOMANDATA"));
+        QCOMPARE(r.value(QStringLiteral("TestoLettera")), QStringLiteral("L'avviso"));
+        QCOMPARE(queued(), 0);
+    }
+
+    void voiceOutcomes_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<bool>("leaves");
+        QTest::addColumn<bool>("failed");
+        QTest::newRow("both OK") << QStringLiteral("OK") << QStringLiteral("OK") << true << false;
+        QTest::newRow("OK and KO") << QStringLiteral("OK") << QStringLiteral("KO - 276") << true << true;
+        QTest::newRow("both KO") << QStringLiteral("KO - 276") << QStringLiteral("KO - 101") << false << true;
+    }
+
+    void voiceOutcomes()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(bool, leaves);
+        QFETCH(bool, failed);
+        const QString audio = file(QStringLiteral("saluto.wav"), "RIFF");
+        m_fixture.service.setNumberAnswer(QStringLiteral("SendPhone"), QStringLiteral("+390611111111"), first);
+        m_fixture.service.setNumberAnswer(QStringLiteral("SendPhone"), QStringLiteral("+390622222222"), second);
+        queue({{QStringLiteral("dtcoda"), QStringLiteral("2024/3/5 09:07:02")}, {QStringLiteral("tipomessaggio"), QStringLiteral("VOCE")},
+               {QStringLiteral("PHONEDestinatario"), QStringLiteral("+390611111111;+390622222222")},
+               {QStringLiteral("PHONEElencofiles"), audio}});
+        const TransmissionOutcome out = transmit();
+        QCOMPARE(m_fixture.service.requests().size(), 2);
+        QCOMPARE(m_fixture.service.requests().at(1).filesData, QByteArray("RIFF") + '\0');
+        QCOMPARE(m_fixture.service.requests().at(1).value(QStringLiteral("Voice")), QStringLiteral("false"));
+        QCOMPARE(archivedResult(), QStringLiteral("+390611111111 - %1|+390622222222 - %2").arg(first, second));
+        QCOMPARE(archivedResult(QStringLiteral("PHONEElencofiles")), audio);
+        QCOMPARE(queued() == 0, leaves);
+        QCOMPARE(out.failed, failed);
+    }
+
+    void otherKindsLeaveThePhoneColumnsEmpty()
+    {
+        const qint64 id = sms(QStringLiteral("+393330000001"));
+        QVERIFY(m_db->run(QStringLiteral("UPDATE MessaggiDaInviare SET PHONEDestinatario = 'x' WHERE ID = ?"), {id}));
+        transmit();
+        QVERIFY(m_db->scalar(QStringLiteral("SELECT PHONEDestinatario FROM MessaggiInviati")).value().isNull());
+    }
+
+    void wrongCredentials_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("flag");
+        QTest::newRow("sms") << QStringLiteral("SMS") << true;
+        QTest::newRow("letter") << QStringLiteral("NORMALE") << true;
+        QTest::newRow("fax") << QStringLiteral("FAX") << false;
+    }
+
+    void wrongCredentials()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, flag);
+        m_fixture.service.addAccount(QStringLiteral("altro"), QStringLiteral("utente"));
+        queue({{QStringLiteral("dtcoda"), QStringLiteral("2024/3/5 09:07:02")}, {QStringLiteral("tipomessaggio"), kind},
+               {QStringLiteral("SMSdestinatario"), QStringLiteral("+393330000001")},
+               {QStringLiteral("FAXdestinatario"), QStringLiteral("+39021234567")},
+               {QStringLiteral("FAXelencofiles"), file(QStringLiteral("a.pdf"), "a")},
+               {QStringLiteral("DeliveryTime"), QStringLiteral("05/03/2024 10:00:00")}});
+        const TransmissionOutcome out = transmit();
+        QCOMPARE(out.wrongCredentials, flag);
+        QVERIFY(out.failed);
+        QCOMPARE(queued(), 1);
+        QCOMPARE(archivedResult(), QStringLiteral("KO - Username o password errata."));
+    }
+
+    void localFailures_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("files");
+        QTest::addColumn<QString>("delivery");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("fax without files") << QStringLiteral("FAX") << QString() << QStringLiteral("05/03/2024") << QStringLiteral("KO - locale - Mancano gli allegati");
+        QTest::newRow("fax with a missing file") << QStringLiteral("FAX") << QStringLiteral("/nowhere/x.pdf") << QStringLiteral("05/03/2024") << QStringLiteral("KO - locale - Allegato non leggibile");
+        QTest::newRow("fax with a folder") << QStringLiteral("FAX") << QStringLiteral("/tmp") << QStringLiteral("05/03/2024") << QStringLiteral("KO - locale - Allegato non leggibile");
+        QTest::newRow("sms with a bad date") << QStringLiteral("SMS") << QString() << QStringLiteral("domani") << QStringLiteral("KO - locale - Data di consegna non valida");
+        QTest::newRow("voice without files") << QStringLiteral("VOCE") << QString() << QString() << QStringLiteral("KO - locale - Mancano gli allegati");
+    }
+
+    void localFailures()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, files);
+        QFETCH(QString, delivery);
+        QFETCH(QString, result);
+        queue({{QStringLiteral("dtcoda"), QStringLiteral("2024/3/5 09:07:02")}, {QStringLiteral("tipomessaggio"), kind},
+               {QStringLiteral("SMSdestinatario"), QStringLiteral("+393330000001")},
+               {QStringLiteral("FAXdestinatario"), QStringLiteral("+39021234567")},
+               {QStringLiteral("FAXelencofiles"), files},
+               {QStringLiteral("PHONEDestinatario"), QStringLiteral("+390611111111")},
+               {QStringLiteral("DeliveryTime"), delivery}});
+        sms(QStringLiteral("+393330000009")); // the walk goes on with the next row
+        const TransmissionOutcome out = transmit();
+        QVERIFY(out.failed);
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT risultato FROM MessaggiInviati ORDER BY ID LIMIT 1")).value().toString(), result);
+        QCOMPARE(queued(), 1);
+        QCOMPARE(archived(), 2);
+        QCOMPARE(m_fixture.service.lastRequest().value(QStringLiteral("Destinatario")), QStringLiteral("+393330000009"));
+    }
+
+    void serviceFaultsKeepTheRowQueued_data()
+    {
+        QTest::addColumn<int>("fault");
+        QTest::newRow("soap fault") << int(FakeService::Fault::SoapFault);
+        QTest::newRow("http error") << int(FakeService::Fault::HttpError);
+        QTest::newRow("missing result") << int(FakeService::Fault::MissingResult);
+        QTest::newRow("nil result") << int(FakeService::Fault::NilResult);
+        QTest::newRow("malformed xml") << int(FakeService::Fault::MalformedXml);
+        QTest::newRow("closed without answer") << int(FakeService::Fault::CloseWithoutAnswer);
+        QTest::newRow("redirect") << int(FakeService::Fault::Redirect);
+        QTest::newRow("slow answer") << int(FakeService::Fault::SlowAnswer);
+    }
+
+    void serviceFaultsKeepTheRowQueued()
+    {
+        QFETCH(int, fault);
+        m_fixture.pointAtService(500);
+        m_fixture.service.setFault(FakeService::Fault(fault), 3000);
+        sms(QStringLiteral("+393330000001;+393330000002"));
+        const TransmissionOutcome out = transmit();
+        QVERIFY(out.failed);
+        QCOMPARE(queued(), 1);
+        QCOMPARE(archivedResult(), QStringLiteral("KO - locale - Errore di comunicazione con il servizio"));
+    }
+
+    void smsKeepsTheAnswersBeforeAFailedCall()
+    {
+        // A certificate from another authority fails the call at once.
+        sms(QStringLiteral("+393330000001"));
+        Settings::setValue(QStringLiteral("service/host"), m_fixture.service.otherAuthorityHost());
+        TransmissionOutcome out = transmit();
+        QVERIFY(out.failed);
+        QCOMPARE(archivedResult(), QStringLiteral("KO - locale - Errore di comunicazione con il servizio"));
+        QVERIFY(m_fixture.service.requests().isEmpty());
+    }
+
+    void unknownKindIsSkipped()
+    {
+        queue({{QStringLiteral("dtcoda"), QStringLiteral("2024/3/5 09:07:02")}, {QStringLiteral("tipomessaggio"), QStringLiteral("EMAIL")}});
+        const TransmissionOutcome out = transmit();
+        QVERIFY(!out.failed);
+        QCOMPARE(archived(), 0);
+        QCOMPARE(queued(), 1);
+    }
+
+    void archivingReportsEachStepAndKeepsApostrophes()
+    {
+        m_fixture.service.setAnswer(QStringLiteral("SendSMSEx"), QStringLiteral("OK - L'invio è partito"));
+        const qint64 id = sms(QStringLiteral("+393330000001"));
+        Recorder rec;
+        transmit(&rec);
+        using P = TransmissionObserver::Point;
+        QCOMPARE(rec.points, (QList<QPair<P, qint64>>{{P::AnswersReceived, id}, {P::Archived, id}, {P::RemovedFromQueue, id}, {P::Committed, id}}));
+        QCOMPARE(archivedResult(), QStringLiteral("OK - L'invio è partito - +393330000001"));
+        QCOMPARE(archivedResult(QStringLiteral("dtcoda")), QStringLiteral("2024/3/5 09:07:02"));
+        QVERIFY(archivedResult(QStringLiteral("dtinvio")).contains(QLatin1Char('/')));
+    }
+
+    void failedArchivingLeavesTheRowQueuedAndStops()
+    {
+        sms(QStringLiteral("+393330000001"));
+        sms(QStringLiteral("+393330000002"));
+        QVERIFY(m_db->exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON MessaggiInviati BEGIN SELECT RAISE(ABORT, 'archivio pieno'); END")));
+        const TransmissionOutcome out = transmit();
+        QVERIFY(out.databaseError.contains(QLatin1String("archivio pieno")));
+        QCOMPARE(queued(), 2);
+        QCOMPARE(archived(), 0);
+        QCOMPARE(m_fixture.service.requests().size(), 1);
+    }
+
+    void senderAddressFields_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QStringList>("fields");
+        const QString italy = QStringLiteral("Italy");
+        QTest::newRow("six fields") << QStringLiteral("Anna;Via Po 1;10100;Torino;TO;Francia")
+                                    << QStringList{QStringLiteral("Anna"), QStringLiteral("Via Po 1"), QStringLiteral("10100"), QStringLiteral("Torino"), QStringLiteral("TO"), italy};
+        QTest::newRow("three fields") << QStringLiteral("Anna;Via Po 1;10100")
+                                      << QStringList{QStringLiteral("Anna"), QStringLiteral("Via Po 1"), QStringLiteral("10100"), QString(), QString(), italy};
+        QTest::newRow("empty") << QString() << QStringList{QString(), QString(), QString(), QString(), QString(), italy};
+        QTest::newRow("empty field keeps positions") << QStringLiteral("Anna;;10100;Torino;TO")
+                                                     << QStringList{QStringLiteral("Anna"), QString(), QStringLiteral("10100"), QStringLiteral("Torino"), QStringLiteral("TO"), italy};
+        QTest::newRow("extra fields ignored") << QStringLiteral("a;b;c;d;e;f;g")
+                                              << QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d"), QStringLiteral("e"), italy};
+    }
+
+    void senderAddressFields()
+    {
+        QFETCH(QString, answer);
+        QFETCH(QStringList, fields);
+        QCOMPARE(SenderAddress::fieldsOf(answer), fields);
+    }
+
+    void senderAddressIsFetchedOnce()
+    {
+        m_fixture.service.setAnswer(QStringLiteral("GetAdminData"), QStringLiteral("Bar dell'Angolo;Via Roma 1;00100;Roma;RM;Italia"));
+        QVERIFY(SenderAddress::CheckDatiAmministratore(*m_db, User, Password));
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT Mittente FROM DatiAmministratore")).value().toString(), QStringLiteral("Bar dell'Angolo"));
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT stato FROM DatiAmministratore")).value().toString(), QStringLiteral("Italy"));
+        QCOMPARE(m_fixture.service.requests().size(), 1);
+        QCOMPARE(m_fixture.service.lastRequest().value(QStringLiteral("password")), Password);
+        QVERIFY(SenderAddress::CheckDatiAmministratore(*m_db, User, Password));
+        QCOMPARE(m_fixture.service.requests().size(), 1);
+    }
+
+    void refusedOrFailedSenderAddressStoresNothing()
+    {
+        m_fixture.service.setAnswer(QStringLiteral("GetAdminData"), QStringLiteral("KO - 279"));
+        QVERIFY(SenderAddress::CheckDatiAmministratore(*m_db, User, Password));
+        m_fixture.service.setFault(FakeService::Fault::SoapFault);
+        QVERIFY(!SenderAddress::CheckDatiAmministratore(*m_db, User, Password));
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT count(*) FROM DatiAmministratore")).value().toLongLong(), 0);
+        QCOMPARE(m_fixture.service.requests().size(), 2);
+    }
+};
+
+REVO_TEST_MAIN(TransmissionTest)
+#include "tst_transmission.moc"
