@@ -186,7 +186,8 @@ private slots:
         QTest::newRow("Fax keeps the attachment flag") << "FAX" << "FrameFAX" << false << false;
         QTest::newRow("E-Mail") << "EMAIL" << "FrameEMAIL" << true << false;
         QTest::newRow("In uscita") << "USCITA" << "FrameUSCITA" << true << false;
-        QTest::newRow("Inviati") << "INVIATI" << "FrameINVIATI" << true << false;
+        // The item sets the flag, then filling the sent list clears it again.
+        QTest::newRow("Inviati") << "INVIATI" << "FrameINVIATI" << false << false;
         QTest::newRow("send item") << "INVIAMESSAGGI" << "" << true << true;
         QTest::newRow("Mostra Credito") << "VISUALIZZACREDITO" << "" << true << true;
         QTest::newRow("Acquista Ricariche") << "ACQUISTARICARICHE" << "" << true << true;

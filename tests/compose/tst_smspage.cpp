@@ -247,12 +247,23 @@ private slots:
         const qint64 b = createContactThroughForm(QStringLiteral("Ugo"), QStringLiteral("Neri"), QString());
         FrameSMS sms(m_main.get());
         sms.handOverContacts({a, b, 99999});
+        QCOMPARE(m_main->ElencoIDContattiXInvio()->text(), QStringLiteral("%1,%2,99999").arg(a).arg(b));
         sms.prepareAndShow();
         QCOMPARE(sms.recipientModel()->rowCount(), 1);
         QCOMPARE(sms.recipientModel()->recipient(0).name, QStringLiteral("Verdi Anna"));
-        // The hand-over is used once.
+        // The sender empties the label after the hand-over: nothing is loaded again.
+        m_main->ElencoIDContattiXInvio()->clear();
         sms.prepareAndShow();
         QCOMPARE(sms.recipientModel()->rowCount(), 0);
+        // Only whole ids are taken from the label; anything else loads nothing.
+        m_main->ElencoIDContattiXInvio()->setText(QStringLiteral(" %1 OR 1=1").arg(a));
+        sms.prepareAndShow();
+        QCOMPARE(sms.recipientModel()->rowCount(), 0);
+        // Blanks around the ids are trimmed; a contact named twice is found once.
+        m_main->ElencoIDContattiXInvio()->setText(QStringLiteral(" %1 , %2 ").arg(a).arg(a));
+        sms.prepareAndShow();
+        QCOMPARE(sms.recipientModel()->rowCount(), 1);
+        m_main->ElencoIDContattiXInvio()->clear();
     }
 
     void databaseFailureQueuesNothingAndKeepsThePage()

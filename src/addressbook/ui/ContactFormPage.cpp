@@ -1,5 +1,7 @@
 #include "addressbook/ui/ContactFormPage.h"
 
+#include "addressbook/ui/FrameRUBRICA.h"
+
 #include "app/ui/Form1.h"
 #include "app/ui/PageFrame.h"
 #include "common/ui/Icons.h"
@@ -238,6 +240,9 @@ void ContactFormPage::save()
                      out.updated ? QStringLiteral("Contatto modificato correttamente")
                                  : QStringLiteral("Contatto inserito correttamente"));
     clearBoxes();
-    if (mainWindow())
+    if (mainWindow()) {
         mainWindow()->MostraFrame(QStringLiteral("RUBRICA"));
+        if (auto *list = qobject_cast<FrameRUBRICA *>(mainWindow()->page(QStringLiteral("RUBRICA"))))
+            list->CaricaRubrica();
+    }
 }

@@ -124,6 +124,7 @@ Form1::Form1(QWidget *parent)
         m_pages.insert(key, p);
     }
     m_stack->setCurrentWidget(m_noPage);
+    connectNavigationActions(this);
 
     m_contactIds = new QLabel(client);
     m_contactIds->setObjectName(QStringLiteral("ElencoIDContattiXInvio"));

@@ -1,8 +1,16 @@
 #include "app/ui/PageFactory.h"
 
+#include "addressbook/ui/ContactFormPage.h"
+#include "addressbook/ui/FrameRUBRICA.h"
 #include "app/ui/EmailPage.h"
+#include "app/ui/Form1.h"
 #include "app/ui/HomePage.h"
 #include "app/ui/ShellPage.h"
+#include "archive/ui/FrameINVIATI.h"
+#include "archive/ui/FrameUSCITA.h"
+#include "compose/ui/FrameSMS.h"
+#include "service/ui/FrameINVIOINCORSO.h"
+#include "service/ui/TransmissionRun.h"
 
 Page *createPage(const QString &key, Form1 *main)
 {
@@ -10,5 +18,27 @@ Page *createPage(const QString &key, Form1 *main)
         return new HomePage(main);
     if (key == QLatin1String("EMAIL"))
         return new EmailPage(main);
+    if (key == QLatin1String("RUBRICA"))
+        return new FrameRUBRICA(main);
+    if (key == QLatin1String("NUOVOCONTATTO"))
+        return new ContactFormPage(main);
+    if (key == QLatin1String("SMS"))
+        return new FrameSMS(main);
+    if (key == QLatin1String("USCITA"))
+        return new FrameUSCITA(main);
+    if (key == QLatin1String("INVIATI"))
+        return new FrameINVIATI(main);
+    if (key == QLatin1String("INVIOINCORSO"))
+        return new FrameINVIOINCORSO(main);
     return new ShellPage(key, main);
+}
+
+void connectNavigationActions(Form1 *main)
+{
+    // The address book's list is filled after MostraFrame has reset the page.
+    main->setNavigationAction(QStringLiteral("RUBRICA"), [main] {
+        if (auto *page = qobject_cast<FrameRUBRICA *>(main->page(QStringLiteral("RUBRICA"))))
+            page->CaricaRubrica();
+    });
+    main->setNavigationAction(QStringLiteral("INVIAMESSAGGI"), [main] { InviaMessaggiInInternet(*main); });
 }

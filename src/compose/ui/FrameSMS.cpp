@@ -4,6 +4,7 @@
 #include "app/ui/Form1.h"
 #include "app/ui/PageFrame.h"
 #include "common/DateCodes.h"
+#include "common/TextHelpers.h"
 #include "common/ui/Icons.h"
 #include "common/ui/MessageBox.h"
 #include "common/ui/PictureButton.h"
@@ -174,7 +175,11 @@ FrameSMS::FrameSMS(Form1 *mainWindow, QWidget *parent)
 
 void FrameSMS::handOverContacts(const QList<qint64> &ids)
 {
-    m_handedOver = ids;
+    QStringList text;
+    for (qint64 id : ids)
+        text << QString::number(id);
+    if (mainWindow())
+        mainWindow()->ElencoIDContattiXInvio()->setText(text.join(QLatin1Char(',')));
 }
 
 void FrameSMS::leaving()
@@ -198,17 +203,22 @@ void FrameSMS::prepareAndShow()
             m_picker->setDateTime(*when);
         loadHandedOver();
     }
-    m_handedOver.clear();
 }
 
 void FrameSMS::loadHandedOver()
 {
-    if (m_handedOver.isEmpty())
+    // The address book hands contacts over as their ids joined by ","; only
+    // whole numbers are taken, and they are bound, never pasted.
+    const QString handed = mainWindow() ? mainWindow()->ElencoIDContattiXInvio()->text().trimmed() : QString();
+    if (handed.isEmpty())
+        return;
+    const auto ids = parseIdList(handed);
+    if (!ids || ids->isEmpty())
         return;
     auto db = mainWindow() ? mainWindow()->database() : nullptr;
     if (!db)
         return;
-    auto loaded = HandedOverRecipients::load(*db, m_handedOver, HandedOverRecipients::Channel::Mobile);
+    auto loaded = HandedOverRecipients::load(*db, *ids, HandedOverRecipients::Channel::Mobile);
     if (!loaded) {
         ShowErrorList(this, {loaded.error()});
         return;

@@ -74,7 +74,6 @@ private:
     QPushButton *m_send;
     QMenu *m_rowMenu;
 
-    QList<qint64> m_handedOver;
     int m_editRow = -1; // SMSGridRow; the column is always the number's
     bool m_editing = false;
     bool m_adjustingText = false;

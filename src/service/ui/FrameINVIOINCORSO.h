@@ -1,0 +1,18 @@
+#pragma once
+
+#include "app/ui/Page.h"
+
+class QProgressBar;
+
+// The transmission's progress page: one bar from 0 to 100 with its percentage.
+class FrameINVIOINCORSO : public Page {
+    Q_OBJECT
+public:
+    explicit FrameINVIOINCORSO(Form1 *mainWindow, QWidget *parent = nullptr);
+
+    QProgressBar *progressBar() const { return m_bar; }
+    void prepareAndShow() override;
+
+private:
+    QProgressBar *m_bar;
+};

@@ -1,0 +1,227 @@
+// The road of one SMS through the running program: a contact entered in the
+// form, picked on the SMS page beside a typed number, queued, then sent to
+// the HTTPS test service through the login dialog, and archived.
+
+#include "TestMain.h"
+#include "ServiceFixture.h"
+
+#include "addressbook/ui/AggiungiDestinatariDaRubrica.h"
+#include "app/ui/Form1.h"
+#include "app/ui/NavigationItem.h"
+#include "app/ui/frmSplash.h"
+#include "common/ui/MessageBox.h"
+#include "store/Database.h"
+
+#include <QAbstractItemView>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTableView>
+
+namespace {
+const QString User = QStringLiteral("mario@example.it");
+const QString Password = QStringLiteral("segreta");
+} // namespace
+
+class RoadTest : public QObject {
+    Q_OBJECT
+    ServiceFixture m_fixture;
+    std::unique_ptr<Form1> w;
+
+    template <typename T>
+    T *child(const char *name) const
+    {
+        T *found = w->findChild<T *>(QString::fromLatin1(name));
+        if (!found)
+            qFatal("no %s", name);
+        return found;
+    }
+    void click(const QString &key)
+    {
+        auto *item = w->findChild<NavigationItem *>(QStringLiteral("NavigationItem_") + key);
+        QVERIFY2(item, qPrintable(key));
+        QTest::mouseClick(item, Qt::LeftButton);
+    }
+    QString currentPage() const
+    {
+        return child<QStackedWidget>("Form1_pages")->currentWidget()->objectName();
+    }
+    bool sendItemBold() const
+    {
+        return w->findChild<NavigationItem *>(QStringLiteral("NavigationItem_INVIAMESSAGGI"))->font().bold();
+    }
+    QStringList messageTexts() const
+    {
+        QStringList texts;
+        for (const MessageBox::Shown &s : MessageBox::shown())
+            texts << s.text;
+        return texts;
+    }
+    qint64 count(const QString &table) const
+    {
+        return w->database()->scalar(QStringLiteral("SELECT count(*) FROM ") + table).value().toLongLong();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        MessageBox::setTestMode(true);
+        QVERIFY(m_fixture.start());
+        m_fixture.service.addAccount(User, Password);
+        w = std::make_unique<Form1>();
+        QVERIFY(w->startup());
+        QTest::mouseClick(w->splash(), Qt::LeftButton);
+        QTRY_VERIFY(w->isVisible());
+    }
+
+    void smsIsQueuedFromAContactAndATypedNumber()
+    {
+        click(QStringLiteral("NUOVOCONTATTO"));
+        QCOMPARE(currentPage(), QStringLiteral("FrameNUOVOCONTATTO"));
+        QTest::keyClicks(child<QLineEdit>("NuovoContatto_Nome_tbx"), QStringLiteral("Mario"));
+        QTest::keyClicks(child<QLineEdit>("NuovoContatto_Cognome_tbx"), QStringLiteral("Rossi"));
+        QTest::keyClicks(child<QLineEdit>("NuovoContatto_Cellulare_tbx"), QStringLiteral("+393331112222"));
+        MessageBox::clear();
+        child<QPushButton>("NuovoContatto_Inserisci_btn")->click();
+        QCOMPARE(messageTexts(), QStringList{QStringLiteral("Contatto inserito correttamente")});
+        QCOMPARE(currentPage(), QStringLiteral("FrameRUBRICA"));
+        QCOMPARE(child<QAbstractItemView>("SGridRUBRICA")->model()->rowCount(), 1);
+
+        click(QStringLiteral("SMS"));
+        QCOMPARE(currentPage(), QStringLiteral("FrameSMS"));
+        const qint64 contact = w->database()->scalar(QStringLiteral("SELECT ID FROM Rubrica")).value().toLongLong();
+        AggiungiDestinatariDaRubrica::setShownHook([&](AggiungiDestinatariDaRubrica *picker) {
+            picker->selectContacts({contact});
+            picker->findChild<QPushButton *>(QStringLiteral("Button_OK"))->click();
+        });
+        child<QPushButton>("SMS_rubrica_btn")->click();
+        AggiungiDestinatariDaRubrica::setShownHook({});
+        child<QPushButton>("Add_user_SMS")->click();
+        QLineEdit *editor = child<QLineEdit>("Invia_SMS_tbx");
+        QTest::keyClicks(editor, QStringLiteral("3339998888"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTest::keyClicks(child<QLineEdit>("InviaSMS_Mittente_tbx"), QStringLiteral("Bar&Co"));
+        QTest::keyClicks(child<QPlainTextEdit>("InviaSMS_Messaggio_tbx"), QStringLiteral("Ci vediamo alle 8 & mezza"));
+
+        QVERIFY(!sendItemBold());
+        MessageBox::clear();
+        child<QPushButton>("InviaSMS_Invio_btn")->click();
+        QCOMPARE(messageTexts(), QStringList{QStringLiteral("Messaggi accodati per l'invio.")});
+        QCOMPARE(currentPage(), QStringLiteral("FrameUSCITA"));
+        QCOMPARE(count(QStringLiteral("MessaggiDaInviare")), 1);
+        QCOMPARE(w->database()->scalar(QStringLiteral("SELECT SMSdestinatario FROM MessaggiDaInviare")).value().toString(),
+                 QStringLiteral("+393331112222;+393339998888"));
+        QCOMPARE(w->database()->scalar(QStringLiteral("SELECT IDUtente FROM MessaggiDaInviare")).value().toString(),
+                 QStringLiteral("%1;0").arg(contact));
+        QVERIFY(child<QAbstractItemView>("ArchMessaggi_Grid")->model()->rowCount() >= 1);
+        QTRY_VERIFY_WITH_TIMEOUT(sendItemBold(), 2500);
+    }
+
+    void queuedSmsTravelsToTheServiceAndIsArchived()
+    {
+        QCOMPARE(count(QStringLiteral("MessaggiDaInviare")), 1);
+        m_fixture.service.clearRequests();
+
+        // The login dialog comes up inside the click: fill it once it shows.
+        bool loggedIn = false;
+        QTimer poll;
+        poll.setInterval(10);
+        connect(&poll, &QTimer::timeout, this, [&] {
+            for (QWidget *top : QApplication::topLevelWidgets()) {
+                if (top->objectName() != QLatin1String("frmLogin") || !top->isVisible())
+                    continue;
+                poll.stop();
+                top->findChild<QLineEdit *>(QStringLiteral("txtUserName"))->setText(User);
+                top->findChild<QLineEdit *>(QStringLiteral("txtPassword"))->setText(Password);
+                QTest::mouseClick(top->findChild<QPushButton *>(QStringLiteral("cmdOK")), Qt::LeftButton);
+                loggedIn = true;
+                return;
+            }
+        });
+        poll.start();
+        MessageBox::clear();
+        MessageBox::preAnswer(QMessageBox::Yes); // "Confermi l'invio dei messaggi?"
+        click(QStringLiteral("INVIAMESSAGGI"));
+        QVERIFY(loggedIn);
+
+        QCOMPARE(messageTexts(), (QStringList{QStringLiteral("Confermi l'invio dei messaggi?"),
+                                              QStringLiteral("I messaggi sono stati inviati. E' ora possibile disconnettersi da Internet.")}));
+        QCOMPARE(currentPage(), QStringLiteral("FrameINVIATI"));
+        QCOMPARE(child<QProgressBar>("INVIOINCORSOProgBar")->value(), 100);
+
+        const auto requests = m_fixture.service.requests();
+        QStringList methods;
+        for (const RecordedRequest &r : requests)
+            methods << r.method;
+        QCOMPARE(methods, (QStringList{QStringLiteral("Login"), QStringLiteral("SendSMSEx"), QStringLiteral("SendSMSEx"),
+                                       QStringLiteral("GetAdminData")}));
+        QCOMPARE(requests.at(1).value(QStringLiteral("Mittente")), QStringLiteral("Bar&amp;Co"));
+        QCOMPARE(requests.at(1).value(QStringLiteral("Messaggio")), QStringLiteral("Ci vediamo alle 8 &amp; mezza"));
+        QCOMPARE(requests.at(2).value(QStringLiteral("Destinatario")), QStringLiteral("+393339998888"));
+
+        QCOMPARE(count(QStringLiteral("MessaggiDaInviare")), 0);
+        QCOMPARE(count(QStringLiteral("MessaggiInviati")), 1);
+        QCOMPARE(w->database()->scalar(QStringLiteral("SELECT risultato FROM MessaggiInviati")).value().toString(),
+                 QStringLiteral("OK - +393331112222|OK - +393339998888"));
+        QCOMPARE(count(QStringLiteral("DatiAmministratore")), 1);
+        QVERIFY(child<QAbstractItemView>("ArchMessaggiInviati_Grid")->model()->rowCount() >= 1);
+        QVERIFY(w->state().sPassword == Password);
+        QVERIFY(!w->state().AnnullaButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!sendItemBold(), 2500);
+    }
+
+    void refusedNumberIsReportedAndStaysQueued()
+    {
+        QVERIFY(w->database()->run(QStringLiteral("INSERT INTO MessaggiDaInviare (dtcoda, tipomessaggio, SMSqualita, SMSmittente, SMSmessaggio, SMSdestinatario, IDUtente, DeliveryTime) "
+                                                  "VALUES ('2024/3/5 09:07:02', 'SMS', 'SMSNormal', 'Revo', 'Ciao', '+393330000001', '0', '05/03/2024 10:00:00')")));
+        m_fixture.service.setNumberAnswer(QStringLiteral("SendSMSEx"), QStringLiteral("+393330000001"), QStringLiteral("KO - 276"));
+        QTimer poll;
+        poll.setInterval(10);
+        connect(&poll, &QTimer::timeout, this, [&] {
+            for (QWidget *top : QApplication::topLevelWidgets()) {
+                if (top->objectName() == QLatin1String("frmLogin") && top->isVisible()) {
+                    poll.stop();
+                    top->findChild<QLineEdit *>(QStringLiteral("txtPassword"))->setText(Password);
+                    QTest::mouseClick(top->findChild<QPushButton *>(QStringLiteral("cmdOK")), Qt::LeftButton);
+                }
+            }
+        });
+        poll.start();
+        MessageBox::clear();
+        MessageBox::preAnswer(QMessageBox::Yes);
+        click(QStringLiteral("INVIAMESSAGGI"));
+        QCOMPARE(MessageBox::shown().size(), 2);
+        QCOMPARE(MessageBox::shown().at(1).icon, MessageBox::Warning);
+        QVERIFY(MessageBox::shown().at(1).text.contains(QStringLiteral("Uno o più messaggi non sono stati inviati correttamente.")));
+        QCOMPARE(count(QStringLiteral("MessaggiDaInviare")), 1);
+        QCOMPARE(w->database()->scalar(QStringLiteral("SELECT risultato FROM MessaggiInviati ORDER BY ID DESC LIMIT 1")).value().toString(),
+                 QStringLiteral("KO - Credito Insufficiente per la spedizione."));
+    }
+
+    void cancelledLoginSendsNothing()
+    {
+        QTimer poll;
+        poll.setInterval(10);
+        connect(&poll, &QTimer::timeout, this, [&] {
+            for (QWidget *top : QApplication::topLevelWidgets()) {
+                if (top->objectName() == QLatin1String("frmLogin") && top->isVisible()) {
+                    poll.stop();
+                    top->findChild<QPushButton *>(QStringLiteral("Button_Annulla"))->click();
+                }
+            }
+        });
+        poll.start();
+        MessageBox::clear();
+        m_fixture.service.clearRequests();
+        click(QStringLiteral("INVIAMESSAGGI"));
+        QVERIFY(MessageBox::shown().isEmpty());
+        QVERIFY(m_fixture.service.requests().isEmpty());
+        QVERIFY(!w->state().AnnullaButton);
+        QCOMPARE(count(QStringLiteral("MessaggiDaInviare")), 1);
+    }
+};
+
+REVO_TEST_MAIN(RoadTest)
+#include "tst_road.moc"
