@@ -288,6 +288,12 @@ Result<std::shared_ptr<Database>> Database::open(const QString &path, const QStr
     if (auto check = db->scalar(QStringLiteral("SELECT count(*) FROM sqlite_master")); !check)
         return R::fail(check.error());
 
+    // A rollback journal (the file may sit on a shared folder), truncated
+    // rather than deleted after each commit: recreating it costs a directory
+    // sync per transaction, over ten times the commit itself.
+    if (Status s = db->exec(QStringLiteral("PRAGMA journal_mode = TRUNCATE")); !s)
+        return R::fail(s.error());
+
     for (int args : {2, 3}) {
         if (sqlite3_create_function_v2(raw, "like", args, SQLITE_UTF16 | SQLITE_DETERMINISTIC, nullptr,
                                        likeFunction, nullptr, nullptr, nullptr) != SQLITE_OK)

@@ -268,6 +268,19 @@ private slots:
         QCOMPARE(routed.count(), 1);
     }
 
+    void splashNeverOutlivesTheMainWindow()
+    {
+        auto *w = new Form1;
+        QVERIFY(w->startup());
+        QPointer<frmSplash> splash = w->splash();
+        QVERIFY(splash);
+        splash->timer().setInterval(20);
+        delete w;
+        QVERIFY(!splash);
+        QTest::qWait(60);
+        QVERIFY(!topLevel(QStringLiteral("frmLoginHome")));
+    }
+
     void passwordPrompt_data()
     {
         QTest::addColumn<QString>("typed");

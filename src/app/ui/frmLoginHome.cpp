@@ -16,7 +16,7 @@
 #include <QVBoxLayout>
 
 frmLoginHome::frmLoginHome(Form1 *mainWindow)
-    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+    : QDialog(mainWindow, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       m_main(mainWindow)
 {
     setObjectName(QStringLiteral("frmLoginHome"));

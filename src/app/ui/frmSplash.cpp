@@ -17,7 +17,8 @@ constexpr int DesignHeight = 346;
 } // namespace
 
 frmSplash::frmSplash(Form1 *mainWindow)
-    : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+    // Owned by the main window: it never outlives the state it routes on.
+    : QWidget(mainWindow, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
       m_main(mainWindow)
 {
     setObjectName(QStringLiteral("frmSplash"));

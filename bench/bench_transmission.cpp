@@ -1,0 +1,149 @@
+// Transmitting 1,000 queued SMS rows to the HTTPS test service on loopback,
+// against a bare loop posting the same 1,000 SOAP requests with the same
+// network classes. Prints both times and their ratio.
+
+#include "support/TestHome.h"
+#include "common/DateCodes.h"
+#include "common/Settings.h"
+#include "fakeservice/FakeService.h"
+#include "fakeservice/TestCertificates.h"
+#include "service/SoapEnvelope.h"
+#include "service/Transmission.h"
+#include "store/Database.h"
+#include "store/Schema.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSslConfiguration>
+#include <QTemporaryDir>
+#include <cstdio>
+
+namespace {
+
+constexpr int Rows = 1000;
+const QString Key = QStringLiteral("04423a8125634fcf4e4b");
+
+QString number(int i)
+{
+    return QStringLiteral("+39333%1").arg(i, 7, 10, QLatin1Char('0'));
+}
+
+bool fillQueue(Database &db, int rows)
+{
+    Transaction tx(db);
+    auto insert = db.prepare(QStringLiteral(
+        "INSERT INTO MessaggiDaInviare (dtcoda, tipomessaggio, IDUtente, SMSqualita, SMSmittente, SMSmessaggio, "
+        "SMSdestinatario, DeliveryTime) VALUES (?, 'SMS', '0', 'SMSFast', 'Revo', ?, ?, '05/03/2024 10:00:00')"));
+    if (!insert)
+        return false;
+    for (int i = 0; i < rows; ++i) {
+        insert.value().reset();
+        insert.value().bind(1, StoredTimestamp(QDateTime::currentDateTime())).bind(2, QString(160, QLatin1Char('x'))).bind(3, number(i));
+        if (!insert.value().run())
+            return false;
+    }
+    return bool(tx.commit());
+}
+
+qint64 transmit(Database &db)
+{
+    auto rows = Transmission::readQueue(db);
+    if (!rows)
+        return -1;
+    TransmissionObserver quiet;
+    QElapsedTimer t;
+    t.start();
+    const TransmissionOutcome out = Transmission::run(db, rows.value(), {QStringLiteral("u"), QStringLiteral("p")}, quiet);
+    const qint64 ns = t.nsecsElapsed();
+    return out.failed || !out.databaseError.isEmpty() ? -1 : ns;
+}
+
+qint64 bareLoop(QNetworkAccessManager &manager, int rows, const QString &host, const QString &caFile)
+{
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.addCaCertificates(caFile);
+    QNetworkRequest request(QUrl(QStringLiteral("https://") + host + QStringLiteral("/talirowrapper/sendmessages.asmx")));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("text/xml; charset=utf-8"));
+    request.setRawHeader("SOAPAction", "\"Wrapper.SendMessages/SendSMSEx\"");
+    request.setSslConfiguration(tls);
+    QElapsedTimer t;
+    t.start();
+    for (int i = 0; i < rows; ++i) {
+        const QByteArray body = SoapEnvelope::request(
+            QStringLiteral("Wrapper.SendMessages"), QStringLiteral("SendSMSEx"),
+            {SoapParameter::text(QStringLiteral("Username"), QStringLiteral("u")),
+             SoapParameter::text(QStringLiteral("Password"), QStringLiteral("p")),
+             SoapParameter::text(QStringLiteral("smsType"), QStringLiteral("FAST")),
+             SoapParameter::text(QStringLiteral("Destinatario"), number(i)),
+             SoapParameter::text(QStringLiteral("Mittente"), QStringLiteral("Revo")),
+             SoapParameter::text(QStringLiteral("Messaggio"), QString(160, QLatin1Char('x'))),
+             SoapParameter::dateTime(QStringLiteral("DeliveryTime"), QDateTime(QDate(2024, 3, 5), QTime(10, 0)))});
+        QNetworkReply *reply = manager.post(request, body);
+        QEventLoop loop;
+        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        if (!reply->isFinished())
+            loop.exec();
+        const bool ok = reply->error() == QNetworkReply::NoError && reply->readAll().contains("OK");
+        delete reply;
+        if (!ok)
+            return -1;
+    }
+    return t.nsecsElapsed();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    TestHome home;
+    QCoreApplication app(argc, argv);
+    app.setOrganizationName(QStringLiteral("Calvento"));
+    app.setApplicationName(QStringLiteral("Revo"));
+
+    TestCertificates certificates;
+    FakeService service;
+    QString error;
+    if (!certificates.generate(&error) || !service.start(certificates, &error)) {
+        std::fprintf(stderr, "test service: %s\n", qPrintable(error));
+        return 1;
+    }
+    Settings::setValue(QStringLiteral("service/host"), service.host());
+    Settings::setValue(QStringLiteral("service/caCertificates"), certificates.caFile());
+    Settings::setValue(QStringLiteral("service/timeoutMs"), 10000);
+
+    QTemporaryDir dir;
+    auto db = Database::open(dir.filePath(QStringLiteral("bench.mdb")), Key, true);
+    if (!db || !Schema::createAll(*db.value()))
+        return 1;
+
+    QNetworkAccessManager manager;
+    // Warm both paths up (TLS handshake, first allocations).
+    if (!fillQueue(*db.value(), 20) || transmit(*db.value()) < 0
+        || bareLoop(manager, 20, service.host(), certificates.caFile()) < 0)
+        return 1;
+
+    // Alternate rounds so drift on the machine hits both alike.
+    constexpr int Rounds = 4;
+    qint64 ours = 0, bare = 0;
+    for (int r = 0; r < Rounds; ++r) {
+        if (!fillQueue(*db.value(), Rows / Rounds))
+            return 1;
+        const qint64 a = transmit(*db.value());
+        const qint64 b = bareLoop(manager, Rows / Rounds, service.host(), certificates.caFile());
+        if (a < 0 || b < 0) {
+            std::fprintf(stderr, "a round failed\n");
+            return 1;
+        }
+        ours += a;
+        bare += b;
+        service.clearRequests();
+    }
+    std::printf("Transmission of %d queued SMS rows over HTTPS on loopback\n", Rows);
+    std::printf("  transmission (send + archive each row): %8.1f ms (%6.1f us/row)\n", ours / 1e6, ours / 1e3 / Rows);
+    std::printf("  bare QNetworkAccessManager posts:       %8.1f ms (%6.1f us/row)\n", bare / 1e6, bare / 1e3 / Rows);
+    std::printf("  ratio transmission/bare: %.3fx (goal <= 1.1x)\n", double(ours) / double(bare));
+    return 0;
+}
