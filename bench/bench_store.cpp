@@ -15,7 +15,7 @@ int main(int argc, char *argv[])
 {
     TestHome home;
     QCoreApplication app(argc, argv);
-    const QString key = QStringLiteral("04423a8125634fcf4e4b");
+    const QString key = QStringLiteral("chiave-di-prova");
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("bench.mdb"));
     {

@@ -24,7 +24,7 @@
 namespace {
 
 constexpr int Rows = 1000;
-const QString Key = QStringLiteral("04423a8125634fcf4e4b");
+const QString Key = QStringLiteral("chiave-di-prova");
 
 QString number(int i)
 {

@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTableView>
+#include <QTemporaryDir>
 
 namespace {
 const QString User = QStringLiteral("mario@example.it");
@@ -59,6 +60,34 @@ class RoadTest : public QObject {
             texts << s.text;
         return texts;
     }
+    // Clicks the send item; the login dialog that comes up inside the click
+    // is filled with `password` and confirmed (or cancelled when empty).
+    bool sendWithLogin(const QString &password)
+    {
+        bool dialogSeen = false;
+        QTimer poll;
+        poll.setInterval(10);
+        connect(&poll, &QTimer::timeout, this, [&] {
+            for (QWidget *top : QApplication::topLevelWidgets()) {
+                if (top->objectName() != QLatin1String("frmLogin") || !top->isVisible())
+                    continue;
+                poll.stop();
+                dialogSeen = true;
+                if (password.isEmpty()) {
+                    top->findChild<QPushButton *>(QStringLiteral("Button_Annulla"))->click();
+                    return;
+                }
+                top->findChild<QLineEdit *>(QStringLiteral("txtUserName"))->setText(User);
+                top->findChild<QLineEdit *>(QStringLiteral("txtPassword"))->setText(password);
+                QTest::mouseClick(top->findChild<QPushButton *>(QStringLiteral("cmdOK")), Qt::LeftButton);
+                return;
+            }
+        });
+        poll.start();
+        click(QStringLiteral("INVIAMESSAGGI"));
+        return dialogSeen;
+    }
+
     qint64 count(const QString &table) const
     {
         return w->database()->scalar(QStringLiteral("SELECT count(*) FROM ") + table).value().toLongLong();
@@ -124,27 +153,9 @@ private slots:
         QCOMPARE(count(QStringLiteral("MessaggiDaInviare")), 1);
         m_fixture.service.clearRequests();
 
-        // The login dialog comes up inside the click: fill it once it shows.
-        bool loggedIn = false;
-        QTimer poll;
-        poll.setInterval(10);
-        connect(&poll, &QTimer::timeout, this, [&] {
-            for (QWidget *top : QApplication::topLevelWidgets()) {
-                if (top->objectName() != QLatin1String("frmLogin") || !top->isVisible())
-                    continue;
-                poll.stop();
-                top->findChild<QLineEdit *>(QStringLiteral("txtUserName"))->setText(User);
-                top->findChild<QLineEdit *>(QStringLiteral("txtPassword"))->setText(Password);
-                QTest::mouseClick(top->findChild<QPushButton *>(QStringLiteral("cmdOK")), Qt::LeftButton);
-                loggedIn = true;
-                return;
-            }
-        });
-        poll.start();
         MessageBox::clear();
         MessageBox::preAnswer(QMessageBox::Yes); // "Confermi l'invio dei messaggi?"
-        click(QStringLiteral("INVIAMESSAGGI"));
-        QVERIFY(loggedIn);
+        QVERIFY(sendWithLogin(Password));
 
         QCOMPARE(messageTexts(), (QStringList{QStringLiteral("Confermi l'invio dei messaggi?"),
                                               QStringLiteral("I messaggi sono stati inviati. E' ora possibile disconnettersi da Internet.")}));
@@ -177,21 +188,9 @@ private slots:
         QVERIFY(w->database()->run(QStringLiteral("INSERT INTO MessaggiDaInviare (dtcoda, tipomessaggio, SMSqualita, SMSmittente, SMSmessaggio, SMSdestinatario, IDUtente, DeliveryTime) "
                                                   "VALUES ('2024/3/5 09:07:02', 'SMS', 'SMSNormal', 'Revo', 'Ciao', '+393330000001', '0', '05/03/2024 10:00:00')")));
         m_fixture.service.setNumberAnswer(QStringLiteral("SendSMSEx"), QStringLiteral("+393330000001"), QStringLiteral("KO - 276"));
-        QTimer poll;
-        poll.setInterval(10);
-        connect(&poll, &QTimer::timeout, this, [&] {
-            for (QWidget *top : QApplication::topLevelWidgets()) {
-                if (top->objectName() == QLatin1String("frmLogin") && top->isVisible()) {
-                    poll.stop();
-                    top->findChild<QLineEdit *>(QStringLiteral("txtPassword"))->setText(Password);
-                    QTest::mouseClick(top->findChild<QPushButton *>(QStringLiteral("cmdOK")), Qt::LeftButton);
-                }
-            }
-        });
-        poll.start();
         MessageBox::clear();
         MessageBox::preAnswer(QMessageBox::Yes);
-        click(QStringLiteral("INVIAMESSAGGI"));
+        QVERIFY(sendWithLogin(Password));
         QCOMPARE(MessageBox::shown().size(), 2);
         QCOMPARE(MessageBox::shown().at(1).icon, MessageBox::Warning);
         QVERIFY(MessageBox::shown().at(1).text.contains(QStringLiteral("Uno o più messaggi non sono stati inviati correttamente.")));
@@ -202,24 +201,90 @@ private slots:
 
     void cancelledLoginSendsNothing()
     {
-        QTimer poll;
-        poll.setInterval(10);
-        connect(&poll, &QTimer::timeout, this, [&] {
-            for (QWidget *top : QApplication::topLevelWidgets()) {
-                if (top->objectName() == QLatin1String("frmLogin") && top->isVisible()) {
-                    poll.stop();
-                    top->findChild<QPushButton *>(QStringLiteral("Button_Annulla"))->click();
-                }
-            }
-        });
-        poll.start();
         MessageBox::clear();
         m_fixture.service.clearRequests();
-        click(QStringLiteral("INVIAMESSAGGI"));
+        QVERIFY(sendWithLogin(QString()));
         QVERIFY(MessageBox::shown().isEmpty());
         QVERIFY(m_fixture.service.requests().isEmpty());
         QVERIFY(!w->state().AnnullaButton);
         QCOMPARE(count(QStringLiteral("MessaggiDaInviare")), 1);
+    }
+
+    void summaryBox_data()
+    {
+        QTest::addColumn<QString>("smsAnswer");
+        QTest::addColumn<QString>("faxFile");
+        QTest::addColumn<int>("icon");
+        QTest::addColumn<QString>("text");
+        const QString sent = QStringLiteral("I messaggi sono stati inviati. E' ora possibile disconnettersi da Internet.");
+        const QString wrong = QStringLiteral("ATTENZIONE: Si è verificato un errore nella spedizione.\r\nLa username o la password risultano sbagliate.");
+        QTest::newRow("all sent") << QStringLiteral("OK") << QStringLiteral("fax.pdf") << int(MessageBox::Information) << sent;
+        QTest::newRow("one failed") << QStringLiteral("OK") << QString() << int(MessageBox::Warning)
+                                    << sent + QStringLiteral("\r\nUno o più messaggi non sono stati inviati correttamente.\r\n"
+                                                             "I messaggi non inviati sono contrassegnati in rosso nell'archivio dei messaggi inviati.");
+        QTest::newRow("wrong credentials") << QStringLiteral("KO - 280") << QStringLiteral("fax.pdf") << int(MessageBox::Critical) << wrong;
+        QTest::newRow("both flags: only the credentials box") << QStringLiteral("KO - 280") << QString() << int(MessageBox::Critical) << wrong;
+    }
+
+    void summaryBox()
+    {
+        QFETCH(QString, smsAnswer);
+        QFETCH(QString, faxFile);
+        QFETCH(int, icon);
+        QFETCH(QString, text);
+        QVERIFY(w->database()->exec(QStringLiteral("DELETE FROM MessaggiDaInviare")));
+        m_fixture.service.reset();
+        m_fixture.service.addAccount(User, Password);
+        m_fixture.service.setAnswer(QStringLiteral("SendSMSEx"), smsAnswer);
+        QTemporaryDir dir;
+        QString attachment;
+        if (!faxFile.isEmpty()) {
+            attachment = dir.filePath(faxFile);
+            QFile f(attachment);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("%PDF");
+        }
+        QVERIFY(w->database()->run(QStringLiteral("INSERT INTO MessaggiDaInviare (dtcoda, tipomessaggio, SMSqualita, SMSmessaggio, SMSdestinatario, DeliveryTime) "
+                                                  "VALUES ('2024/3/5 09:07:02', 'SMS', 'SMSFast', 'Ciao', '+393330000001', '05/03/2024 10:00:00')")));
+        QVERIFY(w->database()->run(QStringLiteral("INSERT INTO MessaggiDaInviare (dtcoda, tipomessaggio, FAXdestinatario, FAXelencofiles, DeliveryTime) "
+                                                  "VALUES ('2024/3/5 09:08:00', 'FAX', '+39021234567', ?, '05/03/2024 10:00:00')"), {attachment}));
+        MessageBox::clear();
+        MessageBox::preAnswer(QMessageBox::Yes);
+        QVERIFY(sendWithLogin(Password));
+        QCOMPARE(MessageBox::shown().size(), 2);
+        QCOMPARE(MessageBox::shown().at(1).title, QStringLiteral("Calvento Revo"));
+        QCOMPARE(int(MessageBox::shown().at(1).icon), icon);
+        QCOMPARE(MessageBox::shown().at(1).text, text);
+    }
+
+    void emptyQueueSaysSoAfterTheLogin()
+    {
+        QVERIFY(w->database()->exec(QStringLiteral("DELETE FROM MessaggiDaInviare")));
+        w->MostraFrame(QStringLiteral("HOME"));
+        MessageBox::clear();
+        QVERIFY(sendWithLogin(Password));
+        QCOMPARE(MessageBox::shown().size(), 1);
+        QCOMPARE(MessageBox::shown().first().title, QStringLiteral("Avvertimento"));
+        QCOMPARE(MessageBox::shown().first().text, QStringLiteral("Nessun messaggio da spedire"));
+        QCOMPARE(currentPage(), QStringLiteral("FrameHOME"));
+    }
+
+    void answeringNoSendsNothing()
+    {
+        QVERIFY(w->database()->run(QStringLiteral("INSERT INTO MessaggiDaInviare (dtcoda, tipomessaggio, SMSdestinatario, DeliveryTime) "
+                                                  "VALUES ('2024/3/5 09:07:02', 'SMS', '+393330000001', '05/03/2024 10:00:00')")));
+        w->MostraFrame(QStringLiteral("HOME"));
+        m_fixture.service.clearRequests();
+        MessageBox::clear();
+        MessageBox::preAnswer(QMessageBox::No);
+        QVERIFY(sendWithLogin(Password));
+        QCOMPARE(MessageBox::shown().size(), 1);
+        QCOMPARE(currentPage(), QStringLiteral("FrameHOME"));
+        QCOMPARE(count(QStringLiteral("MessaggiDaInviare")), 1);
+        QStringList methods;
+        for (const RecordedRequest &r : m_fixture.service.requests())
+            methods << r.method;
+        QVERIFY(!methods.contains(QStringLiteral("SendSMSEx")));
     }
 };
 

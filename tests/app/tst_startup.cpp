@@ -87,7 +87,7 @@ private slots:
         QFile raw(workingDb());
         QVERIFY(raw.open(QIODevice::ReadOnly));
         QVERIFY(!raw.read(16).startsWith("SQLite format 3"));
-        auto db = Database::open(workingDb(), QStringLiteral("04423a8125634fcf4e4b"));
+        auto db = Database::open(workingDb(), Settings::defaultValue(QStringLiteral("database/password")).toString());
         QVERIFY2(db, qPrintable(db.error()));
         for (const char *t : {"Rubrica", "MessaggiDaInviare", "MessaggiInviati", "DatiAmministratore", "Dati"})
             QVERIFY(db.value()->tableExists(QString::fromLatin1(t)));
@@ -355,7 +355,7 @@ private slots:
 
         Form1 w;
         QVERIFY(!w.startup());
-        Settings::setValue(QStringLiteral("database/password"), QStringLiteral("04423a8125634fcf4e4b"));
+        Settings::setValue(QStringLiteral("database/password"), Settings::defaultValue(QStringLiteral("database/password")));
         QVERIFY(!w.isVisible());
         QVERIFY(!w.splash());
         QCOMPARE(MessageBox::shown().size(), 1);

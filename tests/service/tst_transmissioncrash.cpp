@@ -18,7 +18,7 @@
 
 namespace {
 
-const QString Key = QStringLiteral("04423a8125634fcf4e4b");
+const QString Key = QStringLiteral("chiave-di-prova");
 constexpr int Rows = 100;
 
 // In the child: stops the process dead when the walk reaches the chosen point

@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 
 namespace {
-const QString Key = QStringLiteral("04423a8125634fcf4e4b");
+const QString Key = QStringLiteral("chiave-di-prova");
 
 QByteArray fileHash(const QString &path)
 {
