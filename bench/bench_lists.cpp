@@ -1,8 +1,12 @@
-// Fill of the address-book and sent-archive pages, and the archive search,
-// over 100,000 rows each, against raw statements on the same handle.
+// Fill of the address-book page, the recipient picker and the sent-archive
+// page, and the picker's and the archive's searches, over 100,000 rows each,
+// against raw statements on the same handle.
 #include "TestHome.h"
 
 #include "addressbook/ContactSearchClause.h"
+#include "addressbook/ContactListModel.h"
+#include "addressbook/ui/AggiungiDestinatariDaRubrica.h"
+#include "addressbook/ui/ContactGridView.h"
 #include "addressbook/ui/FrameRUBRICA.h"
 #include "app/ui/Form1.h"
 #include "archive/MessageRecordReader.h"
@@ -14,6 +18,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QRandomGenerator>
 #include <cstdio>
 #include <functional>
@@ -146,6 +151,27 @@ int main(int argc, char *argv[])
         rawRead(db, names);
     });
 
+    // The picker: opening it lists every contact; a search lists those of one town.
+    int pickerRows = 0;
+    const double pickerOurs = bestMs([&] {
+        AggiungiDestinatariDaRubrica picker(&form);
+        picker.show();
+        picker.grab();
+        pickerRows = picker.DestinatariDaRubrica_vbalGrid()->contactModel()->rowCount();
+    });
+    AggiungiDestinatariDaRubrica picker(&form);
+    picker.show();
+    const QString town = QStringLiteral("roma");
+    picker.findChild<QLineEdit *>(QStringLiteral("FRAMERUBRICA_Cerca_tbx"))->setText(town);
+    const double pickerSearchOurs = bestMs([&] {
+        picker.CercaDestinatari();
+        picker.grab();
+    });
+    const int pickerFound = picker.DestinatariDaRubrica_vbalGrid()->contactModel()->rowCount();
+    const ContactSearchClause townClause = ContactSearchClause::fromText(town);
+    const double pickerSearchRaw = bestMs([&] { rawRead(db, contactSql + townClause.sql, townClause.values); });
+    picker.close();
+
     FrameINVIATI inviati(&form);
     inviati.resize(1000, 700);
     inviati.show();
@@ -172,9 +198,11 @@ int main(int argc, char *argv[])
     const double searchRaw = bestMs([&] { rawRead(db, searchSql, clause.values); });
 
     inviati.CaricaMessaggiInviati();
-    std::printf("address book rows: %d, sent list rows: %d, search rows: %d\n", rubrica.RubricaContactCount(),
-                int(inviati.model()->rowCount()), found);
+    std::printf("address book rows: %d, picker rows: %d, picker search rows: %d, sent list rows: %d, search rows: %d\n",
+                rubrica.RubricaContactCount(), pickerRows, pickerFound, int(inviati.model()->rowCount()), found);
     report("address book page, painted", bookOurs, bookRaw, 2.0);
+    report("recipient picker opened, painted", pickerOurs, bookRaw, 2.0);
+    report("recipient picker search, painted", pickerSearchOurs, pickerSearchRaw, 1.5);
     report("sent archive page, painted", sentOurs, sentRaw, 2.0);
     report("sent archive search, painted", searchOurs, searchRaw, 1.5);
     if (!MessageBox::shown().isEmpty())

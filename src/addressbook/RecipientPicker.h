@@ -8,19 +8,6 @@
 
 class Database;
 
-// One contact as the picker's list shows it.
-struct PickerListRow {
-    qint64 id = 0;
-    QString nome;
-    QString cognome;
-    QString ragionesociale;
-    bool hasMobile = false;
-    bool hasFax = false;
-    bool hasPostalAddress = false;
-    bool hasEmail = false;
-    bool hasLandline = false;
-};
-
 // A picked contact with what the compose pages' grids take from it. NULL
 // columns read as empty texts.
 struct PickedContact {
@@ -37,12 +24,10 @@ struct PickedContact {
     QString provincia;
 };
 
-// The address-book picker of the compose pages.
+// What the address-book picker of the compose pages takes from the contacts
+// selected in its list (the list itself is the address book's, see
+// ContactRepository::listEntries).
 namespace RecipientPicker {
-
-// Contacts matching the search text (every blank-separated word must occur
-// in one of the searched columns; an empty text lists all).
-Result<QList<PickerListRow>> list(Database &db, const QString &searchText);
 
 // The selection is read back in groups of exactly 50 ids.
 QList<QList<qint64>> chunks(const QList<qint64> &selectedIds);

@@ -20,11 +20,16 @@ QList<QList<qint64>> HandedOverRecipients::batches(const QList<qint64> &ids)
     return out;
 }
 
-Result<QList<NumberRecipient>> HandedOverRecipients::load(Database &db, const QList<qint64> &ids, Channel channel)
+Result<QList<NumberRecipient>> HandedOverRecipients::load(Database &db, const QList<qint64> &ids, Channel channel,
+                                                         const std::function<void(qsizetype taken)> &progress)
 {
     using R = Result<QList<NumberRecipient>>;
     QList<NumberRecipient> out;
+    qsizetype taken = 0;
     for (const QList<qint64> &batch : batches(ids)) {
+        taken += batch.size();
+        if (progress)
+            progress(taken);
         QStringList marks;
         for (qsizetype i = 0; i < batch.size(); ++i)
             marks << QStringLiteral("?");

@@ -4,6 +4,7 @@
 #include "compose/NumberRecipient.h"
 
 #include <QList>
+#include <functional>
 
 class Database;
 
@@ -16,7 +17,9 @@ enum class Channel { Mobile, Fax };
 QList<QList<qint64>> batches(const QList<qint64> &ids);
 
 // The listed contacts that have a number of the channel, one recipient each,
-// in the database's order within a batch. Unknown ids give no row.
-Result<QList<NumberRecipient>> load(Database &db, const QList<qint64> &ids, Channel channel);
+// in the database's order within a batch. Unknown ids give no row. Before
+// each batch's query, `progress` gets the number of ids taken so far.
+Result<QList<NumberRecipient>> load(Database &db, const QList<qint64> &ids, Channel channel,
+                                    const std::function<void(qsizetype taken)> &progress = {});
 
 } // namespace HandedOverRecipients

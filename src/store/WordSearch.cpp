@@ -51,8 +51,7 @@ WordSearch WordSearch::build(const QStringList &columns, const QStringList &word
         for (qsizetype i = 0; i < columns.size(); ++i)
             search.values << pattern;
     }
-    // OR-ed groups get parentheses of their own, so that a caller can AND the
-    // whole search with a condition of its own.
+    // OR-ed groups are wrapped as a whole: the condition stays one term.
     search.sql = joiner == Joiner::AllWords ? QStringLiteral(" WHERE ") + groups.join(between)
                                             : QStringLiteral(" WHERE (") + groups.join(between) + QLatin1Char(')');
     return search;

@@ -1,13 +1,32 @@
 #include "TestMain.h"
 
+#include "addressbook/ContactListModel.h"
 #include "addressbook/RecipientPicker.h"
+#include "addressbook/ui/AggiungiDestinatariDaRubrica.h"
+#include "addressbook/ui/ContactGridView.h"
+#include "addressbook/ui/FrameRUBRICA.h"
+#include "app/ui/Form1.h"
+#include "common/ui/MessageBox.h"
 #include "store/Database.h"
 #include "store/Schema.h"
 
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <algorithm>
 
 namespace {
 const QString Key = QStringLiteral("04423a8125634fcf4e4b");
+
+QStringList surnames(ContactGridView *grid)
+{
+    QStringList out;
+    for (int r = 0; r < grid->model()->rowCount(); ++r)
+        out << grid->model()->index(r, ContactListModel::Cognome).data().toString();
+    return out;
+}
 }
 
 class PickerTest : public QObject {
@@ -28,6 +47,7 @@ class PickerTest : public QObject {
 private slots:
     void initTestCase()
     {
+        MessageBox::setTestMode(true);
         auto db = Database::open(m_dir.filePath(QStringLiteral("p.mdb")), Key, true);
         QVERIFY2(db, qPrintable(db.error()));
         m_db = db.value();
@@ -105,41 +125,103 @@ private slots:
         QCOMPARE(picked.value().size(), 120);
     }
 
-    void searchNeedsEveryWordInSomeColumn()
+    // The picker's list is the address book's list, filled by the page's load:
+    // all contacts, the counts of both windows, search, sort and selection.
+    void pickerListsSearchesAndSortsLikeTheAddressBook()
     {
-        add(QStringLiteral("Mario"), QStringLiteral("Rossi"), QString(""), QString(""), QString(""),
-            QStringLiteral("Via Roma"), QStringLiteral("Roma"));
-        add(QStringLiteral("Anna"), QStringLiteral("D'Amico"), QString(""), QString(""), QString(""),
-            QStringLiteral("Via Po"), QStringLiteral("L'Aquila"));
-        add(QStringLiteral("Promo"), QStringLiteral("Verdi"), QString(""), QString(""));
-
-        auto count = [this](const QString &text) {
-            auto r = RecipientPicker::list(*m_db, text);
-            return r ? int(r.value().size()) : -1;
+        Form1 form;
+        QVERIFY(form.startup());
+        Database &db = *form.database();
+        QVERIFY(db.exec(QStringLiteral("DELETE FROM Rubrica")));
+        auto put = [&db](const QString &nome, const QString &cognome, const QVariant &cell, const QString &citta) {
+            db.run(QStringLiteral("INSERT INTO Rubrica (nome, cognome, numerocellulare, citta) VALUES (?,?,?,?)"),
+                   {nome, cognome, cell, citta});
+            return db.lastInsertId();
         };
-        QCOMPARE(count(QString()), 3);
-        QCOMPARE(count(QStringLiteral("ROM")), 2);       // Roma and Promo, any case
-        QCOMPARE(count(QStringLiteral("rom mario")), 1);
-        QCOMPARE(count(QStringLiteral("d'amico")), 1);   // quotes are plain text
-        QCOMPARE(count(QStringLiteral("l'aquila anna")), 1);
-        QCOMPARE(count(QStringLiteral("nessuno")), 0);
+        const qint64 rossi = put(QStringLiteral("Mario"), QStringLiteral("Rossi"), QStringLiteral("+393330000001"),
+                                 QStringLiteral("Roma"));
+        put(QStringLiteral("Anna"), QStringLiteral("D'Amico"), QVariant(), QStringLiteral("L'Aquila"));
+        const qint64 promo = put(QStringLiteral("Promo"), QStringLiteral("Bianchi"), QStringLiteral("+393330000003"),
+                                 QString());
+        auto *book = qobject_cast<FrameRUBRICA *>(form.page(QStringLiteral("RUBRICA")));
+        QVERIFY(book);
+        form.state().isRubricaSearch = true; // the page's own search is not the picker's business
+
+        AggiungiDestinatariDaRubrica picker(&form);
+        picker.sTipoMessaggio = QStringLiteral("SMS");
+        auto *grid = picker.findChild<ContactGridView *>(QStringLiteral("DestinatariDaRubrica_vbalGrid"));
+        QVERIFY(grid);
+        QCOMPARE(grid, picker.DestinatariDaRubrica_vbalGrid());
+        QVERIFY(qobject_cast<ContactListModel *>(grid->model()));
+        auto *count = picker.findChild<QLabel *>(QStringLiteral("RUBRICA_NumeroContatti"));
+        QCOMPARE(surnames(grid), (QStringList{"Rossi", "D'Amico", "Bianchi"})); // with or without a mobile
+        QCOMPARE(count->text(), QStringLiteral("Totale Contatti: 3"));
+        QCOMPARE(book->RubricaContactCount(), 3);
+        QCOMPARE(book->findChild<QLabel *>(QStringLiteral("RUBRICA_NumeroContatti"))->text(),
+                 QStringLiteral("Totale Contatti: 3"));
+
+        auto *box = picker.findChild<QLineEdit *>(QStringLiteral("FRAMERUBRICA_Cerca_tbx"));
+        QTest::keyClicks(box, QStringLiteral("ROM"));
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(surnames(grid), (QStringList{"Rossi", "Bianchi"})); // Roma and Promo, any case
+        QCOMPARE(count->text(), QStringLiteral("Totale Contatti: 2"));
+        QCOMPARE(book->RubricaContactCount(), 2);
+        box->setText(QStringLiteral("l'aquila anna"));
+        picker.findChild<QPushButton *>(QStringLiteral("findc_btn"))->click();
+        QCOMPARE(surnames(grid), QStringList{"D'Amico"});
+        QCOMPARE(count->text(), QStringLiteral("Totale Contatti: 1"));
+        QVERIFY(form.state().isRubricaSearch);
+        QVERIFY(book->rubricaSearchWords().isEmpty());
+        box->clear();
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(count->text(), QStringLiteral("Totale Contatti: 3"));
+
+        // A heading click sorts, ascending then descending; the selection follows its rows.
+        picker.selectContacts({promo, rossi});
+        QHeaderView *header = grid->horizontalHeader();
+        const QPoint cognome(header->sectionViewportPosition(ContactListModel::Cognome) + 10, header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, cognome);
+        QCOMPARE(surnames(grid), (QStringList{"Bianchi", "D'Amico", "Rossi"}));
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, cognome);
+        QCOMPARE(surnames(grid), (QStringList{"Rossi", "D'Amico", "Bianchi"}));
+        QList<qint64> selected = grid->selectedContactIds();
+        std::sort(selected.begin(), selected.end());
+        QCOMPARE(selected, (QList<qint64>{rossi, promo}));
+
+        picker.addSelected();
+        QCOMPARE(picker.result(), int(QDialog::Accepted));
+        QStringList picked;
+        for (const PickedContact &c : picker.picked())
+            picked << c.cognome + QLatin1Char(' ') + c.numerocellulare;
+        picked.sort();
+        QCOMPARE(picked, (QStringList{"Bianchi +393330000003", "Rossi +393330000001"}));
+        QVERIFY(MessageBox::shown().isEmpty());
     }
 
-    void listShowsWhichChannelsArePresent()
+    void okWithoutASelectionKeepsThePickerOpen()
     {
-        add(QStringLiteral("Anna"), QStringLiteral("Verdi"), QString(""), QStringLiteral("+393330000002"),
-            QString(""), QStringLiteral("Via Roma 1"), QStringLiteral("Roma"));
-        add(QStringLiteral("Luca"), QStringLiteral("Neri"), QString(""), QVariant(), QStringLiteral("+39021234567"));
-        auto r = RecipientPicker::list(*m_db, QString());
-        QVERIFY(r);
-        QCOMPARE(r.value().size(), 2);
-        for (const PickerListRow &row : r.value()) {
-            const bool anna = row.nome == QLatin1String("Anna");
-            QCOMPARE(row.hasMobile, anna);
-            QCOMPARE(row.hasFax, !anna);
-            QCOMPARE(row.hasPostalAddress, anna);
-            QVERIFY(!row.hasEmail);
-        }
+        Form1 form;
+        QVERIFY(form.startup());
+        QVERIFY(form.database()->run(QStringLiteral("INSERT INTO Rubrica (nome, numerocellulare) VALUES (?, ?)"),
+                                     {QStringLiteral("Ugo"), QStringLiteral("+393330000009")}));
+        AggiungiDestinatariDaRubrica picker(&form);
+        picker.sTipoMessaggio = QStringLiteral("SMS");
+        picker.show();
+        MessageBox::clear();
+        picker.findChild<QPushButton *>(QStringLiteral("Button_OK"))->click();
+        QCOMPARE(MessageBox::shown().size(), 1);
+        QCOMPARE(MessageBox::shown().first().text, QStringLiteral("Seleziona almeno un destinatario"));
+        QVERIFY(picker.isVisible());
+        QVERIFY(picker.picked().isEmpty());
+        // A current row without any selected row counts the same.
+        picker.selectContacts({form.database()->lastInsertId()});
+        picker.DestinatariDaRubrica_vbalGrid()->clearSelection();
+        MessageBox::clear();
+        picker.findChild<QPushButton *>(QStringLiteral("Button_OK"))->click();
+        QCOMPARE(MessageBox::shown().size(), 1);
+        picker.findChild<QPushButton *>(QStringLiteral("Button_Annulla"))->click();
+        QVERIFY(!picker.isVisible());
+        QCOMPARE(picker.result(), int(QDialog::Rejected));
     }
 };
 

@@ -10,7 +10,11 @@
 
 #include <QAccessible>
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QProgressBar>
 #include <QDateTimeEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -96,8 +100,8 @@ private slots:
         bool hookRan = false;
         AggiungiDestinatariDaRubrica::setShownHook([&](AggiungiDestinatariDaRubrica *picker) {
             hookRan = true;
-            auto *grid = child<QTableWidget>(picker, "DestinatariDaRubrica_vbalGrid");
-            QCOMPARE(grid->rowCount(), 2); // every contact, with or without a mobile
+            auto *grid = child<QTableView>(picker, "DestinatariDaRubrica_vbalGrid");
+            QCOMPARE(grid->model()->rowCount(), 2); // every contact, with or without a mobile
             QCOMPARE(child<QLabel>(picker, "RUBRICA_NumeroContatti")->text(), QStringLiteral("Totale Contatti: 2"));
             // Pick both: the one without a mobile number is left out silently.
             const qint64 other = db().scalar(QStringLiteral("SELECT ID FROM Rubrica WHERE ID <> ?"), {id}).value().toLongLong();
@@ -207,8 +211,19 @@ private slots:
         SmsRecipientModel *model = sms.recipientModel();
         QLineEdit *editor = child<QLineEdit>(&sms, "Invia_SMS_tbx");
 
-        // Emptying the editor of a fresh row and pressing Enter removes the row.
+        // Pasting cannot bring letters or blanks into the editor.
         child<QPushButton>(&sms, "Add_user_SMS")->click();
+        QGuiApplication::clipboard()->setText(QStringLiteral("abc 123"));
+        QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(editor, Qt::Key_Insert, Qt::ShiftModifier);
+        QCOMPARE(editor->text(), QStringLiteral("+39"));
+        QTest::keyClick(editor, Qt::Key_Backspace);
+        QCOMPARE(editor->text(), QStringLiteral("+3"));
+        QTest::keyClick(editor, Qt::Key_Home);
+        QTest::keyClick(editor, Qt::Key_Delete);
+        QCOMPARE(editor->text(), QStringLiteral("3"));
+
+        // Emptying the editor of a fresh row and pressing Enter removes the row.
         editor->clear();
         QTest::keyClick(editor, Qt::Key_Return);
         QCOMPARE(model->rowCount(), 0);
@@ -304,8 +319,101 @@ private slots:
         child<QPushButton>(&sms, "InviaSMS_Invio_btn")->click();
         QCOMPARE(MessageBox::shown().size(), 1);
         QCOMPARE(MessageBox::shown().first().title, QStringLiteral("Informazione"));
+        QCOMPARE(MessageBox::shown().first().icon, MessageBox::Information);
         QVERIFY(m_main->state().isResending);
         QCOMPARE(queueCount(), 0);
+        QCOMPARE(m_main->currentPage()->objectName(), QStringLiteral("FrameINVIATI"));
+    }
+
+    void resendThatFailsItsChecksAsksAgain()
+    {
+        FrameSMS sms(m_main.get());
+        sms.show();
+        sms.prepareAndShow();
+        m_main->state().isResending = true;
+        for (int press = 0; press < 2; ++press) {
+            MessageBox::clear();
+            MessageBox::preAnswer(QMessageBox::Yes);
+            child<QPushButton>(&sms, "InviaSMS_Invio_btn")->click();
+            QCOMPARE(MessageBox::shown().size(), 2);
+            QCOMPARE(MessageBox::shown().at(0).text, QStringLiteral("Volete rispedire questo SMS?"));
+            QCOMPARE(MessageBox::shown().at(1).title, QStringLiteral("Operazione non eseguita"));
+            QVERIFY(m_main->state().isResending);
+        }
+        QCOMPARE(queueCount(), 0);
+        m_main->state().isResending = false;
+    }
+
+    void newPageShowsTheOpeningCounterCaption()
+    {
+        FrameSMS sms(m_main.get());
+        sms.show();
+        sms.prepareAndShow();
+        QLabel *counter = child<QLabel>(&sms, "InviaSMS_CharDisponibili_lbl");
+        QCOMPARE(counter->text(), QStringLiteral("Caratteri Disponibili: 160"));
+        QTest::keyClicks(child<QPlainTextEdit>(&sms, "InviaSMS_Messaggio_tbx"), QStringLiteral("Ciao"));
+        QCOMPARE(counter->text(), QStringLiteral("Caratteri disponibili: 156"));
+        // A new message empties the text, and the counter follows.
+        sms.prepareAndShow();
+        QCOMPARE(counter->text(), QStringLiteral("Caratteri disponibili: 160"));
+    }
+
+    void pickerTakesThePresentTimeOnlyOnAFreshVisit()
+    {
+        FrameSMS sms(m_main.get());
+        sms.prepareAndShow();
+        QDateTimeEdit *picker = child<QDateTimeEdit>(&sms, "Invia_SMS_DateTimePicker");
+        QLineEdit *delivery = child<QLineEdit>(&sms, "Invia_SMS_deliveryTime_tbx");
+        QVERIFY(qAbs(picker->dateTime().secsTo(QDateTime::currentDateTime())) < 120);
+        const QString first = delivery->text();
+        QVERIFY(!first.isEmpty());
+
+        const QDateTime chosen(QDate(2030, 1, 2), QTime(10, 30));
+        picker->setDateTime(chosen);
+        sms.prepareAndShow(); // shown again while new: the user's choice stays
+        QCOMPARE(picker->dateTime(), chosen);
+        QCOMPARE(delivery->text(), first);
+
+        sms.leaving(); // another page was shown: the next visit starts afresh
+        QVERIFY(delivery->text().isEmpty());
+        sms.prepareAndShow();
+        QVERIFY(qAbs(picker->dateTime().secsTo(QDateTime::currentDateTime())) < 120);
+        QVERIFY(!delivery->text().isEmpty());
+    }
+
+    void handedOverLoadingShowsItsProgressOnTheAddressBook()
+    {
+        QList<qint64> ids;
+        for (int i = 0; i < 60; ++i)
+            ids << createContactThroughForm(QStringLiteral("N%1").arg(i), QStringLiteral("C"), QStringLiteral("+39333%1").arg(1000000 + i));
+        auto *bar = m_main->page(QStringLiteral("RUBRICA"))->findChild<QProgressBar *>(
+            QStringLiteral("ImportazioneDaRubricaWindowsProgressBar"));
+        QVERIFY(bar);
+        FrameSMS sms(m_main.get());
+        sms.handOverContacts(ids);
+        sms.prepareAndShow();
+        QCOMPARE(sms.recipientModel()->rowCount(), 60);
+        QCOMPARE(bar->maximum(), 60);
+        QCOMPARE(bar->value(), 60);
+        QCOMPARE(bar->format(), QStringLiteral("Caricamento numeri di cellulare - 100%"));
+        QVERIFY(bar->isHidden());
+        m_main->ElencoIDContattiXInvio()->clear();
+    }
+
+    void gridSelectionIsBlueWhileTheGridHasTheFocus()
+    {
+        FrameSMS sms(m_main.get());
+        sms.show();
+        QVERIFY(QTest::qWaitForWindowActive(&sms));
+        sms.prepareAndShow();
+        QTableView *grid = sms.recipientGrid();
+        grid->setFocus();
+        QTRY_VERIFY(grid->hasFocus());
+        QCOMPARE(grid->palette().color(QPalette::Active, QPalette::Highlight), QColor(0, 0, 255));
+        QCOMPARE(grid->palette().color(QPalette::Active, QPalette::HighlightedText), QColor(255, 255, 255));
+        child<QLineEdit>(&sms, "InviaSMS_Mittente_tbx")->setFocus();
+        QTRY_VERIFY(!grid->hasFocus());
+        QVERIFY(grid->palette().color(QPalette::Active, QPalette::Highlight) != QColor(0, 0, 255));
     }
 
     void pickerAsksForASelectionAndCancelLeavesTheGrid()
@@ -368,6 +476,48 @@ private slots:
         QCOMPARE(db().scalar(QStringLiteral("SELECT count(*) FROM Rubrica")).value().toInt(), 0);
     }
 
+    void contactFormLimitsApplyToTyping()
+    {
+        const qint64 id = createContactThroughForm(QStringLiteral("Mario"), QStringLiteral("Rossi"), QString());
+        QVERIFY(db().run(QStringLiteral("UPDATE Rubrica SET indirizzo = ? WHERE ID = ?"), {QString(260, QLatin1Char('v')), id}));
+        ContactFormPage form(m_main.get());
+        form.show();
+        form.ApriContattoInModifica(id);
+        QLineEdit *street = child<QLineEdit>(&form, "NuovoContatto_Indirizzo_tbx");
+        QCOMPARE(street->text().size(), 260);
+        QTest::keyClicks(street, QStringLiteral("xyz"));
+        QCOMPARE(street->text().size(), 260); // whole, but it does not grow
+
+        // The navigation item empties the boxes by their names: the limit is
+        // back for the next contact.
+        street->setText(QString());
+        QTest::keyClicks(street, QString(205, QLatin1Char('w')));
+        QCOMPARE(street->text().size(), 200);
+
+        // The note's limit counts each line break as the CR LF it is stored as.
+        QPlainTextEdit *notes = child<QPlainTextEdit>(&form, "NuovoContatto_Note_tbx");
+        notes->setPlainText(QString(498, QLatin1Char('a')));
+        notes->moveCursor(QTextCursor::End);
+        QTest::keyClick(notes, Qt::Key_Return);
+        QCOMPARE(notes->toPlainText(), QString(498, QLatin1Char('a')) + QLatin1Char('\n'));
+        QTest::keyClick(notes, Qt::Key_Return);
+        QTest::keyClicks(notes, QStringLiteral("b"));
+        QCOMPARE(notes->toPlainText(), QString(498, QLatin1Char('a')) + QLatin1Char('\n'));
+        QCOMPARE(ContactForm::notesForStorage(notes->toPlainText()).size(), 500);
+    }
+
+    void openingAMissingContactLeavesANewContactForm()
+    {
+        ContactFormPage form(m_main.get());
+        MessageBox::clear();
+        form.ApriContattoInModifica(987654);
+        QCOMPARE(MessageBox::shown().size(), 1);
+        QCOMPARE(MessageBox::shown().first().title, QStringLiteral("Operazione non eseguita"));
+        QCOMPARE(MessageBox::shown().first().text, QStringLiteral("Errore:\r\n\r\nIl contatto non esiste più."));
+        QCOMPARE(child<QLabel>(&form, "NuovoContatto_Titolo")->text(), QStringLiteral("Inserimento di un nuovo Contatto"));
+        QVERIFY(child<QLabel>(&form, "IDContattoXModifica")->text().isEmpty());
+    }
+
     void formChecksShowEveryFailureAtOnce()
     {
         ContactFormPage form(m_main.get());
@@ -377,6 +527,45 @@ private slots:
         QCOMPARE(MessageBox::shown().size(), 1);
         QCOMPARE(MessageBox::shown().first().text, QStringLiteral("Errore:\r\n\r\nNon è stato compilato nessun campo."));
         QCOMPARE(MessageBox::shown().first().title, QStringLiteral("Operazione non eseguita"));
+    }
+
+    void tabWalksThePagesInTheirOrder()
+    {
+        auto walk = [](QWidget *page, QWidget *first, int steps) {
+            page->show();
+            page->activateWindow();
+            if (!QTest::qWaitForWindowActive(page))
+                return QStringList{QStringLiteral("<not active>")};
+            first->setFocus();
+            QStringList names{QApplication::focusWidget()->objectName()};
+            for (int i = 0; i < steps; ++i) {
+                // The date picker walks its own fields with Tab before it lets
+                // the focus go.
+                QWidget *from = QApplication::focusWidget();
+                for (int press = 0; press < 8 && QApplication::focusWidget() == from; ++press)
+                    QTest::keyClick(from, Qt::Key_Tab);
+                names << QApplication::focusWidget()->objectName();
+            }
+            page->hide();
+            return names;
+        };
+
+        FrameSMS sms(m_main.get());
+        sms.resize(550, 540);
+        sms.prepareAndShow();
+        QCOMPARE(walk(&sms, sms.recipientGrid(), 7),
+                 (QStringList{"InviaSMS_Destinatari_vbalGrid", "SMS_rubrica_btn", "Add_user_SMS",
+                              "InviaSMS_TipoMessaggio_combo", "InviaSMS_Mittente_tbx", "InviaSMS_Messaggio_tbx",
+                              "Invia_SMS_DateTimePicker", "InviaSMS_Invio_btn"}));
+
+        ContactFormPage form(m_main.get());
+        form.resize(550, 540);
+        QCOMPARE(walk(&form, child<QLineEdit>(&form, "NuovoContatto_Nome_tbx"), 13),
+                 (QStringList{"NuovoContatto_Nome_tbx", "NuovoContatto_Cognome_tbx", "NuovoContatto_RagSociale_tbx",
+                              "NuovoContatto_Indirizzo_tbx", "NuovoContatto_Cap_tbx", "NuovoContatto_Citta_tbx",
+                              "NuovoContatto_Provincia_tbx", "NuovoContatto_Nazione_tbx",
+                              "Nuovo_contatto_telefonofisso_txt", "NuovoContatto_Cellulare_tbx", "NuovoContatto_Fax_tbx",
+                              "NuovoContatto_Email_tbx", "NuovoContatto_Note_tbx", "NuovoContatto_Inserisci_btn"}));
     }
 
     void controlsAreNamedByTheirLabels()

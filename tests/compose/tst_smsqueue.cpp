@@ -214,6 +214,9 @@ private slots:
             QCOMPARE(numbers.size(), sizes[i]);
             QCOMPARE(ids.size(), sizes[i]);
             all << numbers;
+            // Every row of one send carries the same message.
+            for (const char *column : {"tipomessaggio", "SMSqualita", "SMSmittente", "SMSmessaggio", "DeliveryTime"})
+                QCOMPARE(rows[i].cols.value(QLatin1String(column)), rows[0].cols.value(QLatin1String(column)));
         }
         QStringList expected;
         for (const NumberRecipient &r : d.recipients)
@@ -395,6 +398,18 @@ private slots:
         }
         QCOMPARE(got, sizes);
         QCOMPARE(flat, ids);
+
+        // The loading reports, before each group's query, how many ids it
+        // has taken so far.
+        QList<qsizetype> taken;
+        auto loaded = HandedOverRecipients::load(*m_db, ids, HandedOverRecipients::Channel::Mobile,
+                                                 [&taken](qsizetype t) { taken << t; });
+        QVERIFY(loaded);
+        QList<qsizetype> expected;
+        qsizetype sum = 0;
+        for (qsizetype size : sizes)
+            expected << (sum += size);
+        QCOMPARE(taken, expected);
     }
 };
 

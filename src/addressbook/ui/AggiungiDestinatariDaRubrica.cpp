@@ -1,5 +1,10 @@
 #include "addressbook/ui/AggiungiDestinatariDaRubrica.h"
 
+#include "addressbook/ContactListModel.h"
+#include "addressbook/ContactSearchClause.h"
+#include "addressbook/ui/ContactGridView.h"
+#include "addressbook/ui/FrameRUBRICA.h"
+#include "app/ui/Form1.h"
 #include "app/ui/PageFrame.h"
 #include "common/ui/Icons.h"
 #include "common/ui/MessageBox.h"
@@ -8,15 +13,11 @@
 #include "store/Database.h"
 
 #include <QHBoxLayout>
-#include <QHeaderView>
-#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <algorithm>
 
 namespace {
 
@@ -26,29 +27,6 @@ std::function<void(AggiungiDestinatariDaRubrica *)> &shownHook()
     return hook;
 }
 
-enum Col { Nome, Cognome, RagSociale, IcoCell, IcoFax, IcoPosta, IcoEmail, IcoTelFisso, ColumnCount };
-
-// The icon columns sort by image: the "present" image comes first.
-int iconRank(const PickerListRow &r, int column)
-{
-    switch (column) {
-    case IcoCell: return r.hasMobile ? 0 : 1;
-    case IcoFax: return r.hasFax ? 4 : 5;
-    case IcoPosta: return r.hasPostalAddress ? 6 : 7;
-    case IcoEmail: return r.hasEmail ? 2 : 3;
-    case IcoTelFisso: return r.hasLandline ? 8 : 9;
-    }
-    return 0;
-}
-
-QTableWidgetItem *channelItem(bool present, const QString &what)
-{
-    auto *item = new QTableWidgetItem(present ? QStringLiteral("\u2713") : QString());
-    item->setTextAlignment(Qt::AlignCenter);
-    item->setData(Qt::AccessibleTextRole, present ? what : QStringLiteral("no ") + what);
-    return item;
-}
-
 } // namespace
 
 void AggiungiDestinatariDaRubrica::setShownHook(std::function<void(AggiungiDestinatariDaRubrica *)> hook)
@@ -56,8 +34,8 @@ void AggiungiDestinatariDaRubrica::setShownHook(std::function<void(AggiungiDesti
     shownHook() = std::move(hook);
 }
 
-AggiungiDestinatariDaRubrica::AggiungiDestinatariDaRubrica(std::shared_ptr<Database> db, QWidget *parent)
-    : QDialog(parent), m_db(std::move(db))
+AggiungiDestinatariDaRubrica::AggiungiDestinatariDaRubrica(Form1 *mainWindow, QWidget *parent)
+    : QDialog(parent), m_main(mainWindow)
 {
     setObjectName(QStringLiteral("AggiungiDestinatariDaRubrica"));
     setWindowTitle(QStringLiteral("Calvento Revo"));
@@ -88,25 +66,14 @@ AggiungiDestinatariDaRubrica::AggiungiDestinatariDaRubrica(std::shared_ptr<Datab
     find->setCursor(Qt::PointingHandCursor);
     find->setUp();
 
-    m_grid = new QTableWidget(0, ColumnCount, body);
+    m_grid = new ContactGridView(body);
     m_grid->setObjectName(QStringLiteral("DestinatariDaRubrica_vbalGrid"));
     m_grid->setAccessibleName(QStringLiteral("Contatti"));
-    m_grid->setHorizontalHeaderLabels({QStringLiteral("Nome"), QStringLiteral("Cognome"), QStringLiteral("Ragione Sociale"),
-                                       QStringLiteral("SMS"), QStringLiteral("Fax"), QStringLiteral("Posta"),
-                                       QStringLiteral("E-mail"), QStringLiteral("Telefono")});
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->setShowGrid(false);
-    m_grid->verticalHeader()->hide();
-    m_grid->horizontalHeader()->setStretchLastSection(true);
-    m_grid->horizontalHeader()->setSectionsClickable(true);
+    // The address book's list with a smaller font and plain rows.
     QFont gridFont(QStringLiteral("Verdana"));
     gridFont.setPointSizeF(8.25);
-    m_grid->setFont(gridFont);
-    const int widths[] = {110, 110, 150, 40, 40, 40, 40, 40};
-    for (int c = 0; c < ColumnCount; ++c)
-        m_grid->setColumnWidth(c, widths[c]);
+    m_grid->setListFont(gridFont);
+    m_grid->setAlternatingRowColors(false);
 
     m_count = new QLabel(QStringLiteral("Totale Contatti: 0"), body);
     m_count->setObjectName(QStringLiteral("RUBRICA_NumeroContatti"));
@@ -136,16 +103,12 @@ AggiungiDestinatariDaRubrica::AggiungiDestinatariDaRubrica(std::shared_ptr<Datab
 
     connect(find, &QPushButton::clicked, this, &AggiungiDestinatariDaRubrica::CercaDestinatari);
     connect(m_search, &QLineEdit::returnPressed, this, &AggiungiDestinatariDaRubrica::CercaDestinatari);
-    connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, &AggiungiDestinatariDaRubrica::sortBy);
     connect(ok, &QPushButton::clicked, this, &AggiungiDestinatariDaRubrica::addSelected);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
-    // The window's load: every contact.
-    auto all = RecipientPicker::list(*m_db, QString());
-    if (all)
-        fill(all.value());
-    else
-        QTimer::singleShot(0, this, [this, e = all.error()] { ShowErrorList(this, {e}); });
+    // The window's load: every contact, and the count here too.
+    if (FrameRUBRICA *book = addressBook())
+        book->CaricaRubrica(m_grid, ContactSearchClause(), m_count);
     m_grid->setFocus();
 }
 
@@ -159,96 +122,35 @@ void AggiungiDestinatariDaRubrica::showEvent(QShowEvent *event)
         });
 }
 
-void AggiungiDestinatariDaRubrica::fill(const QList<PickerListRow> &rows)
+FrameRUBRICA *AggiungiDestinatariDaRubrica::addressBook() const
 {
-    m_rows = rows;
-    m_descendingNext = QList<bool>(ColumnCount, false);
-    m_grid->setUpdatesEnabled(false);
-    m_grid->clearContents();
-    m_grid->setRowCount(int(rows.size()));
-    for (int i = 0; i < rows.size(); ++i) {
-        const PickerListRow &r = rows.at(i);
-        auto *nome = new QTableWidgetItem(r.nome);
-        nome->setData(Qt::UserRole, r.id);
-        m_grid->setItem(i, Nome, nome);
-        m_grid->setItem(i, Cognome, new QTableWidgetItem(r.cognome));
-        m_grid->setItem(i, RagSociale, new QTableWidgetItem(r.ragionesociale));
-        m_grid->setItem(i, IcoCell, channelItem(r.hasMobile, QStringLiteral("cellulare")));
-        m_grid->setItem(i, IcoFax, channelItem(r.hasFax, QStringLiteral("fax")));
-        m_grid->setItem(i, IcoPosta, channelItem(r.hasPostalAddress, QStringLiteral("indirizzo")));
-        m_grid->setItem(i, IcoEmail, channelItem(r.hasEmail, QStringLiteral("e-mail")));
-        m_grid->setItem(i, IcoTelFisso, channelItem(r.hasLandline, QStringLiteral("telefono")));
-    }
-    m_grid->setUpdatesEnabled(true);
-    m_count->setText(QStringLiteral("Totale Contatti: ") + QString::number(rows.size()));
+    return m_main ? qobject_cast<FrameRUBRICA *>(m_main->page(QStringLiteral("RUBRICA"))) : nullptr;
 }
 
 void AggiungiDestinatariDaRubrica::CercaDestinatari()
 {
-    auto found = RecipientPicker::list(*m_db, m_search->text());
-    if (!found) {
-        ShowErrorList(this, {found.error()});
-        return;
-    }
-    fill(found.value());
-}
-
-void AggiungiDestinatariDaRubrica::sortBy(int column)
-{
-    if (column < 0 || column >= ColumnCount)
-        return;
-    const bool descending = m_descendingNext.value(column);
-    const QList<qint64> selected = selectedIds();
-    QList<PickerListRow> rows = m_rows;
-    std::stable_sort(rows.begin(), rows.end(), [column, descending](const PickerListRow &a, const PickerListRow &b) {
-        int cmp = 0;
-        switch (column) {
-        case Nome: cmp = a.nome.compare(b.nome, Qt::CaseInsensitive); break;
-        case Cognome: cmp = a.cognome.compare(b.cognome, Qt::CaseInsensitive); break;
-        case RagSociale: cmp = a.ragionesociale.compare(b.ragionesociale, Qt::CaseInsensitive); break;
-        default: cmp = iconRank(a, column) - iconRank(b, column);
-        }
-        return descending ? cmp > 0 : cmp < 0;
-    });
-    QList<bool> tags = m_descendingNext;
-    fill(rows);
-    // Sorting keeps the other columns' tags; only a reload clears them.
-    m_descendingNext = tags;
-    m_descendingNext[column] = !descending;
-    selectContacts(selected);
+    // Unlike the page's search, this one keeps no words and marks no search.
+    if (FrameRUBRICA *book = addressBook())
+        book->CaricaRubrica(m_grid, ContactSearchClause::fromText(m_search->text()), nullptr);
+    m_count->setText(QStringLiteral("Totale Contatti: ") + QString::number(m_grid->contactModel()->rowCount()));
 }
 
 void AggiungiDestinatariDaRubrica::selectContacts(const QList<qint64> &ids)
 {
-    QItemSelectionModel *sel = m_grid->selectionModel();
-    sel->clearSelection();
-    for (qint64 id : ids) {
-        for (int row = 0; row < m_grid->rowCount(); ++row) {
-            if (m_grid->item(row, Nome)->data(Qt::UserRole).toLongLong() == id) {
-                const QModelIndex index = m_grid->model()->index(row, Nome);
-                sel->setCurrentIndex(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
-                break;
-            }
-        }
-    }
-}
-
-QList<qint64> AggiungiDestinatariDaRubrica::selectedIds() const
-{
-    QList<qint64> ids;
-    for (const QModelIndex &index : m_grid->selectionModel()->selectedRows(Nome))
-        ids << index.data(Qt::UserRole).toLongLong();
-    return ids;
+    m_grid->selectContacts(ids);
 }
 
 void AggiungiDestinatariDaRubrica::addSelected()
 {
-    const QList<qint64> ids = selectedIds();
+    const QList<qint64> ids = m_grid->selectedContactIds();
     if (!m_grid->currentIndex().isValid() || ids.isEmpty()) {
         MessageBox::show(this, QString(), MessageBox::NoIcon, QStringLiteral("Seleziona almeno un destinatario"));
         return;
     }
-    auto picked = RecipientPicker::pick(*m_db, ids, sTipoMessaggio);
+    auto db = m_main ? m_main->database() : nullptr;
+    if (!db)
+        return;
+    auto picked = RecipientPicker::pick(*db, ids, sTipoMessaggio);
     if (!picked) {
         ShowErrorList(this, {picked.error()});
         return;

@@ -4,20 +4,21 @@
 
 #include <QDialog>
 #include <functional>
-#include <memory>
 
-class Database;
+class ContactGridView;
+class Form1;
+class FrameRUBRICA;
 class QLabel;
 class QLineEdit;
-class QTableWidget;
 
 // The modal picker through which the compose pages take recipients from the
 // address book. The opening page sets sTipoMessaggio, runs exec() and, when it
-// returns Accepted, appends picked() to its grid.
+// returns Accepted, appends picked() to its grid. The list is the address
+// book's own contact list, filled by the address-book page's CaricaRubrica.
 class AggiungiDestinatariDaRubrica : public QDialog {
     Q_OBJECT
 public:
-    explicit AggiungiDestinatariDaRubrica(std::shared_ptr<Database> db, QWidget *parent = nullptr);
+    explicit AggiungiDestinatariDaRubrica(Form1 *mainWindow, QWidget *parent = nullptr);
 
     QString sTipoMessaggio; // "SMS", "FAX" or "POSTA"
 
@@ -32,6 +33,8 @@ public:
     // Ok: takes the selected contacts that carry what the kind needs.
     void addSelected();
 
+    ContactGridView *DestinatariDaRubrica_vbalGrid() const { return m_grid; }
+
     // Test seam: called with the dialog each time one is shown.
     static void setShownHook(std::function<void(AggiungiDestinatariDaRubrica *)> hook);
 
@@ -39,15 +42,11 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void fill(const QList<PickerListRow> &rows);
-    void sortBy(int column);
-    QList<qint64> selectedIds() const;
+    FrameRUBRICA *addressBook() const;
 
-    std::shared_ptr<Database> m_db;
+    Form1 *m_main;
     QLineEdit *m_search;
-    QTableWidget *m_grid;
+    ContactGridView *m_grid;
     QLabel *m_count;
-    QList<PickerListRow> m_rows;
-    QList<bool> m_descendingNext; // the sort tag of each column
     QList<PickedContact> m_picked;
 };

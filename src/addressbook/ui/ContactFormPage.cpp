@@ -39,13 +39,20 @@ const BoxSpec Boxes[] = {
     {"NuovoContatto_Email_tbx", "E-Mail", nullptr, "indirizzoemail"},
 };
 
-QLabel *whiteLabel(const QString &text, QWidget *parent)
+// Dark blue reads on the light background picture of the body.
+QLabel *caption(const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
     QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, Qt::white);
+    p.setColor(QPalette::WindowText, QColor(0, 0, 192));
     label->setPalette(p);
     return label;
+}
+
+// What a note takes in the database, where each line break is CR LF.
+int storedNoteLength(const QString &editorText)
+{
+    return int(editorText.size() + editorText.count(QLatin1Char('\n')));
 }
 
 QString *columnOf(ContactFields &f, const QString &column)
@@ -85,16 +92,21 @@ ContactFormPage::ContactFormPage(Form1 *mainWindow, QWidget *parent)
         auto *edit = new QLineEdit(body);
         edit->setObjectName(QLatin1String(spec.objectName));
         const QString label = QString::fromUtf8(spec.label);
-        QLabel *caption = whiteLabel(label, body);
-        caption->setBuddy(edit);
+        QLabel *title = caption(label, body);
+        title->setBuddy(edit);
         edit->setAccessibleName(label);
-        grid->addWidget(caption, row, 0);
+        grid->addWidget(title, row, 0);
         grid->addWidget(edit, row, 1);
         if (spec.hint) {
-            grid->addWidget(whiteLabel(QString::fromUtf8(spec.hint), body), row, 2);
+            grid->addWidget(caption(QString::fromUtf8(spec.hint), body), row, 2);
             edit->setAccessibleDescription(QString::fromUtf8(spec.hint));
         }
         connect(edit, &QLineEdit::returnPressed, this, &ContactFormPage::save);
+        // The limit is for typing: a longer stored value is kept whole, and
+        // once the box is emptied (or shortened) the limit holds again.
+        const int limit = ContactForm::limitFor(QLatin1String(spec.column));
+        connect(edit, &QLineEdit::textChanged, edit,
+                [edit, limit](const QString &text) { edit->setMaxLength(qMax(limit, int(text.size()))); });
         m_boxes.append({QLatin1String(spec.column), edit});
         ++row;
     }
@@ -102,7 +114,7 @@ ContactFormPage::ContactFormPage(Form1 *mainWindow, QWidget *parent)
     m_notes->setObjectName(QStringLiteral("NuovoContatto_Note_tbx"));
     m_notes->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_notes->setTabChangesFocus(true);
-    QLabel *notesCaption = whiteLabel(QStringLiteral("Note / Parole Chiave"), body);
+    QLabel *notesCaption = caption(QStringLiteral("Note / Parole Chiave"), body);
     notesCaption->setBuddy(m_notes);
     m_notes->setAccessibleName(QStringLiteral("Note / Parole Chiave"));
     grid->addWidget(notesCaption, row, 0, Qt::AlignTop);
@@ -124,7 +136,6 @@ void ContactFormPage::resetLimits()
 {
     for (const Box &b : m_boxes)
         b.edit->setMaxLength(ContactForm::limitFor(b.column));
-    m_notesAllowed = ContactForm::limitFor(QStringLiteral("altreinformazioni"));
 }
 
 void ContactFormPage::clearBoxes()
@@ -154,7 +165,7 @@ void ContactFormPage::fillBoxes(const ContactFields &f)
         b.edit->setText(value);
     }
     const QString notes = ContactForm::notesForEditor(f.altreinformazioni);
-    m_notesAllowed = qMax(ContactForm::limitFor(QStringLiteral("altreinformazioni")), int(notes.size()));
+    m_lastNotesLength = storedNoteLength(notes);
     m_notes->setPlainText(notes);
 }
 
@@ -162,23 +173,28 @@ void ContactFormPage::onNotesChanged()
 {
     if (m_adjustingNotes)
         return;
-    const QString text = m_notes->toPlainText();
-    if (text.size() > m_notesAllowed && text.size() > m_lastNotes.size()) {
-        const int cursor = m_notes->textCursor().position();
-        const int excess = int(text.size()) - m_notesAllowed;
-        QString cut = text;
-        const int from = qMax(0, cursor - excess);
-        cut.remove(from, excess);
+    // The limit counts the note as it is stored (a line break is CR LF). It
+    // applies to typing: a longer stored note stays whole, but may not grow.
+    const int limit = ContactForm::limitFor(QStringLiteral("altreinformazioni"));
+    const int allowed = qMax(limit, m_lastNotesLength);
+    QString text = m_notes->toPlainText();
+    int length = storedNoteLength(text);
+    if (length > allowed && length > m_lastNotesLength) {
+        int cursor = m_notes->textCursor().position();
+        // Take back what was just typed or pasted before the caret until
+        // the note fits.
+        while (length > allowed && cursor > 0) {
+            length -= text.at(cursor - 1) == QLatin1Char('\n') ? 2 : 1;
+            text.remove(--cursor, 1);
+        }
         m_adjustingNotes = true;
-        m_notes->setPlainText(cut);
+        m_notes->setPlainText(text);
         QTextCursor c = m_notes->textCursor();
-        c.setPosition(qMin(from, int(cut.size())));
+        c.setPosition(qMin(cursor, int(text.size())));
         m_notes->setTextCursor(c);
         m_adjustingNotes = false;
-        m_lastNotes = cut;
-        return;
     }
-    m_lastNotes = text;
+    m_lastNotesLength = length;
 }
 
 void ContactFormPage::leaving()
@@ -204,15 +220,12 @@ void ContactFormPage::ApriContattoInModifica(qint64 id)
     if (!db)
         return;
     auto loaded = ContactForm::load(*db, id);
-    if (!loaded) {
-        ShowErrorList(this, {loaded.error()});
-        return;
-    }
-    if (!loaded.value()) {
-        // Deleted meanwhile by another user of a shared database.
+    if (!loaded || !loaded.value()) {
+        // Unreadable, or deleted meanwhile by another user of a shared
+        // database: the form must not save over it with empty boxes.
         m_title->setText(NewTitle);
         m_editId->clear();
-        ShowErrorList(this, {QStringLiteral("Il contatto non esiste più.")});
+        ShowErrorList(this, {loaded ? QStringLiteral("Il contatto non esiste più.") : loaded.error()});
         return;
     }
     fillBoxes(*loaded.value());

@@ -44,7 +44,6 @@ private:
     QLabel *m_title;
     QLabel *m_editId;
     QPushButton *m_ok;
-    int m_notesAllowed = 500;
-    QString m_lastNotes;
+    int m_lastNotesLength = 0; // as stored, line breaks counted as CR LF
     bool m_adjustingNotes = false;
 };

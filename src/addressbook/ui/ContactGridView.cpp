@@ -5,6 +5,7 @@
 #include "archive/GridRoles.h"
 #include "archive/ui/GridLineDelegate.h"
 
+#include <QHash>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 
@@ -13,7 +14,6 @@ ContactGridView::ContactGridView(QWidget *parent)
 {
     QFont font(QStringLiteral("Verdana"));
     font.setPointSizeF(9.75);
-    setFont(font);
     m_model->setImages(contactChannelImages());
     setModel(m_model);
     setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -31,8 +31,9 @@ ContactGridView::ContactGridView(QWidget *parent)
     setItemDelegate(new GridLineDelegate(QColor(0xC0, 0xC0, 0xC0), this));
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     verticalHeader()->hide();
+    // Fixed row heights: nothing is measured per row, however long the list.
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    verticalHeader()->setDefaultSectionSize(qMax(fontMetrics().height() + 6, 22));
+    setListFont(font);
     horizontalHeader()->setStretchLastSection(true);
     horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     horizontalHeader()->setSectionsClickable(true);
@@ -45,6 +46,21 @@ ContactGridView::ContactGridView(QWidget *parent)
         horizontalHeader()->setSortIndicatorShown(true);
         horizontalHeader()->setSortIndicator(column, order);
     });
+}
+
+void ContactGridView::setListFont(const QFont &font)
+{
+    setFont(font);
+    // Room for a whole 20-pixel channel picture whatever the font.
+    verticalHeader()->setDefaultSectionSize(qMax(QFontMetrics(font).height() + 6, 22));
+}
+
+void ContactGridView::setContacts(QList<ContactListEntry> contacts)
+{
+    setUpdatesEnabled(false);
+    m_model->setEntries(std::move(contacts));
+    resetColumns();
+    setUpdatesEnabled(true);
 }
 
 void ContactGridView::resetColumns()
@@ -63,4 +79,20 @@ QList<qint64> ContactGridView::selectedContactIds() const
     for (const QModelIndex &row : selectionModel()->selectedRows(0))
         ids << row.data(GridRoles::IdRole).toLongLong();
     return ids;
+}
+
+void ContactGridView::selectContacts(const QList<qint64> &ids)
+{
+    QHash<qint64, int> rowOf;
+    rowOf.reserve(m_model->rowCount());
+    for (int row = m_model->rowCount() - 1; row >= 0; --row)
+        rowOf.insert(m_model->entry(row).id, row); // the first listed row wins
+    QItemSelectionModel *sel = selectionModel();
+    sel->clearSelection();
+    for (qint64 id : ids) {
+        const auto it = rowOf.constFind(id);
+        if (it != rowOf.constEnd())
+            sel->setCurrentIndex(m_model->index(*it, ContactListModel::Nome),
+                                 QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
 }

@@ -128,17 +128,15 @@ bool FrameRUBRICA::CaricaRubrica(ContactGridView *griglia, const ContactSearchCl
         return false;
     auto entries = ContactRepository(*db).listEntries(where);
     if (!entries) {
-        MessageBox::show(this, QStringLiteral("Errore"), MessageBox::Critical, entries.error());
+        // Over the window of the list that failed: the picker's, when it asked.
+        MessageBox::show(griglia->window(), QStringLiteral("Errore"), MessageBox::Critical, entries.error());
         return false;
     }
     const int n = int(entries.value().size());
     m_progress->setRange(0, n + 1);
     m_progress->setValue(0);
     m_progress->show();
-    griglia->setUpdatesEnabled(false);
-    griglia->contactModel()->setEntries(entries.take());
-    griglia->resetColumns();
-    griglia->setUpdatesEnabled(true);
+    griglia->setContacts(entries.take());
     m_progress->setValue(n + 1);
     m_progress->setFormat(QStringLiteral("Caricamento Rubrica - %1%").arg(qRound(100.0 * (n + 1) / (n + 1))));
     m_progress->hide();

@@ -17,11 +17,12 @@ class FrameRUBRICA : public Page {
 public:
     explicit FrameRUBRICA(Form1 *form1, QWidget *parent = nullptr);
 
-    // Fills a contact list (this page's SGridRUBRICA or the recipient
-    // picker's) with the contacts matching `where` (all with an empty one),
-    // sets this page's count and the count of the last load and, when
-    // `altrafinestra` is given, writes the same count text there. A failure
-    // shows "Errore" with the engine's text and leaves the list as it was.
+    // The one load of every contact list (this page's SGridRUBRICA and the
+    // recipient picker's): fills it with the contacts matching `where` (all
+    // with an empty one), sets this page's count and the count of the last
+    // load whichever list was filled and, when `altrafinestra` is given,
+    // writes the same count text there. A failure shows "Errore" with the
+    // engine's text and leaves the list as it was.
     bool CaricaRubrica(ContactGridView *griglia, const ContactSearchClause &where = {}, QLabel *altrafinestra = nullptr);
     // This page's list with every contact (the navigation item's load).
     bool CaricaRubrica();

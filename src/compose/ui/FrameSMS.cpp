@@ -26,6 +26,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -34,8 +36,9 @@ namespace {
 QLabel *heading(const QString &text, QWidget *buddy, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
+    // Dark blue reads on the light background picture of the body.
     QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, Qt::white);
+    p.setColor(QPalette::WindowText, QColor(0, 0, 192));
     label->setPalette(p);
     label->setBuddy(buddy);
     buddy->setAccessibleName(text.trimmed());
@@ -48,6 +51,33 @@ bool isNumberKey(const QString &text)
         return false;
     const QChar c = text.at(0);
     return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('+') || c == QLatin1Char(';');
+}
+
+// Keys that edit or leave the number editor without typing a character.
+bool isEditingKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The grid's selection is white on blue only while the grid has the focus.
+void setGridSelectionColours(QTableView *grid, bool focused)
+{
+    QPalette p = grid->palette();
+    const QPalette standard = grid->style()->standardPalette();
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
+        p.setColor(g, QPalette::Highlight, focused ? QColor(0, 0, 255) : standard.color(g, QPalette::Highlight));
+        p.setColor(g, QPalette::HighlightedText,
+                   focused ? QColor(255, 255, 255) : standard.color(g, QPalette::HighlightedText));
+    }
+    grid->setPalette(p);
 }
 
 } // namespace
@@ -77,10 +107,7 @@ FrameSMS::FrameSMS(Form1 *mainWindow, QWidget *parent)
     QFont gridFont(QStringLiteral("Verdana"));
     gridFont.setPointSizeF(9.75);
     m_grid->setFont(gridFont);
-    QPalette gp = m_grid->palette();
-    gp.setColor(QPalette::Active, QPalette::Highlight, QColor(0, 0, 255));
-    gp.setColor(QPalette::Active, QPalette::HighlightedText, Qt::white);
-    m_grid->setPalette(gp);
+    setGridSelectionColours(m_grid, false);
     m_grid->installEventFilter(this);
 
     m_editor = new QLineEdit(m_grid->viewport());
@@ -138,6 +165,7 @@ FrameSMS::FrameSMS(Form1 *mainWindow, QWidget *parent)
 
     auto *layout = new QVBoxLayout(body);
     layout->setContentsMargins(16, 10, 16, 10);
+    layout->setSpacing(4);
     layout->addWidget(heading(QStringLiteral("Destinatari (es.: +393391234567) "), m_grid, body));
     layout->addWidget(m_grid, 1);
     auto *buttons = new QHBoxLayout;
@@ -150,9 +178,15 @@ FrameSMS::FrameSMS(Form1 *mainWindow, QWidget *parent)
     layout->addWidget(heading(QStringLiteral("Mittente (max 11 caratteri alfanumerici, max 16 numerici)"), m_sender, body));
     layout->addWidget(m_sender);
     layout->addWidget(heading(QStringLiteral("Messaggio"), m_text, body));
-    layout->addWidget(m_text, 1);
+    // Four lines hold the 160 characters; the rest of the height goes to the
+    // recipients.
+    m_text->setFixedHeight(m_text->fontMetrics().lineSpacing() * 4 + 2 * m_text->frameWidth() + 8);
+    layout->addWidget(m_text);
     layout->addWidget(m_counter);
-    layout->addWidget(heading(QStringLiteral("Data Spedizione"), m_picker, body));
+    QLabel *deliveryHeading = heading(QStringLiteral("Data Spedizione"), m_picker, body);
+    // The reopening of a sent message writes its caption into this heading.
+    deliveryHeading->setObjectName(QStringLiteral("Intestazioni_4"));
+    layout->addWidget(deliveryHeading);
     layout->addWidget(m_picker);
 
     m_rowMenu = new QMenu(this);
@@ -194,13 +228,16 @@ void FrameSMS::prepareAndShow()
     if (m_kind->currentIndex() < 0)
         m_kind->setCurrentIndex(1);
     if (m_queueId->text().isEmpty()) {
-        m_text->clear();
+        clearMessageText();
         m_sender->clear();
         InizializzaGrigliaSMS();
-        if (m_deliveryText->text().isEmpty())
+        // A delivery time already set (the page shown again while new) stays
+        // as the user chose it in the picker.
+        if (m_deliveryText->text().isEmpty()) {
             m_deliveryText->setText(DeliveryTimeText(QDateTime::currentDateTime()));
-        if (auto when = parseDeliveryTimeText(m_deliveryText->text()))
-            m_picker->setDateTime(*when);
+            if (auto when = parseDeliveryTimeText(m_deliveryText->text()))
+                m_picker->setDateTime(*when);
+        }
         loadHandedOver();
     }
 }
@@ -218,7 +255,29 @@ void FrameSMS::loadHandedOver()
     auto db = mainWindow() ? mainWindow()->database() : nullptr;
     if (!db)
         return;
-    auto loaded = HandedOverRecipients::load(*db, *ids, HandedOverRecipients::Channel::Mobile);
+
+    // The hand-over comes from the address book, which stays on view while
+    // the numbers load: its progress bar shows how far the loading is.
+    Page *book = mainWindow()->page(QStringLiteral("RUBRICA"));
+    QProgressBar *bar = book ? book->findChild<QProgressBar *>(QStringLiteral("ImportazioneDaRubricaWindowsProgressBar"))
+                             : nullptr;
+    if (bar) {
+        bar->setRange(0, int(ids->size()));
+        bar->setValue(0);
+        bar->setTextVisible(true);
+        bar->show();
+    }
+    auto progress = [bar](qsizetype taken) {
+        if (!bar)
+            return;
+        bar->setValue(int(taken));
+        const qint64 percent = qint64(bar->value() - bar->minimum()) * 100 / qMax(1, bar->maximum() - bar->minimum());
+        bar->setFormat(QStringLiteral("Caricamento numeri di cellulare - %1%").arg(percent));
+        bar->repaint();
+    };
+    auto loaded = HandedOverRecipients::load(*db, *ids, HandedOverRecipients::Channel::Mobile, progress);
+    if (bar)
+        bar->hide();
     if (!loaded) {
         ShowErrorList(this, {loaded.error()});
         return;
@@ -227,10 +286,18 @@ void FrameSMS::loadHandedOver()
         m_model->append(r);
 }
 
+void FrameSMS::clearMessageText()
+{
+    // Emptying an empty box changes nothing, so the counter keeps the caption
+    // it had when the window opened.
+    if (!m_text->document()->isEmpty())
+        m_text->clear();
+}
+
 void FrameSMS::InizializzaGrigliaSMS()
 {
     m_sender->clear();
-    m_text->clear();
+    clearMessageText();
     if (m_editing) {
         m_editing = false;
         m_editor->clear();
@@ -249,7 +316,7 @@ void FrameSMS::ApriRubricaSMS()
     auto db = mainWindow() ? mainWindow()->database() : nullptr;
     if (!db)
         return;
-    AggiungiDestinatariDaRubrica picker(db, window());
+    AggiungiDestinatariDaRubrica picker(mainWindow(), window());
     picker.sTipoMessaggio = QStringLiteral("SMS");
     if (picker.exec() != QDialog::Accepted)
         return;
@@ -332,10 +399,16 @@ bool FrameSMS::eventFilter(QObject *watched, QEvent *event)
                 cancelEdit();
                 return true;
             }
-            if (key->key() == Qt::Key_Backspace)
+            if (key->matches(QKeySequence::Paste)) {
+                QApplication::beep();
+                return true;
+            }
+            if (isEditingKey(key->key()))
                 return false;
+            // Anything else that types a character (letters, blanks, and
+            // control keys such as Ctrl+V) never reaches the editor.
             const QString text = key->text();
-            if (!text.isEmpty() && text.at(0).isPrint() && !isNumberKey(text)) {
+            if (!text.isEmpty() && !isNumberKey(text)) {
                 QApplication::beep();
                 return true;
             }
@@ -344,6 +417,8 @@ bool FrameSMS::eventFilter(QObject *watched, QEvent *event)
             commitEdit();
             closeEdit();
         }
+    } else if (watched == m_grid && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+        setGridSelectionColours(m_grid, event->type() == QEvent::FocusIn);
     } else if (watched == m_grid && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         if ((key->key() == Qt::Key_F2 || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)

@@ -58,6 +58,7 @@ private:
     void showRowMenu(const QPoint &pos);
     void onTextChanged();
     void loadHandedOver();
+    void clearMessageText();
 
     SmsRecipientModel *m_model;
     QTableView *m_grid;
