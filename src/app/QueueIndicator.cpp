@@ -29,11 +29,11 @@ QueueIndicator::Update QueueIndicator::onCount(const Result<qint64> &count)
     m_failing = false;
     u.changeCaption = true;
     if (count.value() <= 0) {
-        u.text = QStringLiteral("Nessun messaggio da spedire");
+        u.text = emptyText();
         u.bold = false;
         u.queueEmpty = true;
     } else {
-        u.text = QStringLiteral("Messaggi pronti per l'invio");
+        u.text = readyText();
         u.bold = true;
         u.queueEmpty = false;
     }

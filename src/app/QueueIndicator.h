@@ -12,6 +12,9 @@ class QueueIndicator {
 public:
     // Caption of the send item until the first count.
     static QString waitingText() { return QStringLiteral("Attendere prego ..."); }
+    // Caption after a count: nothing queued (normal weight) or rows waiting (bold).
+    static QString emptyText() { return QStringLiteral("Nessun messaggio da spedire"); }
+    static QString readyText() { return QStringLiteral("Messaggi pronti per l'invio"); }
 
     // Runs the count on the open handle; no connection or key derivation per tick.
     static Result<qint64> countQueued(Database &db);

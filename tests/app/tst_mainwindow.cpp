@@ -152,6 +152,53 @@ private slots:
         QVERIFY(item(QStringLiteral("MANUALE"))->icon().isNull());
     }
 
+    // Whatever font stands in for the bar's, every caption is shown whole
+    // inside the bar, the send item's in each of its states.
+    void everyItemCaptionFitsInsideTheBar()
+    {
+        NavigationBar *bar = w->navigationBar();
+        NavigationItem *send = item(QStringLiteral("INVIAMESSAGGI"));
+        const auto checkAll = [&](const QString &state) {
+            QApplication::processEvents(); // let the layouts settle
+            int previousBottom = -1;
+            for (NavigationItem *i : bar->items()) {
+                const QString what = state + QLatin1Char(' ') + i->key();
+                const QRect inBar(i->mapTo(bar, QPoint(0, 0)), i->size());
+                QVERIFY2(bar->rect().contains(inBar), qPrintable(what));
+                QVERIFY2(inBar.top() >= previousBottom, qPrintable(what)); // no overlap
+                previousBottom = inBar.bottom();
+                const QRect bounds = i->captionBounds();
+                QVERIFY2(i->captionArea().contains(bounds), qPrintable(what + QLatin1Char(' ') + i->text()));
+            }
+        };
+
+        for (QLabel *title : bar->findChildren<QLabel *>()) {
+            if (title->objectName().endsWith(QLatin1String("_title")))
+                QVERIFY2(title->fontMetrics().horizontalAdvance(title->text()) <= title->contentsRect().width(),
+                         qPrintable(title->text()));
+        }
+
+        w->Timer1_Timer();
+        QCOMPARE(send->text(), QStringLiteral("Nessun messaggio da spedire"));
+        QVERIFY(!send->font().bold());
+        checkAll(QStringLiteral("empty queue"));
+        const QRect emptyGeometry = send->geometry();
+
+        queueOneRow();
+        w->Timer1_Timer();
+        QCOMPARE(send->text(), QStringLiteral("Messaggi pronti per l'invio"));
+        QVERIFY(send->font().bold());
+        checkAll(QStringLiteral("queued"));
+        QCOMPARE(send->geometry(), emptyGeometry); // the bar does not shift when the state flips
+
+        QFont normal = send->font();
+        normal.setBold(false);
+        send->setFont(normal);
+        send->setText(QStringLiteral("Attendere prego ..."));
+        checkAll(QStringLiteral("before the first count"));
+        QCOMPARE(send->geometry(), emptyGeometry);
+    }
+
     void itemsAreReachableByKeyboardAndNamedForAccessibility()
     {
         for (NavigationItem *i : w->navigationBar()->items()) {
@@ -356,11 +403,19 @@ private slots:
             {QStringLiteral("POSTA"), QStringLiteral("InviaPOSTA_IDmsgInUscita_lbl")}};
         for (const auto &[p, name] : labels)
             w->page(p)->findChild<QLabel *>(name)->setText(QStringLiteral("3"));
+        const QList<QPair<QString, QString>> boxes{
+            {QStringLiteral("SMS"), QStringLiteral("Invia_SMS_deliveryTime_tbx")},
+            {QStringLiteral("FAX"), QStringLiteral("Invia_FAX_deliveryTime_tbx")},
+            {QStringLiteral("POSTA"), QStringLiteral("Invia_POSTA_DeliveryTime_Tbx")}};
+        for (const auto &[p, name] : boxes)
+            w->page(p)->findChild<QLineEdit *>(name)->setText(QStringLiteral("01/02/2024 10:00:00"));
         w->MostraFrame(key);
         QCOMPARE(currentPageName(), QStringLiteral("FrameNessuna"));
         QVERIFY(w->currentPage() == nullptr);
         for (const auto &[p, name] : labels)
             QVERIFY(w->page(p)->findChild<QLabel *>(name)->text().isEmpty());
+        for (const auto &[p, name] : boxes)
+            QVERIFY2(w->page(p)->findChild<QLineEdit *>(name)->text().isEmpty(), qPrintable(name));
     }
 
     void everyPageCarriesItsTitle_data()

@@ -246,6 +246,8 @@ void Form1::BuildNavigationBar()
             m_navigationBar->setItemColors(item.key, i.text, i.textHot);
     }
     m_sendQueueItem = m_navigationBar->item(NavigationItems::sendQueueItemKey());
+    if (m_sendQueueItem)
+        m_sendQueueItem->setAlternativeCaptions({QueueIndicator::emptyText(), QueueIndicator::readyText()});
     m_navigationBar->setUpdatesEnabled(true);
     m_navigationBuilt = true;
 }

@@ -58,7 +58,6 @@ NavigationItem *NavigationBar::addItem(const QString &key, const QString &captio
     item->setFont(font);
     auto *layout = static_cast<QVBoxLayout *>(m_lastBar->layout());
     layout->addWidget(item);
-    layout->setAlignment(item, Qt::AlignLeft);
     connect(item, &QAbstractButton::clicked, this, [this, key] { emit itemClicked(key); });
     connect(item, &NavigationItem::moveFocus, this, &NavigationBar::focusNeighbour);
     m_items.insert(key, item);

@@ -122,7 +122,9 @@ void PageFrame::paintEvent(QPaintEvent *)
     p.fillRect(rect(), pageColor());
     p.fillRect(m_top->geometry(), titleBandColor());
 
-    const QRect body = m_body->geometry();
+    QRect body = m_body->geometry();
+    if (!m_bottom->isVisible())
+        body.setBottom(height() - 1); // no band: the body reaches the foot of the page
     if (m_bodyColor.isValid()) {
         p.fillRect(body, m_bodyColor);
     } else {
