@@ -16,10 +16,21 @@
 #include <QSslConfiguration>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 namespace {
 constexpr int kCalls = 1000;
+
+// CPU time of this thread alone: the test service runs in another thread, and
+// other load on the machine does not count here.
+qint64 threadCpuNs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
 const QString kUser = QStringLiteral("mario@example.it");
 const QString kPassword = QStringLiteral("segreta");
 
@@ -92,18 +103,28 @@ int main(int argc, char *argv[])
     if (clientLoop(20) < 0 || bareLoop(manager, 20, service.host(), certificates.caFile()) < 0)
         return 1;
 
-    // Interleave rounds so drift on the machine hits both alike.
-    qint64 client = 0, bare = 0;
-    constexpr int rounds = 4;
+    // Interleave short rounds so drift on the machine hits both alike; the
+    // median round ratio is the figure least moved by other load.
+    qint64 client = 0, bare = 0, clientCpu = 0, bareCpu = 0;
+    constexpr int rounds = 10;
+    QList<double> roundRatios;
     for (int round = 0; round < rounds; ++round) {
+        const qint64 cpu0 = threadCpuNs();
         const qint64 c = clientLoop(kCalls / rounds);
+        const qint64 cpu1 = threadCpuNs();
         const qint64 b = bareLoop(manager, kCalls / rounds, service.host(), certificates.caFile());
+        const qint64 cpu2 = threadCpuNs();
         if (c < 0 || b < 0)
             return 1;
         client += c;
         bare += b;
+        clientCpu += cpu1 - cpu0;
+        bareCpu += cpu2 - cpu1;
+        roundRatios << double(c) / double(b);
     }
     service.clearRequests();
+    std::sort(roundRatios.begin(), roundRatios.end());
+    const double medianRatio = (roundRatios[rounds / 2 - 1] + roundRatios[rounds / 2]) / 2;
 
     QTextStream out(stdout);
     out << "SOAP Login over HTTPS on loopback, " << kCalls << " calls\n";
@@ -112,5 +133,9 @@ int main(int argc, char *argv[])
     out << QStringLiteral("  bare QNetworkAccessManager:  %1 ms  (%2 us/call)\n")
                .arg(bare / 1e6, 0, 'f', 1).arg(bare / 1e3 / kCalls, 0, 'f', 1);
     out << QStringLiteral("  ratio client/bare: %1x (goal <= 1.1x)\n").arg(double(client) / double(bare), 0, 'f', 3);
+    out << QStringLiteral("  median of %1 interleaved rounds: %2x\n").arg(rounds).arg(medianRatio, 0, 'f', 3);
+    out << QStringLiteral("  caller's thread CPU: client %1 us/call, bare %2 us/call (%3x)\n")
+               .arg(clientCpu / 1e3 / kCalls, 0, 'f', 1).arg(bareCpu / 1e3 / kCalls, 0, 'f', 1)
+               .arg(double(clientCpu) / double(bareCpu), 0, 'f', 3);
     return 0;
 }

@@ -20,6 +20,8 @@
 #include <QThread>
 #include <QTimer>
 
+#include <optional>
+
 namespace {
 
 Result<QString> failed(ServiceFailure kind, ServiceFailure *out, const QString &reason)
@@ -120,6 +122,17 @@ QUrl serviceUrl(const QString &path)
     return url.isValid() ? url : QUrl();
 }
 
+QSslConfiguration serviceTlsConfiguration(const QList<QSslCertificate> &extraAuthorities)
+{
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    // Adding authorities to the default set stops the system's roots from
+    // being loaded when needed: name them together, so extra means extra.
+    if (!extraAuthorities.isEmpty())
+        tls.setCaCertificates(QSslConfiguration::systemCaCertificates() + extraAuthorities);
+    return tls;
+}
+
 Result<QString> ServiceCall(const ServiceEndpoint &endpoint, const QString &method,
                             const QList<SoapParameter> &parameters, ServiceFailure *failure)
 {
@@ -156,16 +169,15 @@ Result<QString> ServiceCall(const ServiceEndpoint &endpoint, const QString &meth
     static QByteArray tlsFingerprint;
     static bool tlsReady = false;
     if (!tlsReady || tlsFingerprint != authorities.value().fingerprint) {
-        tls = QSslConfiguration::defaultConfiguration();
-        tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
-        if (!authorities.value().certificates.isEmpty())
-            tls.addCaCertificates(authorities.value().certificates);
+        tls = serviceTlsConfiguration(authorities.value().certificates);
         tlsFingerprint = authorities.value().fingerprint;
         tlsReady = true;
     }
     request.setSslConfiguration(tls);
 
-    QNetworkAccessManager ownManager;
+    // Off the user-interface thread a call brings its own manager; made only then,
+    // as building one costs a good part of a call on a kept connection.
+    std::optional<QNetworkAccessManager> ownManager;
     QNetworkAccessManager *manager = sharedManager();
     if (manager) {
         // Kept connections were verified against the trusted set of their day.
@@ -175,7 +187,7 @@ Result<QString> ServiceCall(const ServiceEndpoint &endpoint, const QString &meth
             lastFingerprint = authorities.value().fingerprint;
         }
     } else {
-        manager = &ownManager;
+        manager = &ownManager.emplace();
     }
 
     const QByteArray body = SoapEnvelope::request(endpoint.ns, method, parameters);
@@ -200,7 +212,7 @@ Result<QString> ServiceCall(const ServiceEndpoint &endpoint, const QString &meth
     reply->disconnect(&loop);
     if (timedOut) {
         reply->abort();
-        reply->deleteLater();
+        delete reply;
         Log::line(QStringLiteral("Servizio %1: nessuna risposta entro %2 ms").arg(method).arg(timeoutMs));
         return failed(ServiceFailure::Timeout, failure, QStringLiteral("Il servizio non ha risposto in tempo."));
     }
@@ -210,7 +222,9 @@ Result<QString> ServiceCall(const ServiceEndpoint &endpoint, const QString &meth
     const int status = statusAttribute.toInt();
     const QString errorText = reply->errorString();
     const QByteArray answerBody = reply->readAll();
-    reply->deleteLater();
+    // Finished or aborted and out of its signals: gone now rather than piling
+    // up until some later event loop gets round to it.
+    delete reply;
 
     ServiceFailure kind = ServiceFailure::None;
     QString reason;

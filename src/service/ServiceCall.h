@@ -6,6 +6,8 @@
 #include "service/SoapParameter.h"
 
 #include <QList>
+#include <QSslCertificate>
+#include <QSslConfiguration>
 #include <QString>
 #include <QUrl>
 
@@ -29,3 +31,7 @@ Result<QString> ServiceCall(const ServiceEndpoint &endpoint, const QString &meth
 // The endpoint's URL on the configured host, or an empty URL when the host
 // setting is empty or not a plain host[:port].
 QUrl serviceUrl(const QString &path);
+
+// The TLS settings of every call: the peer and its host name verified against
+// the system's authorities plus `extraAuthorities`.
+QSslConfiguration serviceTlsConfiguration(const QList<QSslCertificate> &extraAuthorities);

@@ -254,6 +254,55 @@ private slots:
         QCOMPARE(state.sPassword, kPassword);
     }
 
+    void dialogHasTheCommonFrameWithOkRightOfAnnulla()
+    {
+        AppState state;
+        QString okTip, cancelTip, userLabel, passwordLabel;
+        bool okRightOfCancel = false, handCursors = false, masked = false, titleIcon = false;
+        const GateRun run = runGate(state, [&](frmLogin *d) {
+            auto *ok = d->findChild<QPushButton *>(QStringLiteral("cmdOK"));
+            auto *cancel = d->findChild<QPushButton *>(QStringLiteral("Button_Annulla"));
+            okTip = ok->toolTip();
+            cancelTip = cancel->toolTip();
+            okRightOfCancel = ok->mapTo(d, QPoint()).x() > cancel->mapTo(d, QPoint()).x()
+                && ok->mapTo(d, QPoint()).y() > box(d, "txtPassword")->mapTo(d, QPoint()).y();
+            handCursors = ok->cursor().shape() == Qt::PointingHandCursor && cancel->cursor().shape() == Qt::PointingHandCursor;
+            masked = box(d, "txtPassword")->echoMode() == QLineEdit::Password;
+            auto *icon = d->findChild<QLabel *>(QStringLiteral("PageFrame_titleIcon"));
+            titleIcon = icon && !icon->pixmap().isNull();
+            for (QLabel *label : d->findChildren<QLabel *>()) {
+                if (label->buddy() == box(d, "txtUserName"))
+                    userLabel = label->text();
+                if (label->buddy() == box(d, "txtPassword"))
+                    passwordLabel = label->text();
+            }
+            click(d, "Button_Annulla");
+        });
+        QVERIFY(run.dialogShown);
+        QCOMPARE(okTip, QStringLiteral("Ok"));
+        QCOMPARE(cancelTip, QStringLiteral("Annulla"));
+        QVERIFY(okRightOfCancel);
+        QVERIFY(handCursors);
+        QVERIFY(masked);
+        QVERIFY(titleIcon);
+        QCOMPARE(userLabel, QStringLiteral("E-Mail:"));
+        QCOMPARE(passwordLabel, QStringLiteral("Password:"));
+    }
+
+    void escapeIsJustAKeyAndLeavesTheDialogOpen()
+    {
+        AppState state;
+        const GateRun run = runGate(state, [&](frmLogin *d) {
+            type(d, kUser, kPassword);
+            QTest::keyClick(box(d, "txtPassword"), Qt::Key_Escape);
+            QTest::keyClick(box(d, "txtUserName"), Qt::Key_Escape);
+        });
+        QVERIFY(run.openAfterActions);
+        QVERIFY(!run.answer);
+        QVERIFY(!state.AnnullaButton);
+        QVERIFY(fx.service.requests().isEmpty());
+    }
+
     void closeBoxStoresNothingAndLeavesAnnullaFalse()
     {
         AppState state;

@@ -155,6 +155,8 @@ private slots:
         QCOMPARE(r.method, method);
         QCOMPARE(r.soapAction, QStringLiteral("\"%1/%2\"").arg(ns, method));
         QCOMPARE(r.contentType, QStringLiteral("text/xml; charset=utf-8"));
+        QVERIFY(r.body.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
+        QVERIFY(!r.body.contains("encodingStyle"));
         QCOMPARE(r.names(), names);
         QStringList got;
         for (const auto &p : r.parameters)
@@ -244,6 +246,25 @@ private slots:
         QVERIFY(!WebMethod::Login(kUser, kPassword, &failure).isOk());
         QCOMPARE(failure, ServiceFailure::Tls);
         QVERIFY(fx.service.requests().isEmpty());
+    }
+
+    void extraAuthoritiesAreTrustedBesideTheSystemRoots()
+    {
+        QFile pem(fx.certificates.caFile());
+        QVERIFY(pem.open(QIODevice::ReadOnly));
+        const QList<QSslCertificate> extra = QSslCertificate::fromData(pem.readAll());
+        QCOMPARE(extra.size(), 1);
+        const QList<QSslCertificate> system = QSslConfiguration::systemCaCertificates();
+
+        const QSslConfiguration withExtra = serviceTlsConfiguration(extra);
+        QCOMPARE(withExtra.peerVerifyMode(), QSslSocket::VerifyPeer);
+        QVERIFY(withExtra.caCertificates().contains(extra.first()));
+        if (system.isEmpty())
+            QSKIP("this machine has no system authorities");
+        for (const QSslCertificate &root : system)
+            QVERIFY(withExtra.caCertificates().contains(root));
+
+        QCOMPARE(serviceTlsConfiguration({}).peerVerifyMode(), QSslSocket::VerifyPeer);
     }
 
     void unusableSettingsSendNothing_data()

@@ -1,33 +1,18 @@
 #include "service/ui/frmLogin.h"
 
 #include "app/AppState.h"
+#include "app/ui/PageFrame.h"
+#include "common/ui/Icons.h"
 #include "common/ui/MessageBox.h"
 #include "service/LoginOutcome.h"
 
 #include <QGridLayout>
 #include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QTimer>
-#include <QVBoxLayout>
-
-namespace {
-QPushButton *pictureButton(const QString &caption, const QString &name, QWidget *parent)
-{
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    button->setToolTip(caption);
-    button->setCursor(Qt::PointingHandCursor);
-    // Enter belongs to the text boxes' own rule, not to a default button.
-    button->setAutoDefault(false);
-    button->setDefault(false);
-    return button;
-}
-} // namespace
 
 frmLogin::frmLogin(AppState &state, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
@@ -37,64 +22,61 @@ frmLogin::frmLogin(AppState &state, QWidget *parent)
     setWindowTitle(QStringLiteral("Calvento Revo"));
     setModal(true);
 
-    auto *band = new QWidget(this);
-    band->setObjectName(QStringLiteral("TitleBand"));
-    band->setAutoFillBackground(true);
-    QPalette bandPalette = band->palette();
-    bandPalette.setColor(QPalette::Window, QColor(0, 51, 102));
-    bandPalette.setColor(QPalette::WindowText, Qt::white);
-    band->setPalette(bandPalette);
-    auto *title = new QLabel(QStringLiteral("Entra in Calvento  Web"), band);
-    title->setObjectName(QStringLiteral("lblTitle"));
-    QFont bold = title->font();
-    bold.setBold(true);
-    title->setFont(bold);
-    auto *bandLayout = new QHBoxLayout(band);
-    bandLayout->addWidget(title);
+    // The common window frame: title band, body, and the picture buttons in
+    // the bottom band ("Ok" rightmost, "Annulla" to its left).
+    auto *frame = new PageFrame(QStringLiteral("Entra in Calvento  Web"), this);
+    frame->titleLabel()->setObjectName(QStringLiteral("lblTitle"));
+    frame->setTitleIcon(Icons::pixmap(Icons::Glyph::Password, 32));
+    QWidget *body = frame->body();
 
-    auto *userLabel = new QLabel(QStringLiteral("E-Mail:"), this);
-    m_user = new QLineEdit(this);
+    auto *userLabel = new QLabel(QStringLiteral("E-Mail:"), body);
+    m_user = new QLineEdit(body);
     m_user->setObjectName(QStringLiteral("txtUserName"));
     m_user->setAccessibleName(QStringLiteral("E-Mail"));
     userLabel->setBuddy(m_user);
-    auto *passwordLabel = new QLabel(QStringLiteral("Password:"), this);
-    m_password = new QLineEdit(this);
+    auto *passwordLabel = new QLabel(QStringLiteral("Password:"), body);
+    m_password = new QLineEdit(body);
     m_password->setObjectName(QStringLiteral("txtPassword"));
     m_password->setEchoMode(QLineEdit::Password);
     m_password->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
     m_password->setAccessibleName(QStringLiteral("Password"));
     passwordLabel->setBuddy(m_password);
 
-    QPushButton *cancel = pictureButton(QStringLiteral("Annulla"), QStringLiteral("Button_Annulla"), this);
-    QPushButton *ok = pictureButton(QStringLiteral("Ok"), QStringLiteral("cmdOK"), this);
-    connect(ok, &QPushButton::clicked, this, &frmLogin::cmdOK_Click);
-    connect(cancel, &QPushButton::clicked, this, &frmLogin::Button_Annulla_Click);
-
-    auto *fields = new QGridLayout;
+    auto *fields = new QGridLayout(body);
+    fields->setContentsMargins(16, 12, 16, 12);
     fields->addWidget(userLabel, 0, 0);
     fields->addWidget(m_user, 0, 1);
     fields->addWidget(passwordLabel, 1, 0);
     fields->addWidget(m_password, 1, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(cancel);
-    buttons->addWidget(ok);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 8);
-    layout->addWidget(band);
-    auto *body = new QVBoxLayout;
-    body->setContentsMargins(12, 8, 12, 0);
-    body->addLayout(fields);
-    body->addLayout(buttons);
-    layout->addLayout(body);
+
+    QPushButton *ok = frame->addBottomButton(QStringLiteral("cmdOK"), QStringLiteral("Ok"));
+    QPushButton *cancel = frame->addBottomButton(QStringLiteral("Button_Annulla"), QStringLiteral("Annulla"));
+    // Enter belongs to the text boxes' own rule, not to a default button.
+    for (QPushButton *button : {ok, cancel}) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
+    connect(ok, &QPushButton::clicked, this, &frmLogin::cmdOK_Click);
+    connect(cancel, &QPushButton::clicked, this, &frmLogin::Button_Annulla_Click);
 
     m_user->setText(m_state.sUsername);
     m_user->installEventFilter(this);
     m_password->installEventFilter(this);
 
-    setFixedSize(sizeHint().expandedTo(QSize(360, 160)));
+    setFixedSize(sizeHint().expandedTo(QSize(400, 250)));
     if (QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
+}
+
+void frmLogin::keyPressEvent(QKeyEvent *event)
+{
+    // The window closes only through its buttons, its close box or a login:
+    // Escape is just another key here.
+    if (event->matches(QKeySequence::Cancel)) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void frmLogin::showEvent(QShowEvent *event)
