@@ -51,7 +51,7 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
-    auto opened = Database::open(dir.filePath(QStringLiteral("bench.mdb")), QStringLiteral("04423a8125634fcf4e4b"), true);
+    auto opened = Database::open(dir.filePath(QStringLiteral("bench.mdb")), QStringLiteral("chiave-di-prova"), true);
     if (!opened || !Schema::createAll(*opened.value())) {
         std::fprintf(stderr, "cannot create the database\n");
         return 1;

@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 
 namespace {
-const QString Key = QStringLiteral("04423a8125634fcf4e4b");
+const QString Key = QStringLiteral("chiave-di-prova");
 const QString Hint = QStringLiteral("\r\nInserire il prefisso internazionale (+39 per l'italia)\r\ne solo numeri senza spazi o altri caratteri");
 }
 

@@ -18,7 +18,7 @@
 #include <algorithm>
 
 namespace {
-const QString Key = QStringLiteral("04423a8125634fcf4e4b");
+const QString Key = QStringLiteral("chiave-di-prova");
 
 QStringList surnames(ContactGridView *grid)
 {

@@ -17,7 +17,7 @@ Q_DECLARE_METATYPE(QList<NumberRecipient>)
 
 namespace {
 
-const QString Key = QStringLiteral("04423a8125634fcf4e4b");
+const QString Key = QStringLiteral("chiave-di-prova");
 const QString CrLf = QStringLiteral("\r\n");
 
 NumberRecipient typed(const QString &number) { return {QString(), QString(), number}; }
