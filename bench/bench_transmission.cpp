@@ -48,16 +48,32 @@ bool fillQueue(Database &db, int rows)
     return bool(tx.commit());
 }
 
-qint64 transmit(Database &db)
+// Splits each row's time into sending (up to its last answer) and archiving
+// (the row's one durable commit).
+struct Split : TransmissionObserver {
+    QElapsedTimer step;
+    qint64 archivingNs = 0;
+    void reached(Point point, qint64) override
+    {
+        if (point == Point::AnswersReceived)
+            step.start();
+        else if (point == Point::Committed)
+            archivingNs += step.nsecsElapsed();
+    }
+};
+
+qint64 transmit(Database &db, qint64 *archivingNs = nullptr)
 {
     auto rows = Transmission::readQueue(db);
     if (!rows)
         return -1;
-    TransmissionObserver quiet;
+    Split split;
     QElapsedTimer t;
     t.start();
-    const TransmissionOutcome out = Transmission::run(db, rows.value(), {QStringLiteral("u"), QStringLiteral("p")}, quiet);
+    const TransmissionOutcome out = Transmission::run(db, rows.value(), {QStringLiteral("u"), QStringLiteral("p")}, split);
     const qint64 ns = t.nsecsElapsed();
+    if (archivingNs)
+        *archivingNs += split.archivingNs;
     return out.failed || !out.databaseError.isEmpty() ? -1 : ns;
 }
 
@@ -127,11 +143,11 @@ int main(int argc, char *argv[])
 
     // Alternate rounds so drift on the machine hits both alike.
     constexpr int Rounds = 4;
-    qint64 ours = 0, bare = 0;
+    qint64 ours = 0, bare = 0, archiving = 0;
     for (int r = 0; r < Rounds; ++r) {
         if (!fillQueue(*db.value(), Rows / Rounds))
             return 1;
-        const qint64 a = transmit(*db.value());
+        const qint64 a = transmit(*db.value(), &archiving);
         const qint64 b = bareLoop(manager, Rows / Rounds, service.host(), certificates.caFile());
         if (a < 0 || b < 0) {
             std::fprintf(stderr, "a round failed\n");
@@ -144,6 +160,8 @@ int main(int argc, char *argv[])
     std::printf("Transmission of %d queued SMS rows over HTTPS on loopback\n", Rows);
     std::printf("  transmission (send + archive each row): %8.1f ms (%6.1f us/row)\n", ours / 1e6, ours / 1e3 / Rows);
     std::printf("  bare QNetworkAccessManager posts:       %8.1f ms (%6.1f us/row)\n", bare / 1e6, bare / 1e3 / Rows);
+    std::printf("    of which archiving, one durable commit per row: %8.1f ms\n", archiving / 1e6);
     std::printf("  ratio transmission/bare: %.3fx (goal <= 1.1x)\n", double(ours) / double(bare));
+    std::printf("  ratio sending alone/bare: %.3fx\n", double(ours - archiving) / double(bare));
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "common/IsOnline.h"
 
+#include "common/InputBlocker.h"
+
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkProxyFactory>
@@ -64,8 +66,11 @@ bool IsOnline(const QUrl &url, int timeoutMs)
     QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
 
     if (!reply->isFinished()) {
+        // The windows repaint while the probe waits, but what the user does
+        // meanwhile is dropped, not held back to start something afterwards.
+        InputBlocker blocker;
         timer.start(timeoutMs);
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        loop.exec();
     }
     answered = answered || hasStatus(reply);
 

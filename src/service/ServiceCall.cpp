@@ -2,7 +2,7 @@
 
 #include "common/Log.h"
 #include "common/Settings.h"
-#include "service/InputBlocker.h"
+#include "common/InputBlocker.h"
 #include "service/SoapEnvelope.h"
 
 #include <QCoreApplication>

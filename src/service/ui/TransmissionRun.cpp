@@ -3,7 +3,7 @@
 #include "app/ui/Form1.h"
 #include "common/Log.h"
 #include "common/ui/MessageBox.h"
-#include "service/InputBlocker.h"
+#include "common/InputBlocker.h"
 #include "service/SenderAddress.h"
 #include "service/Transmission.h"
 #include "service/ui/LoginGate.h"

@@ -1,4 +1,4 @@
-#include "service/InputBlocker.h"
+#include "common/InputBlocker.h"
 
 #include <QCoreApplication>
 #include <QEvent>
