@@ -3,6 +3,7 @@
 // QNetworkAccessManager. Prints both times and their ratio.
 #include "support/TestHome.h"
 #include "common/Settings.h"
+#include "support/ServiceFixture.h"
 #include "fakeservice/FakeService.h"
 #include "fakeservice/TestCertificates.h"
 #include "service/SoapEnvelope.h"
@@ -86,17 +87,12 @@ int main(int argc, char *argv[])
     app.setOrganizationName(QStringLiteral("Calvento"));
     app.setApplicationName(QStringLiteral("Revo"));
 
-    TestCertificates certificates;
-    FakeService service;
-    QString error;
-    if (!certificates.generate(&error) || !service.start(certificates, &error)) {
-        std::fprintf(stderr, "test service: %s\n", qPrintable(error));
+    ServiceFixture fixture;
+    if (!fixture.start())
         return 1;
-    }
+    FakeService &service = fixture.service;
+    const TestCertificates &certificates = fixture.certificates;
     service.addAccount(kUser, kPassword);
-    Settings::setValue(QStringLiteral("service/host"), service.host());
-    Settings::setValue(QStringLiteral("service/caCertificates"), certificates.caFile());
-    Settings::setValue(QStringLiteral("service/timeoutMs"), 10000);
 
     // Warm both paths up (TLS backend, handshake, first allocations).
     QNetworkAccessManager manager;

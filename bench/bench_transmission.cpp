@@ -5,6 +5,7 @@
 #include "support/TestHome.h"
 #include "common/DateCodes.h"
 #include "common/Settings.h"
+#include "support/ServiceFixture.h"
 #include "fakeservice/FakeService.h"
 #include "fakeservice/TestCertificates.h"
 #include "service/SoapEnvelope.h"
@@ -119,16 +120,11 @@ int main(int argc, char *argv[])
     app.setOrganizationName(QStringLiteral("Calvento"));
     app.setApplicationName(QStringLiteral("Revo"));
 
-    TestCertificates certificates;
-    FakeService service;
-    QString error;
-    if (!certificates.generate(&error) || !service.start(certificates, &error)) {
-        std::fprintf(stderr, "test service: %s\n", qPrintable(error));
+    ServiceFixture fixture;
+    if (!fixture.start())
         return 1;
-    }
-    Settings::setValue(QStringLiteral("service/host"), service.host());
-    Settings::setValue(QStringLiteral("service/caCertificates"), certificates.caFile());
-    Settings::setValue(QStringLiteral("service/timeoutMs"), 10000);
+    FakeService &service = fixture.service;
+    const TestCertificates &certificates = fixture.certificates;
 
     QTemporaryDir dir;
     auto db = Database::open(dir.filePath(QStringLiteral("bench.mdb")), Key, true);

@@ -1,4 +1,5 @@
 #include "TestMain.h"
+#include "TestRows.h"
 
 #include "addressbook/ContactListModel.h"
 #include "addressbook/ContactRepository.h"
@@ -12,21 +13,9 @@
 
 namespace {
 const QString Key = QStringLiteral("contact-list-test");
-using Values = QMap<QString, QVariant>;
-
 qint64 contact(Database &db, const Values &values)
 {
-    QStringList columns, marks;
-    QVariantList bound;
-    for (auto it = values.begin(); it != values.end(); ++it) {
-        columns << it.key();
-        marks << QStringLiteral("?");
-        bound << it.value();
-    }
-    const QString sql = QStringLiteral("INSERT INTO Rubrica (%1) VALUES (%2)").arg(columns.join(','), marks.join(','));
-    if (Status s = db.run(sql, bound); !s)
-        qFatal("insert: %s", qPrintable(s.error()));
-    return db.lastInsertId();
+    return insertRow(db, QStringLiteral("Rubrica"), values);
 }
 
 QStringList surnames(const QList<ContactListEntry> &entries)

@@ -1,4 +1,5 @@
 #include "TestMain.h"
+#include "TestRows.h"
 
 #include "archive/ArchiveRepository.h"
 #include "archive/GridRoles.h"
@@ -17,21 +18,9 @@
 namespace {
 const QString Key = QStringLiteral("archive-lists-test");
 
-using Values = QMap<QString, QVariant>; // column -> value; a null QVariant stores NULL
-
 qint64 insert(Database &db, const QString &table, const Values &values)
 {
-    QStringList columns, marks;
-    QVariantList bound;
-    for (auto it = values.begin(); it != values.end(); ++it) {
-        columns << it.key();
-        marks << QStringLiteral("?");
-        bound << it.value();
-    }
-    const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns.join(','), marks.join(','));
-    if (Status s = db.run(sql, bound); !s)
-        qFatal("insert into %s: %s", qPrintable(table), qPrintable(s.error()));
-    return db.lastInsertId();
+    return insertRow(db, table, values);
 }
 
 qint64 contact(Database &db, const QVariant &ragionesociale, const QVariant &nome, const QVariant &cognome)

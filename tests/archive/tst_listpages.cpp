@@ -1,4 +1,5 @@
 #include "TestMain.h"
+#include "TestRows.h"
 
 #include "addressbook/ContactListModel.h"
 #include "addressbook/ui/ContactGridView.h"
@@ -19,20 +20,9 @@
 #include <QPushButton>
 
 namespace {
-using Values = QMap<QString, QVariant>;
-
 qint64 insert(Database &db, const QString &table, const Values &values)
 {
-    QStringList columns, marks;
-    QVariantList bound;
-    for (auto it = values.begin(); it != values.end(); ++it) {
-        columns << it.key();
-        marks << QStringLiteral("?");
-        bound << it.value();
-    }
-    if (Status s = db.run(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns.join(','), marks.join(',')), bound); !s)
-        qFatal("insert: %s", qPrintable(s.error()));
-    return db.lastInsertId();
+    return insertRow(db, table, values);
 }
 
 template <typename T>

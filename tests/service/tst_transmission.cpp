@@ -1,5 +1,6 @@
 #include "TestMain.h"
 #include "ServiceFixture.h"
+#include "TestRows.h"
 
 #include "common/ServiceErrorText.h"
 #include "service/SenderAddress.h"
@@ -13,7 +14,7 @@
 
 namespace {
 
-using Row = QList<QPair<QString, QString>>;
+using Row = Values;
 
 struct Recorder : TransmissionObserver {
     QList<int> percents;
@@ -34,22 +35,7 @@ class TransmissionTest : public QObject {
     std::shared_ptr<Database> m_db;
     int m_count = 0;
 
-    qint64 queue(const Row &columns)
-    {
-        QStringList names;
-        QVariantList values;
-        for (const auto &c : columns) {
-            names << c.first;
-            values << c.second;
-        }
-        QString marks = QStringLiteral("?");
-        for (int i = 1; i < names.size(); ++i)
-            marks += QStringLiteral(", ?");
-        const Status s = m_db->run(QStringLiteral("INSERT INTO MessaggiDaInviare (%1) VALUES (%2)").arg(names.join(QStringLiteral(", ")), marks), values);
-        if (!s)
-            qFatal("%s", qPrintable(s.error()));
-        return m_db->lastInsertId();
-    }
+    qint64 queue(const Row &columns) { return insertRow(*m_db, QStringLiteral("MessaggiDaInviare"), columns); }
 
     qint64 sms(const QString &numbers, const QString &quality = QStringLiteral("SMSFast"))
     {
