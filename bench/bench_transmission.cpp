@@ -158,6 +158,24 @@ int main(int argc, char *argv[])
     std::printf("  bare QNetworkAccessManager posts:       %8.1f ms (%6.1f us/row)\n", bare / 1e6, bare / 1e3 / Rows);
     std::printf("    of which archiving, one durable commit per row: %8.1f ms\n", archiving / 1e6);
     std::printf("  ratio transmission/bare: %.3fx (goal <= 1.1x)\n", double(ours) / double(bare));
-    std::printf("  ratio sending alone/bare: %.3fx\n", double(ours - archiving) / double(bare));
+
+    // The same rows sent without archiving: what the walk adds to the posts
+    // themselves, apart from the commits.
+    if (!fillQueue(*db.value(), Rows / Rounds))
+        return 1;
+    auto rows = Transmission::readQueue(*db.value());
+    if (!rows)
+        return 1;
+    QElapsedTimer t;
+    t.start();
+    for (const QueuedRow &row : rows.value()) {
+        if (Transmission::sendRow(row, {QStringLiteral("u"), QStringLiteral("p")}).failed)
+            return 1;
+    }
+    const qint64 sendingOnly = t.nsecsElapsed();
+    const qint64 bareAgain = bareLoop(manager, int(rows.value().size()), service.host(), certificates.caFile());
+    std::printf("  sending %lld rows without archiving: %.1f us/row, bare %.1f us/row, ratio %.3fx\n",
+                qint64(rows.value().size()), sendingOnly / 1e3 / rows.value().size(),
+                bareAgain / 1e3 / rows.value().size(), double(sendingOnly) / double(bareAgain));
     return 0;
 }
