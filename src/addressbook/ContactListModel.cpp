@@ -2,6 +2,9 @@
 
 #include "archive/GridRoles.h"
 
+#include <QBrush>
+#include <QGuiApplication>
+#include <QPalette>
 #include <QPersistentModelIndex>
 #include <algorithm>
 #include <numeric>
@@ -13,7 +16,23 @@ ContactListModel::ContactListModel(QObject *parent)
 
 int ContactListModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_entries.size());
+    if (parent.isValid())
+        return 0;
+    return m_groupColumn < 0 ? int(m_entries.size()) : int(m_rows.size());
+}
+
+int ContactListModel::entryIndex(int row) const
+{
+    if (m_groupColumn < 0)
+        return row;
+    const int at = m_rows.at(row);
+    Q_ASSERT(at >= 0);
+    return at;
+}
+
+bool ContactListModel::isGroupHeading(int row) const
+{
+    return m_groupColumn >= 0 && row >= 0 && row < m_rows.size() && m_rows.at(row) < 0;
 }
 
 int ContactListModel::columnCount(const QModelIndex &parent) const
@@ -49,8 +68,10 @@ QVariant ContactListModel::data(const QModelIndex &index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    const ContactListEntry &e = m_entries.at(index.row());
     const int column = index.column();
+    if (isGroupHeading(index.row()))
+        return headingData(m_entries.at(-1 - m_rows.at(index.row())), column, role);
+    const ContactListEntry &e = m_entries.at(entryIndex(index.row()));
     const int image = imageIndex(e, column);
     switch (role) {
     case Qt::DisplayRole:
@@ -79,6 +100,32 @@ QVariant ContactListModel::data(const QModelIndex &index, int role) const
     }
 }
 
+QVariant ContactListModel::headingData(const ContactListEntry &first, int column, int role) const
+{
+    switch (role) {
+    case Qt::DisplayRole:
+    case GridRoles::StoredTextRole:
+        // The group's value; a channel group shows its picture instead.
+        if (column != 0 || m_groupColumn > RagSociale)
+            return QString();
+        return m_groupColumn == Nome ? first.nome : m_groupColumn == Cognome ? first.cognome : first.ragionesociale;
+    case Qt::DecorationRole: {
+        const int image = imageIndex(first, m_groupColumn);
+        if (column == 0 && image >= 0 && image < m_images.size())
+            return m_images.at(image);
+        return {};
+    }
+    case Qt::BackgroundRole:
+        return QBrush(QGuiApplication::palette().color(QPalette::Active, QPalette::Button));
+    case GridRoles::GroupHeaderRole:
+        return true;
+    case GridRoles::IdRole:
+        return qint64(0);
+    default:
+        return {};
+    }
+}
+
 QVariant ContactListModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
@@ -92,6 +139,9 @@ void ContactListModel::setEntries(QList<ContactListEntry> entries)
     beginResetModel();
     m_entries = std::move(entries);
     m_descNext.fill(false);
+    m_groupColumn = -1;
+    m_groupDescending = false;
+    m_rows.clear();
     endResetModel();
 }
 
@@ -105,30 +155,73 @@ Qt::SortOrder ContactListModel::sortByColumnClick(int column)
     return order;
 }
 
+int ContactListModel::compareBy(int column, const ContactListEntry &a, const ContactListEntry &b) const
+{
+    switch (column) {
+    case Nome: return QString::compare(a.nome, b.nome, Qt::CaseInsensitive);
+    case Cognome: return QString::compare(a.cognome, b.cognome, Qt::CaseInsensitive);
+    case RagSociale: return QString::compare(a.ragionesociale, b.ragionesociale, Qt::CaseInsensitive);
+    default: return imageIndex(a, column) - imageIndex(b, column);
+    }
+}
+
+void ContactListModel::regroup()
+{
+    m_rows.clear();
+    if (m_groupColumn < 0)
+        return;
+    const int by = m_groupColumn;
+    const bool desc = m_groupDescending;
+    // Stable: inside a group the contacts keep the order of the last sort.
+    std::stable_sort(m_entries.begin(), m_entries.end(), [&](const ContactListEntry &a, const ContactListEntry &b) {
+        const int c = compareBy(by, a, b);
+        return desc ? c > 0 : c < 0;
+    });
+    m_rows.reserve(m_entries.size() + 16);
+    for (int i = 0; i < m_entries.size(); ++i) {
+        if (i == 0 || compareBy(by, m_entries.at(i - 1), m_entries.at(i)) != 0)
+            m_rows << -1 - i;
+        m_rows << i;
+    }
+}
+
+void ContactListModel::setGroupColumn(int column)
+{
+    if (column < -1 || column >= ColumnCount)
+        return;
+    beginResetModel();
+    m_groupColumn = column;
+    m_groupDescending = false;
+    regroup();
+    endResetModel();
+}
+
 void ContactListModel::sort(int column, Qt::SortOrder order)
 {
     if (column < 0 || column >= ColumnCount)
         return;
+    const bool asc = order == Qt::AscendingOrder;
+    if (m_groupColumn >= 0) {
+        // Headings move with their groups: the rows are laid out anew.
+        beginResetModel();
+        std::stable_sort(m_entries.begin(), m_entries.end(), [&](const ContactListEntry &a, const ContactListEntry &b) {
+            const int c = compareBy(column, a, b);
+            return asc ? c < 0 : c > 0;
+        });
+        if (column == m_groupColumn)
+            m_groupDescending = !asc;
+        regroup();
+        endResetModel();
+        return;
+    }
+
     const qsizetype n = m_entries.size();
     std::vector<int> perm(static_cast<size_t>(n));
     std::iota(perm.begin(), perm.end(), 0);
-
-    auto textOf = [column](const ContactListEntry &e) -> const QString & {
-        return column == Nome ? e.nome : column == Cognome ? e.cognome : e.ragionesociale;
-    };
-    const bool asc = order == Qt::AscendingOrder;
-    if (column <= RagSociale) {
-        std::stable_sort(perm.begin(), perm.end(), [&](int a, int b) {
-            const int c = QString::compare(textOf(m_entries.at(a)), textOf(m_entries.at(b)), Qt::CaseInsensitive);
-            return asc ? c < 0 : c > 0;
-        });
-    } else {
-        std::stable_sort(perm.begin(), perm.end(), [&](int a, int b) {
-            const int ia = imageIndex(m_entries.at(a), column);
-            const int ib = imageIndex(m_entries.at(b), column);
-            return asc ? ia < ib : ia > ib;
-        });
-    }
+    std::stable_sort(perm.begin(), perm.end(), [&](int a, int b) {
+        const int c = compareBy(column, m_entries.at(a), m_entries.at(b));
+        return asc ? c < 0 : c > 0;
+    });
 
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     std::vector<int> newRowOf(static_cast<size_t>(n));

@@ -150,6 +150,52 @@ private slots:
         QCOMPARE(model.sortByColumnClick(ContactListModel::Cognome), Qt::AscendingOrder);
     }
 
+    void groupingPutsAHeadingBeforeEachValueAndSortsInsideGroups()
+    {
+        auto entries = ContactRepository(*m_db).listEntries({});
+        QVERIFY(entries);
+        ContactListModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.setEntries(entries.value());
+
+        // By the mobile picture: present (0) first, then missing (1).
+        model.setGroupColumn(ContactListModel::IcoCell);
+        QCOMPARE(model.rowCount(), 6 + 2);
+        QCOMPARE(model.contactCount(), 6);
+        QVERIFY(model.isGroupHeading(0));
+        QCOMPARE(model.entry(1).cognome, QStringLiteral("Rossi"));
+        QVERIFY(model.isGroupHeading(2));
+        QCOMPARE(model.index(2, 0).data(GridRoles::GroupHeaderRole).toBool(), true);
+        QCOMPARE(model.index(2, 0).data(GridRoles::IdRole).toLongLong(), 0);
+        QVERIFY(model.index(2, 3).data(Qt::BackgroundRole).isValid());
+        QVERIFY(!model.index(1, 3).data(GridRoles::GroupHeaderRole).toBool());
+
+        // A sort orders the contacts inside their groups; the groups stay.
+        model.sortByColumnClick(ContactListModel::Cognome);
+        QCOMPARE(column(model, ContactListModel::Cognome),
+                 (QStringList{"", "Rossi", "", "", "", "Bianchi", "Neri", "Verdi"}));
+
+        // By surname: one heading per value, showing it; the group column's
+        // own sort turns the groups round.
+        model.setGroupColumn(ContactListModel::Cognome);
+        QStringList headings;
+        for (int r = 0; r < model.rowCount(); ++r) {
+            if (model.isGroupHeading(r))
+                headings << model.index(r, 0).data().toString();
+        }
+        QCOMPARE(headings, (QStringList{"", "Bianchi", "Neri", "Rossi", "Verdi"}));
+        QCOMPARE(model.rowCount(), 6 + 5);
+        QCOMPARE(model.sortByColumnClick(ContactListModel::Cognome), Qt::DescendingOrder);
+        QCOMPARE(model.index(0, 0).data().toString(), QStringLiteral("Verdi"));
+        QCOMPARE(model.entry(model.rowCount() - 1).cognome, QString());
+
+        // A reload lists the contacts plain again.
+        model.setEntries(entries.value());
+        QCOMPARE(model.groupColumn(), -1);
+        QCOMPARE(model.rowCount(), 6);
+        QVERIFY(!model.isGroupHeading(0));
+    }
+
     void namesOfIgnoreMissingContacts()
     {
         auto all = ContactRepository(*m_db).allNames();

@@ -11,9 +11,14 @@
 #include "archive/ui/FrameUSCITA.h"
 #include "archive/ui/MessageGridView.h"
 #include "common/ui/MessageBox.h"
+#include "common/ui/PictureButton.h"
 #include "store/Database.h"
 
+#include <QApplication>
+#include <QDropEvent>
 #include <QHeaderView>
+#include <QMimeData>
+#include <QProgressBar>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -171,6 +176,12 @@ private slots:
         QTest::mouseClick(child<QPushButton>(&page, "ArchMessaggiInviati_btncerca"), Qt::LeftButton);
         QCOMPARE(textColor(box), QColor(0x80, 0x80, 0x80));
         QCOMPARE(columnTexts(model, 0), (QStringList{"", QString::number(failed)}));
+        // The bar ran from -1 to the rows found + 1 across the grid, and is gone.
+        auto *bar = child<QProgressBar>(&page, "vbalProgressBar1");
+        QVERIFY(bar->isHidden());
+        QCOMPARE(bar->minimum(), -1);
+        QCOMPARE(bar->maximum(), 2);
+        QVERIFY(grid->geometry().contains(bar->geometry()));
 
         // Enter searches and leaves the colour as it was.
         box->setText(QStringLiteral("posta"));
@@ -281,6 +292,87 @@ private slots:
         QCOMPARE(grid->model()->rowCount(), 2);
         QVERIFY(MessageBox::shown().isEmpty());
         QVERIFY(!page.grab().isNull());
+    }
+
+    void addressBookGroupsByADroppedHeadingUntilTheNextLoad()
+    {
+        FrameRUBRICA page(m_form);
+        page.resize(800, 600);
+        page.show();
+        page.prepareAndShow();
+        QVERIFY(page.CaricaRubrica());
+        auto *grid = child<ContactGridView>(&page, "SGridRUBRICA");
+        QWidget *box = child<QWidget>(&page, "SGridRUBRICA_GroupBox");
+        auto *hint = box->findChild<QLabel *>();
+        QVERIFY(hint);
+        QCOMPARE(hint->text(), QStringLiteral("Trascina qui il titolo di una colonna qui per raggruppare i contatti"));
+        QVERIFY(hint->isVisible());
+        // The designed widths: channel pictures get 20 pixels.
+        QCOMPARE(grid->columnWidth(ContactListModel::Nome), 110);
+        QCOMPARE(grid->columnWidth(ContactListModel::IcoFax), 20);
+
+        // A heading dropped into the box groups by its column.
+        QMimeData mime;
+        mime.setData(ContactGridView::columnMimeType(), QByteArray::number(ContactListModel::IcoCell));
+        const QPoint inside = box->rect().center();
+        QDragEnterEvent enter(inside, Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(box, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(inside), Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(box, &drop);
+        QCOMPARE(grid->contactModel()->groupColumn(), int(ContactListModel::IcoCell));
+        QCOMPARE(columnTexts(grid->model(), 1), (QStringList{"", "Rossi", "", "Bianchi"}));
+        QVERIFY(hint->isHidden());
+        auto *groupButton = box->findChild<QPushButton *>();
+        QVERIFY(groupButton && groupButton->isVisible());
+        QCOMPARE(groupButton->text(), QStringLiteral("SMS"));
+        QCOMPARE(child<QLabel>(&page, "RUBRICA_NumeroContatti")->text(), QStringLiteral("Totale Contatti: 2"));
+
+        // Headings are no contacts for the row actions.
+        grid->selectAll();
+        QCOMPARE(grid->selectedContactIds(), (QList<qint64>{m_alfa, m_luca}));
+        grid->selectContacts({m_luca});
+        QCOMPARE(grid->selectedContactIds(), QList<qint64>{m_luca});
+
+        // The column's button lists them plain again; so does every load.
+        QTest::mouseClick(groupButton, Qt::LeftButton);
+        QCOMPARE(grid->contactModel()->groupColumn(), -1);
+        QCOMPARE(grid->model()->rowCount(), 2);
+        QVERIFY(hint->isVisible());
+        grid->groupByColumn(ContactListModel::Cognome);
+        QCOMPARE(grid->model()->rowCount(), 4);
+        QVERIFY(page.CaricaRubrica());
+        QCOMPARE(grid->contactModel()->groupColumn(), -1);
+        QVERIFY(hint->isVisible());
+        QVERIFY(!page.grab().isNull());
+    }
+
+    void pictureButtonsMoveTheirIconsByThePressOffsets()
+    {
+        // The main window's own pages, laid out at start-up.
+        QWidget *book = m_form->page(QStringLiteral("RUBRICA"));
+        for (const char *name : {"findc_btn", "CSV_btn", "Ecsv_btn", "WAB_btn"}) {
+            auto *button = child<PictureButton>(book, name);
+            QVERIFY2(button->isSetUp(), name);
+        }
+        QCOMPARE(child<PictureButton>(book, "findc_btn")->picture()->objectName(), QStringLiteral("btn_findc"));
+        QCOMPARE(child<PictureButton>(book, "WAB_btn")->picture()->objectName(), QStringLiteral("btn_wab"));
+        m_form->MostraFrame(QStringLiteral("RUBRICA"));
+        const int x = m_form->state().PressOffsetX;
+        const int y = m_form->state().PressOffsetY;
+        QCOMPARE(child<PictureButton>(book, "CSV_btn")->pressOffsetX(), x);
+        // The address-book import's icon goes the other way.
+        QCOMPARE(child<PictureButton>(book, "WAB_btn")->pressOffsetX(), -x);
+        QCOMPARE(child<PictureButton>(book, "WAB_btn")->pressOffsetY(), -y);
+
+        QWidget *sentPage = m_form->page(QStringLiteral("INVIATI"));
+        for (const char *name : {"ArchMessaggiInviati_btncerca", "inviati_btn_escsv"}) {
+            auto *button = child<PictureButton>(sentPage, name);
+            QVERIFY2(button->isSetUp(), name);
+            QCOMPARE(button->pressOffsetX(), x);
+        }
+        QCOMPARE(child<PictureButton>(sentPage, "inviati_btn_escsv")->picture()->objectName(),
+                 QStringLiteral("inviati_pic_escsv"));
     }
 };
 

@@ -5,10 +5,10 @@
 #include "addressbook/ui/ContactGridView.h"
 #include "app/ui/Form1.h"
 #include "app/ui/PageFrame.h"
-#include "archive/ui/IconCaptionButton.h"
 #include "archive/ui/PageDatabase.h"
 #include "common/ui/Icons.h"
 #include "common/ui/MessageBox.h"
+#include "common/ui/PictureButton.h"
 #include "store/Database.h"
 
 #include <QHBoxLayout>
@@ -41,9 +41,9 @@ FrameRUBRICA::FrameRUBRICA(Form1 *form1, QWidget *parent)
     m_search = new QLineEdit(m_frame->body());
     m_search->setObjectName(QStringLiteral("FRAMERUBRICA_Cerca_tbx"));
     searchTitle->setBuddy(m_search);
-    m_findButton = new QPushButton(m_frame->body());
+    m_findButton = new PictureButton(QStringLiteral("Cerca"), Icons::icon(Icons::Glyph::Search), m_frame->body());
     m_findButton->setObjectName(QStringLiteral("findc_btn"));
-    makeIconCaptionButton(m_findButton, QStringLiteral("btn_findc"), Icons::Glyph::Search, QStringLiteral("Cerca"));
+    m_findButton->picture()->setObjectName(QStringLiteral("btn_findc"));
     searchRow->addWidget(searchTitle);
     searchRow->addWidget(m_search, 1);
     searchRow->addWidget(m_findButton);
@@ -51,6 +51,7 @@ FrameRUBRICA::FrameRUBRICA(Form1 *form1, QWidget *parent)
 
     m_grid = new ContactGridView(m_frame->body());
     m_grid->setObjectName(QStringLiteral("SGridRUBRICA"));
+    body->addWidget(m_grid->createGroupBox(m_frame->body()));
     body->addWidget(m_grid, 1);
 
     auto *countRow = new QHBoxLayout;
@@ -70,17 +71,20 @@ FrameRUBRICA::FrameRUBRICA(Form1 *form1, QWidget *parent)
         {"WAB_btn", "btn_wab", Icons::Glyph::ImportAddressBook, "Importa da rubrica"},
         {"Ecsv_btn", "btn_Ecsv", Icons::Glyph::ExportCsv, "Esporta file CSV"},
     };
-    QList<QPushButton *> band;
+    QList<PictureButton *> band;
     for (const BandButton &b : buttons) {
-        QPushButton *button = m_frame->addBottomButton(QString::fromLatin1(b.name), QString::fromUtf8(b.caption),
-                                                       PageFrame::Left);
-        button->setMinimumSize(0, 0);
-        button->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-        button->setStyleSheet(QString());
-        button->setFlat(false);
-        makeIconCaptionButton(button, QString::fromLatin1(b.icon), b.glyph, QString::fromUtf8(b.caption));
+        // The band's slot for the button, taken by a picture button of the same name.
+        QPushButton *slot = m_frame->addBottomButton(QString::fromLatin1(b.name), QString::fromUtf8(b.caption),
+                                                     PageFrame::Left);
+        auto *button = new PictureButton(QString::fromUtf8(b.caption), Icons::icon(b.glyph), m_frame->bottomBand());
+        delete m_frame->bottomBand()->layout()->replaceWidget(slot, button);
+        delete slot;
+        button->setObjectName(QString::fromLatin1(b.name));
+        button->picture()->setObjectName(QString::fromLatin1(b.icon));
+        button->setFocusPolicy(Qt::StrongFocus);
         band << button;
     }
+    m_wabButton = band[1];
     connect(band[0], &QPushButton::clicked, this, [this] {
         mainWindow()->state().isRubricaSearch = false;
         emit csvImportRequested();
@@ -112,6 +116,8 @@ void FrameRUBRICA::setSearchTextColor(const QColor &color)
 
 void FrameRUBRICA::prepareAndShow()
 {
+    // The address-book import's icon moves the other way while pressed.
+    m_wabButton->setPressOffsets(-mainWindow()->state().PressOffsetX, -mainWindow()->state().PressOffsetY);
     mainWindow()->state().isRubricaSearch = false;
     setSearchTextColor(QColor(192, 192, 192));
 }

@@ -5,6 +5,7 @@
 
 class ContactGridView;
 class PageFrame;
+class PictureButton;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -53,7 +54,8 @@ private:
     PageFrame *m_frame;
     ContactGridView *m_grid;
     QLineEdit *m_search;
-    QPushButton *m_findButton;
+    PictureButton *m_findButton;
+    PictureButton *m_wabButton;
     QLabel *m_count;
     QLabel *m_instructions;
     QProgressBar *m_progress;

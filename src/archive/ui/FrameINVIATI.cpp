@@ -6,11 +6,11 @@
 #include "archive/MessageListModel.h"
 #include "archive/MessageListing.h"
 #include "archive/MessageRows.h"
-#include "archive/ui/IconCaptionButton.h"
 #include "archive/ui/MessageGridView.h"
 #include "archive/ui/PageDatabase.h"
 #include "common/ui/Icons.h"
 #include "common/ui/MessageBox.h"
+#include "common/ui/PictureButton.h"
 #include "store/Database.h"
 
 #include <QHBoxLayout>
@@ -23,6 +23,9 @@
 
 namespace {
 const QColor SearchDone(0x80, 0x80, 0x80);
+const QColor ProgressBackground(0x72, 0x95, 0xE6);
+constexpr int ProgressWidth = 465; // 6975 x 375 twips
+constexpr int ProgressHeight = 25;
 }
 
 FrameINVIATI::FrameINVIATI(Form1 *form1, QWidget *parent)
@@ -51,10 +54,10 @@ FrameINVIATI::FrameINVIATI(Form1 *form1, QWidget *parent)
     auto *searchRow = new QHBoxLayout;
     m_search = new QLineEdit(m_listBody);
     m_search->setObjectName(QStringLiteral("ArchMessaggiInviati_txtricerca"));
-    m_searchButton = new QPushButton(m_listBody);
+    m_searchButton = new PictureButton(QStringLiteral("Cerca"), Icons::icon(Icons::Glyph::Search), m_listBody);
     m_searchButton->setObjectName(QStringLiteral("ArchMessaggiInviati_btncerca"));
-    m_searchIcon = makeIconCaptionButton(m_searchButton, QStringLiteral("ArchMessaggiInviati_imgcerca"),
-                                         Icons::Glyph::Search, QStringLiteral("Cerca"));
+    m_searchIcon = m_searchButton->picture();
+    m_searchIcon->setObjectName(QStringLiteral("ArchMessaggiInviati_imgcerca"));
     searchRow->addWidget(m_search, 1);
     searchRow->addWidget(m_searchButton);
     list->addLayout(searchRow);
@@ -65,12 +68,23 @@ FrameINVIATI::FrameINVIATI(Form1 *form1, QWidget *parent)
     m_grid->setMessageModel(m_model);
     list->addWidget(m_grid, 1);
 
+    // Floats across the grid while a search fills it.
     m_progress = new QProgressBar(m_listBody);
     m_progress->setObjectName(QStringLiteral("vbalProgressBar1"));
     m_progress->setToolTip(QStringLiteral("Caricamento in corso..."));
     m_progress->setTextVisible(true);
+    QPalette bar = m_progress->palette();
+    bar.setColor(QPalette::Window, ProgressBackground);
+    bar.setColor(QPalette::Base, ProgressBackground);
+    bar.setColor(QPalette::Text, Qt::white);
+    bar.setColor(QPalette::WindowText, Qt::white);
+    bar.setColor(QPalette::HighlightedText, Qt::white);
+    m_progress->setPalette(bar);
+    m_progress->setAutoFillBackground(true);
+    QFont barFont(QStringLiteral("MS Sans Serif"));
+    barFont.setPointSizeF(8.25);
+    m_progress->setFont(barFont);
     m_progress->hide();
-    list->addWidget(m_progress);
 
     m_statusTitle = new QLabel(QStringLiteral("Risultato spedizione"), m_listBody);
     m_statusTitle->setObjectName(QStringLiteral("RisultatoSpedizioneTitle"));
@@ -103,14 +117,17 @@ FrameINVIATI::FrameINVIATI(Form1 *form1, QWidget *parent)
     body->addWidget(m_listBody, 1);
     body->addWidget(m_infoBody, 1);
 
-    m_export = m_frame->addBottomButton(QStringLiteral("inviati_btn_escsv"), QStringLiteral("Esporta file CSV"),
-                                        PageFrame::Left);
-    m_export->setMinimumSize(0, 0);
-    m_export->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    m_export->setStyleSheet(QString());
-    m_export->setFlat(false);
-    m_exportIcon = makeIconCaptionButton(m_export, QStringLiteral("inviati_pic_escsv"), Icons::Glyph::ExportCsv,
-                                         QStringLiteral("Esporta file CSV"));
+    // The band's slot for the button, taken by a picture button of the same name.
+    QPushButton *slot = m_frame->addBottomButton(QStringLiteral("inviati_btn_escsv"),
+                                                 QStringLiteral("Esporta file CSV"), PageFrame::Left);
+    m_export = new PictureButton(QStringLiteral("Esporta file CSV"), Icons::icon(Icons::Glyph::ExportCsv),
+                                 m_frame->bottomBand());
+    delete m_frame->bottomBand()->layout()->replaceWidget(slot, m_export);
+    delete slot;
+    m_export->setObjectName(QStringLiteral("inviati_btn_escsv"));
+    m_export->setFocusPolicy(Qt::StrongFocus);
+    m_exportIcon = m_export->picture();
+    m_exportIcon->setObjectName(QStringLiteral("inviati_pic_escsv"));
 
     connect(m_searchButton, &QPushButton::clicked, this, &FrameINVIATI::ArchMessaggiInviati_btncerca_Click);
     connect(m_search, &QLineEdit::returnPressed, this, [this] { SearchSentMessages(m_search->text()); });
@@ -175,6 +192,11 @@ bool FrameINVIATI::SearchSentMessages(const QString &searchText)
     const int found = int(records.value().size());
     m_progress->setRange(-1, found + 1);
     m_progress->setValue(0);
+    const QRect grid = m_grid->geometry();
+    const int width = qMin(ProgressWidth, grid.width());
+    m_progress->setGeometry(grid.x() + (grid.width() - width) / 2, grid.y() + (grid.height() - ProgressHeight) / 2,
+                            width, ProgressHeight);
+    m_progress->raise();
     m_progress->show();
     QList<MessageRow> rows = MessageRows::build(records.value(), MessageGrid::Sent, names.value(),
                                                 [this](int listed) { m_progress->setValue(listed); });

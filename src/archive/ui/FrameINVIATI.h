@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ui/Page.h"
+#include "common/ui/PictureButton.h"
 
 class MessageGridView;
 class MessageListModel;
@@ -54,11 +55,11 @@ private:
     QLabel *m_hint;           // inviati_lbl
     QLabel *m_searchTitle;    // ArchMessaggiInviati_titlericerca
     QLineEdit *m_search;      // ArchMessaggiInviati_txtricerca
-    QPushButton *m_searchButton;
+    PictureButton *m_searchButton;
     QLabel *m_searchIcon;
     QLabel *m_statusTitle;    // RisultatoSpedizioneTitle
     QPlainTextEdit *m_status; // lblInviatiMsgStatus
-    QPushButton *m_export;    // inviati_btn_escsv
+    PictureButton *m_export;  // inviati_btn_escsv
     QLabel *m_exportIcon;     // inviati_pic_escsv
     QProgressBar *m_progress; // vbalProgressBar1
 };
