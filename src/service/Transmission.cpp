@@ -80,7 +80,9 @@ RowResult sendSms(const QueuedRow &row, const TransmissionCredentials &c)
         const auto answer = WebMethod::SendSMSEx(request);
         if (!answer) {
             // The row stays queued whole; keep what the service said so far.
-            return localFailure(Transmission::CommunicationFailure + joined);
+            RowResult r = localFailure(Transmission::CommunicationFailure + joined);
+            r.wrongCredentials = joined.contains(QLatin1String("KO - 280"));
+            return r;
         }
         joined += QLatin1Char('|') + answer.value() + QStringLiteral(" - ") + number;
     }
@@ -172,18 +174,24 @@ RowResult sendVoice(const QueuedRow &row, const TransmissionCredentials &c)
     QString joined;
     for (const QString &number : numbersOf(row.value(QStringLiteral("PHONEDestinatario")))) {
         auto package = CreaPacchettoAllegati(files);
-        if (!package)
-            return localFailure(Transmission::UnreadableAttachment);
-        WebMethod::PhoneRequest request;
-        request.username = c.username;
-        request.password = c.password;
-        request.DestNumber = number;
-        request.files = package.take();
-        request.txtMessage = QString(QStringLiteral(""));
-        request.Voice = false;
-        const auto answer = WebMethod::SendPhone(request);
-        joined += QLatin1Char('|') + number + QStringLiteral(" - ")
-            + (answer ? answer.value() : Transmission::CommunicationFailure);
+        QString answerText;
+        if (!package) {
+            if (joined.isEmpty())
+                return localFailure(Transmission::UnreadableAttachment);
+            // Numbers already called keep their answers in the archive.
+            answerText = Transmission::UnreadableAttachment;
+        } else {
+            WebMethod::PhoneRequest request;
+            request.username = c.username;
+            request.password = c.password;
+            request.DestNumber = number;
+            request.files = package.take();
+            request.txtMessage = QString(QStringLiteral(""));
+            request.Voice = false;
+            const auto answer = WebMethod::SendPhone(request);
+            answerText = answer ? answer.value() : Transmission::CommunicationFailure;
+        }
+        joined += QLatin1Char('|') + number + QStringLiteral(" - ") + answerText;
     }
     if (!joined.isEmpty())
         joined.remove(0, 1);

@@ -9,16 +9,20 @@
 #include "app/ui/Form1.h"
 #include "app/ui/NavigationItem.h"
 #include "app/ui/frmSplash.h"
+#include "common/Settings.h"
 #include "common/ui/MessageBox.h"
 #include "store/Database.h"
 
 #include <QAbstractItemView>
+#include <QCloseEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTableView>
+#include <QSet>
+#include <QTcpServer>
 #include <QTemporaryDir>
 
 namespace {
@@ -61,19 +65,21 @@ class RoadTest : public QObject {
         return texts;
     }
     // Clicks the send item; the login dialog that comes up inside the click
-    // is filled with `password` and confirmed (or cancelled when empty).
+    // is filled with `password` and confirmed (or cancelled when empty). Any
+    // further login dialog during the same click is cancelled and counted.
+    int loginDialogs = 0;
     bool sendWithLogin(const QString &password)
     {
-        bool dialogSeen = false;
+        loginDialogs = 0;
+        QSet<QWidget *> handled;
         QTimer poll;
         poll.setInterval(10);
         connect(&poll, &QTimer::timeout, this, [&] {
             for (QWidget *top : QApplication::topLevelWidgets()) {
-                if (top->objectName() != QLatin1String("frmLogin") || !top->isVisible())
+                if (top->objectName() != QLatin1String("frmLogin") || !top->isVisible() || handled.contains(top))
                     continue;
-                poll.stop();
-                dialogSeen = true;
-                if (password.isEmpty()) {
+                handled.insert(top);
+                if (++loginDialogs > 1 || password.isEmpty()) {
                     top->findChild<QPushButton *>(QStringLiteral("Button_Annulla"))->click();
                     return;
                 }
@@ -85,7 +91,22 @@ class RoadTest : public QObject {
         });
         poll.start();
         click(QStringLiteral("INVIAMESSAGGI"));
-        return dialogSeen;
+        return loginDialogs > 0;
+    }
+
+    QStringList requestedMethods() const
+    {
+        QStringList methods;
+        for (const RecordedRequest &r : m_fixture.service.requests())
+            methods << r.method;
+        return methods;
+    }
+
+    void queueSms(const QString &number, const QString &dtcoda = QStringLiteral("2024/3/5 09:07:02"))
+    {
+        QVERIFY(w->database()->run(QStringLiteral("INSERT INTO MessaggiDaInviare (dtcoda, tipomessaggio, SMSqualita, SMSmittente, SMSmessaggio, SMSdestinatario, IDUtente, DeliveryTime) "
+                                                  "VALUES (?, 'SMS', 'SMSNormal', 'Revo', 'Ciao', ?, '0', '05/03/2024 10:00:00')"),
+                                   {dtcoda, number}));
     }
 
     qint64 count(const QString &table) const
@@ -98,11 +119,13 @@ private slots:
     {
         MessageBox::setTestMode(true);
         QVERIFY(m_fixture.start());
+        // Generous: this runs beside many other test programs.
+        m_fixture.pointAtService(60000);
         m_fixture.service.addAccount(User, Password);
         w = std::make_unique<Form1>();
         QVERIFY(w->startup());
         QTest::mouseClick(w->splash(), Qt::LeftButton);
-        QTRY_VERIFY(w->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(w->isVisible(), 30000);
     }
 
     void smsIsQueuedFromAContactAndATypedNumber()
@@ -145,7 +168,8 @@ private slots:
         QCOMPARE(w->database()->scalar(QStringLiteral("SELECT IDUtente FROM MessaggiDaInviare")).value().toString(),
                  QStringLiteral("%1;0").arg(contact));
         QVERIFY(child<QAbstractItemView>("ArchMessaggi_Grid")->model()->rowCount() >= 1);
-        QTRY_VERIFY_WITH_TIMEOUT(sendItemBold(), 2500);
+        // The indicator ticks every second; a busy machine may delay a tick.
+        QTRY_VERIFY_WITH_TIMEOUT(sendItemBold(), 30000);
     }
 
     void queuedSmsTravelsToTheServiceAndIsArchived()
@@ -159,6 +183,9 @@ private slots:
 
         QCOMPARE(messageTexts(), (QStringList{QStringLiteral("Confermi l'invio dei messaggi?"),
                                               QStringLiteral("I messaggi sono stati inviati. E' ora possibile disconnettersi da Internet.")}));
+        QCOMPARE(MessageBox::shown().at(0).title, QStringLiteral("Richiesta conferma"));
+        QCOMPARE(MessageBox::shown().at(0).icon, MessageBox::NoIcon);
+        QCOMPARE(MessageBox::shown().at(1).icon, MessageBox::Information);
         QCOMPARE(currentPage(), QStringLiteral("FrameINVIATI"));
         QCOMPARE(child<QProgressBar>("INVIOINCORSOProgBar")->value(), 100);
 
@@ -180,7 +207,7 @@ private slots:
         QVERIFY(child<QAbstractItemView>("ArchMessaggiInviati_Grid")->model()->rowCount() >= 1);
         QVERIFY(w->state().sPassword == Password);
         QVERIFY(!w->state().AnnullaButton);
-        QTRY_VERIFY_WITH_TIMEOUT(!sendItemBold(), 2500);
+        QTRY_VERIFY_WITH_TIMEOUT(!sendItemBold(), 30000);
     }
 
     void refusedNumberIsReportedAndStaysQueued()
@@ -201,13 +228,111 @@ private slots:
 
     void cancelledLoginSendsNothing()
     {
+        QVERIFY(w->database()->exec(QStringLiteral("DELETE FROM DatiAmministratore")));
         MessageBox::clear();
         m_fixture.service.clearRequests();
         QVERIFY(sendWithLogin(QString()));
         QVERIFY(MessageBox::shown().isEmpty());
+        QVERIFY(m_fixture.service.requests().isEmpty()); // no sending, no sender address
+        QVERIFY(!w->state().AnnullaButton);
+        QCOMPARE(count(QStringLiteral("MessaggiDaInviare")), 1);
+    }
+
+    void refusedLoginAddsNoMessageOfItsOwn()
+    {
+        MessageBox::clear();
+        m_fixture.service.clearRequests();
+        QVERIFY(sendWithLogin(QStringLiteral("sbagliata")));
+        QCOMPARE(MessageBox::shown().size(), 1); // the login dialog's own refusal
+        QCOMPARE(requestedMethods(), QStringList{QStringLiteral("Login")});
+        QVERIFY(!w->state().AnnullaButton);
+        QCOMPARE(count(QStringLiteral("MessaggiDaInviare")), 1);
+        QCOMPARE(count(QStringLiteral("DatiAmministratore")), 0);
+    }
+
+    void unreachableSiteAsksForAConnection()
+    {
+        // A port nobody listens on: the connectivity probe fails at once.
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        const QString site = QStringLiteral("http://127.0.0.1:%1").arg(closed.serverPort());
+        closed.close();
+        Settings::setValue(QStringLiteral("site/address"), site);
+        MessageBox::clear();
+        m_fixture.service.clearRequests();
+        QVERIFY(!sendWithLogin(Password));
+        m_fixture.pointAtService(60000);
+        QCOMPARE(MessageBox::shown().size(), 1);
+        QCOMPARE(MessageBox::shown().at(0).title, MessageBox::programTitle());
+        QCOMPARE(MessageBox::shown().at(0).icon, MessageBox::Critical);
+        QCOMPARE(MessageBox::shown().at(0).text, QStringLiteral("E' necessario effettuare una connessione ad internet per inviare i messaggi."));
         QVERIFY(m_fixture.service.requests().isEmpty());
         QVERIFY(!w->state().AnnullaButton);
         QCOMPARE(count(QStringLiteral("MessaggiDaInviare")), 1);
+    }
+
+    void inputIsBlockedWhileTheQueueIsWalked()
+    {
+        QVERIFY(w->database()->exec(QStringLiteral("DELETE FROM MessaggiDaInviare")));
+        for (int i = 1; i <= 8; ++i)
+            queueSms(QStringLiteral("+39333000000%1").arg(i), QStringLiteral("2024/3/5 09:07:0%1").arg(i));
+        m_fixture.service.reset();
+        m_fixture.service.addAccount(User, Password);
+        m_fixture.service.setFault(FakeService::Fault::SlowAnswer, 100);
+        QList<int> shownPercents;
+        QProgressBar *bar = child<QProgressBar>("INVIOINCORSOProgBar");
+        QMetaObject::Connection watch = connect(bar, &QProgressBar::valueChanged, this, [&](int v) { shownPercents << v; });
+        // Mid-walk the user clicks the send item again and asks to close.
+        bool tried = false;
+        QTimer meddle;
+        meddle.setInterval(10);
+        connect(&meddle, &QTimer::timeout, this, [&] {
+            if (tried || currentPage() != QLatin1String("FrameINVIOINCORSO") || m_fixture.service.requests().size() < 3)
+                return;
+            tried = true;
+            click(QStringLiteral("INVIAMESSAGGI"));
+            // A close request as the window system sends it.
+            QCloseEvent close;
+            QSpontaneKeyEvent::setSpontaneous(&close);
+            QApplication::instance()->notify(w.get(), &close);
+        });
+        meddle.start();
+        MessageBox::clear();
+        MessageBox::preAnswer(QMessageBox::Yes);
+        QVERIFY(sendWithLogin(Password));
+        meddle.stop();
+        disconnect(watch);
+        m_fixture.service.setFault(FakeService::Fault::None);
+        QVERIFY(tried);
+        QCOMPARE(loginDialogs, 1);
+        QCOMPARE(requestedMethods().count(QStringLiteral("Login")), 1);
+        QCOMPARE(requestedMethods().count(QStringLiteral("SendSMSEx")), 8);
+        QCOMPARE(messageTexts().size(), 2);
+        QVERIFY(w->isVisible());
+        QCOMPARE(count(QStringLiteral("MessaggiDaInviare")), 0);
+        QCOMPARE(shownPercents, (QList<int>{0, 12, 25, 38, 50, 62, 75, 88, 100}));
+    }
+
+    void failedArchivingStopsWithoutClaimingSuccess()
+    {
+        QVERIFY(w->database()->exec(QStringLiteral("DELETE FROM MessaggiDaInviare")));
+        queueSms(QStringLiteral("+393330000001"));
+        queueSms(QStringLiteral("+393330000002"), QStringLiteral("2024/3/5 09:08:00"));
+        QVERIFY(w->database()->exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON MessaggiInviati BEGIN SELECT RAISE(ABORT, 'archivio pieno'); END")));
+        m_fixture.service.clearRequests();
+        MessageBox::clear();
+        MessageBox::preAnswer(QMessageBox::Yes);
+        const bool dialog = sendWithLogin(Password);
+        QVERIFY(w->database()->exec(QStringLiteral("DROP TRIGGER refuse")));
+        QVERIFY(dialog);
+        QCOMPARE(MessageBox::shown().size(), 2);
+        QCOMPARE(MessageBox::shown().at(1).title, QStringLiteral("Errore"));
+        QCOMPARE(MessageBox::shown().at(1).icon, MessageBox::Critical);
+        QVERIFY(MessageBox::shown().at(1).text.startsWith(QStringLiteral("Impossibile archiviare l'esito di un messaggio: l'invio è stato interrotto.\r\n")));
+        QVERIFY(MessageBox::shown().at(1).text.contains(QStringLiteral("archivio pieno")));
+        QCOMPARE(requestedMethods().count(QStringLiteral("SendSMSEx")), 1);
+        QCOMPARE(count(QStringLiteral("MessaggiDaInviare")), 2);
+        QCOMPARE(currentPage(), QStringLiteral("FrameINVIATI"));
     }
 
     void summaryBox_data()
@@ -260,13 +385,19 @@ private slots:
     void emptyQueueSaysSoAfterTheLogin()
     {
         QVERIFY(w->database()->exec(QStringLiteral("DELETE FROM MessaggiDaInviare")));
+        QVERIFY(w->database()->exec(QStringLiteral("DELETE FROM DatiAmministratore")));
         w->MostraFrame(QStringLiteral("HOME"));
+        m_fixture.service.clearRequests();
         MessageBox::clear();
         QVERIFY(sendWithLogin(Password));
         QCOMPARE(MessageBox::shown().size(), 1);
         QCOMPARE(MessageBox::shown().first().title, QStringLiteral("Avvertimento"));
+        QCOMPARE(MessageBox::shown().first().icon, MessageBox::Warning);
         QCOMPARE(MessageBox::shown().first().text, QStringLiteral("Nessun messaggio da spedire"));
         QCOMPARE(currentPage(), QStringLiteral("FrameHOME"));
+        // The sender address is still fetched when missing.
+        QCOMPARE(requestedMethods(), (QStringList{QStringLiteral("Login"), QStringLiteral("GetAdminData")}));
+        QCOMPARE(count(QStringLiteral("DatiAmministratore")), 1);
     }
 
     void answeringNoSendsNothing()
@@ -276,15 +407,19 @@ private slots:
         w->MostraFrame(QStringLiteral("HOME"));
         m_fixture.service.clearRequests();
         MessageBox::clear();
+        QVERIFY(w->database()->exec(QStringLiteral("DELETE FROM DatiAmministratore")));
+        // An archive row the sent page has not listed yet: the search after No lists it.
+        QAbstractItemModel *sent = child<QAbstractItemView>("ArchMessaggiInviati_Grid")->model();
+        const int listed = sent->rowCount();
+        QVERIFY(w->database()->run(QStringLiteral("INSERT INTO MessaggiInviati (dtcoda, dtinvio, tipomessaggio, SMSdestinatario, risultato) "
+                                                  "VALUES ('2024/3/5 09:07:02', '2024/3/5 09:10:00', 'VOCE', '+390611111111', 'OK')")));
         MessageBox::preAnswer(QMessageBox::No);
         QVERIFY(sendWithLogin(Password));
         QCOMPARE(MessageBox::shown().size(), 1);
         QCOMPARE(currentPage(), QStringLiteral("FrameHOME"));
         QCOMPARE(count(QStringLiteral("MessaggiDaInviare")), 1);
-        QStringList methods;
-        for (const RecordedRequest &r : m_fixture.service.requests())
-            methods << r.method;
-        QVERIFY(!methods.contains(QStringLiteral("SendSMSEx")));
+        QCOMPARE(requestedMethods(), (QStringList{QStringLiteral("Login"), QStringLiteral("GetAdminData")}));
+        QVERIFY(sent->rowCount() > listed);
     }
 };
 

@@ -2,7 +2,9 @@
 #include "ServiceFixture.h"
 #include "TestRows.h"
 
+#include "common/DateCodes.h"
 #include "common/ServiceErrorText.h"
+#include "service/AttachmentFiles.h"
 #include "service/SenderAddress.h"
 #include "service/SentArchive.h"
 #include "service/Transmission.h"
@@ -11,6 +13,10 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
+#include <functional>
+#include <sqlite3.h>
 
 namespace {
 
@@ -21,6 +27,27 @@ struct Recorder : TransmissionObserver {
     QList<QPair<Point, qint64>> points;
     void progress(int percent) override { percents << percent; }
     void reached(Point p, qint64 id) override { points << qMakePair(p, id); }
+};
+
+// Runs `action` once from inside the call in flight, as soon as the test
+// service has received `count` requests. The service must hold its answers
+// back (SlowAnswer) so that the action lands before that call returns.
+class WhileCalling {
+public:
+    WhileCalling(FakeService &service, int count, std::function<void()> action)
+    {
+        m_timer.setInterval(2);
+        QObject::connect(&m_timer, &QTimer::timeout, [this, &service, count, action] {
+            if (service.requests().size() < count)
+                return;
+            m_timer.stop();
+            action();
+        });
+        m_timer.start();
+    }
+
+private:
+    QTimer m_timer;
 };
 
 const QString User = QStringLiteral("mario");
@@ -82,7 +109,8 @@ private slots:
     void init()
     {
         m_fixture.service.reset();
-        m_fixture.pointAtService();
+        // Generous: the machine may be busy; time-outs are tested on their own.
+        m_fixture.pointAtService(60000);
         auto db = Database::open(m_dir.filePath(QStringLiteral("t%1.mdb").arg(++m_count)), QStringLiteral("k"), true);
         QVERIFY(db);
         m_db = db.value();
@@ -343,7 +371,36 @@ private slots:
         QCOMPARE(archivedResult(), QStringLiteral("KO - locale - Errore di comunicazione con il servizio"));
     }
 
-    void smsKeepsTheAnswersBeforeAFailedCall()
+    void smsStopsAtAFailedCallKeepingTheAnswersBefore_data()
+    {
+        QTest::addColumn<QString>("firstAnswer");
+        QTest::addColumn<bool>("wrongCredentials");
+        QTest::newRow("accepted before") << QStringLiteral("OK") << false;
+        QTest::newRow("refused credentials before") << QStringLiteral("KO - 280") << true;
+    }
+
+    void smsStopsAtAFailedCallKeepingTheAnswersBefore()
+    {
+        QFETCH(QString, firstAnswer);
+        QFETCH(bool, wrongCredentials);
+        m_fixture.service.setAnswer(QStringLiteral("SendSMSEx"), firstAnswer);
+        m_fixture.service.setFault(FakeService::Fault::SlowAnswer, 500);
+        sms(QStringLiteral("+393330000001;+393330000002;+393330000003"));
+        // Once the first number is on its way, later calls meet a certificate
+        // from another authority and fail.
+        WhileCalling during(m_fixture.service, 1, [this] {
+            Settings::setValue(QStringLiteral("service/host"), m_fixture.service.otherAuthorityHost());
+        });
+        const TransmissionOutcome out = transmit();
+        if (m_fixture.service.requests().size() > 1)
+            QSKIP("the machine was too busy to switch hosts during the first call");
+        QVERIFY(out.failed);
+        QCOMPARE(out.wrongCredentials, wrongCredentials);
+        QCOMPARE(archivedResult(), QStringLiteral("KO - locale - Errore di comunicazione con il servizio|%1 - +393330000001").arg(firstAnswer));
+        QCOMPARE(queued(), 1);
+    }
+
+    void untrustedServiceFailsTheCallBeforeAnyRequest()
     {
         // A certificate from another authority fails the call at once.
         sms(QStringLiteral("+393330000001"));
@@ -352,6 +409,7 @@ private slots:
         QVERIFY(out.failed);
         QCOMPARE(archivedResult(), QStringLiteral("KO - locale - Errore di comunicazione con il servizio"));
         QVERIFY(m_fixture.service.requests().isEmpty());
+        QCOMPARE(queued(), 1);
     }
 
     void unknownKindIsSkipped()
@@ -376,6 +434,75 @@ private slots:
         QVERIFY(archivedResult(QStringLiteral("dtinvio")).contains(QLatin1Char('/')));
     }
 
+    void archiveCopiesEveryColumnByName_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("sms") << QStringLiteral("SMS");
+        QTest::newRow("fax") << QStringLiteral("FAX");
+        QTest::newRow("letter") << QStringLiteral("PRIORITARIA");
+        QTest::newRow("voice") << QStringLiteral("VOCE");
+    }
+
+    // Upgraded databases carry their columns in other orders: the copy must
+    // go by name, whatever the positions.
+    void archiveCopiesEveryColumnByName()
+    {
+        QFETCH(QString, kind);
+        QVERIFY(m_db->exec(QStringLiteral("DROP TABLE MessaggiInviati")));
+        QStringList reversed = Schema::archiveColumns();
+        std::reverse(reversed.begin(), reversed.end());
+        QVERIFY(m_db->exec(QStringLiteral("CREATE TABLE MessaggiInviati (ID INTEGER PRIMARY KEY AUTOINCREMENT, %1 TEXT)")
+                               .arg(reversed.join(QStringLiteral(" TEXT, ")))));
+        Row row;
+        for (const QString &column : Schema::queueColumns())
+            row.insert(column, QStringLiteral("valore di ") + column);
+        row.insert(QStringLiteral("tipomessaggio"), kind);
+        const qint64 id = queue(row);
+        const auto done = SentArchive::ArchiviaMessaggio(*m_db, id, QStringLiteral("2024/3/5 10:00:00"), QStringLiteral("OK"),
+                                                         kind == QLatin1String("VOCE"), SentArchive::Removal::RemoveFromQueue);
+        QVERIFY(done);
+        QVERIFY(done.value().written && done.value().removed);
+        for (const QString &column : Schema::queueColumns()) {
+            const QVariant v = m_db->scalar(QStringLiteral("SELECT %1 FROM MessaggiInviati").arg(column)).value();
+            if (column.startsWith(QLatin1String("PHONE")) && kind != QLatin1String("VOCE"))
+                QVERIFY2(v.isNull(), qPrintable(column));
+            else
+                QCOMPARE(v.toString(), row.value(column).toString());
+        }
+        QCOMPARE(archivedResult(QStringLiteral("dtinvio")), QStringLiteral("2024/3/5 10:00:00"));
+        QCOMPARE(archivedResult(), QStringLiteral("OK"));
+        QCOMPARE(queued(), 0);
+    }
+
+    void vanishedQueueRowIsNeitherArchivedNorDeleted()
+    {
+        const qint64 kept = sms(QStringLiteral("+393330000001"));
+        const auto done = SentArchive::ArchiviaMessaggio(*m_db, kept + 1, QStringLiteral("2024/3/5 10:00:00"), QStringLiteral("OK"),
+                                                         false, SentArchive::Removal::RemoveFromQueue);
+        QVERIFY(done);
+        QVERIFY(!done.value().written);
+        QVERIFY(!done.value().removed);
+        QCOMPARE(archived(), 0);
+        QCOMPARE(queued(), 1);
+    }
+
+    void attachmentNamesAreBaseNames_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("windows path") << QStringLiteral("C:\\Documenti\\fattura.pdf") << QStringLiteral("fattura.pdf");
+        QTest::newRow("unix path") << QStringLiteral("/home/anna/lettera.doc") << QStringLiteral("lettera.doc");
+        QTest::newRow("mixed, last wins") << QStringLiteral("/home/anna\\vecchi/nota.txt") << QStringLiteral("nota.txt");
+        QTest::newRow("bare name") << QStringLiteral("saluto.wav") << QStringLiteral("saluto.wav");
+    }
+
+    void attachmentNamesAreBaseNames()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, name);
+        QCOMPARE(attachmentBaseName(path), name);
+    }
+
     void failedArchivingLeavesTheRowQueuedAndStops()
     {
         sms(QStringLiteral("+393330000001"));
@@ -386,6 +513,55 @@ private slots:
         QCOMPARE(queued(), 2);
         QCOMPARE(archived(), 0);
         QCOMPARE(m_fixture.service.requests().size(), 1);
+    }
+
+    void voiceNumbersCalledKeepTheirAnswersWhenTheFileGoesAway()
+    {
+        const QString audio = file(QStringLiteral("saluto.wav"), "RIFF");
+        m_fixture.service.setFault(FakeService::Fault::SlowAnswer, 500);
+        queue({{QStringLiteral("dtcoda"), QStringLiteral("2024/3/5 09:07:02")}, {QStringLiteral("tipomessaggio"), QStringLiteral("VOCE")},
+               {QStringLiteral("PHONEDestinatario"), QStringLiteral("+390611111111;+390622222222")},
+               {QStringLiteral("PHONEElencofiles"), audio}});
+        WhileCalling during(m_fixture.service, 1, [audio] { QFile::remove(audio); });
+        const TransmissionOutcome out = transmit();
+        if (m_fixture.service.requests().size() > 1)
+            QSKIP("the machine was too busy to remove the file during the first call");
+        QVERIFY(out.failed);
+        QCOMPARE(archivedResult(), QStringLiteral("+390611111111 - OK|+390622222222 - KO - locale - Allegato non leggibile"));
+        QCOMPARE(queued(), 0); // one number got it: the voice rule lets the row go
+    }
+
+    void noTransactionIsOpenWhileTheServiceIsCalled()
+    {
+        m_fixture.service.setFault(FakeService::Fault::SlowAnswer, 300);
+        sms(QStringLiteral("+393330000001;+393330000002"));
+        sms(QStringLiteral("+393330000003"));
+        QList<int> autocommit;
+        QTimer sample;
+        sample.setInterval(5);
+        connect(&sample, &QTimer::timeout, this, [&] {
+            if (!m_fixture.service.requests().isEmpty())
+                autocommit << sqlite3_get_autocommit(m_db->handle());
+        });
+        sample.start();
+        const TransmissionOutcome out = transmit();
+        sample.stop();
+        QVERIFY(!out.failed);
+        QCOMPARE(queued(), 0);
+        QVERIFY(!autocommit.isEmpty());
+        QVERIFY(!autocommit.contains(0));
+    }
+
+    void sendingTimeIsTakenAfterTheAnswers()
+    {
+        m_fixture.service.setFault(FakeService::Fault::SlowAnswer, 1500);
+        sms(QStringLiteral("+393330000001"));
+        const QDateTime before = QDateTime::currentDateTime();
+        transmit();
+        const auto sent = parseStoredTimestamp(archivedResult(QStringLiteral("dtinvio")));
+        QVERIFY(sent);
+        // Whole seconds: the answer came at least 1.5 s after the start.
+        QVERIFY2(*sent >= before.addMSecs(-before.time().msec()).addSecs(1), qPrintable(archivedResult(QStringLiteral("dtinvio"))));
     }
 
     void senderAddressFields_data()

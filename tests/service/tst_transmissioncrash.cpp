@@ -63,8 +63,14 @@ class TransmissionCrashTest : public QObject {
     ServiceFixture m_fixture;
     QTemporaryDir m_dir;
     QString m_path;
+    int m_count = 0;
 
-    int runTransmission(int point, int row)
+    struct Exit {
+        bool killed = false; // ended by SIGKILL, not by returning or another signal
+        int code = -1;
+    };
+
+    Exit runTransmission(int point, int row)
     {
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -75,68 +81,113 @@ class TransmissionCrashTest : public QObject {
         child.setProcessEnvironment(env);
         child.setProcessChannelMode(QProcess::ForwardedChannels);
         child.start(QCoreApplication::applicationFilePath(), {});
-        if (!child.waitForFinished(120000))
-            return -100;
-        return child.exitStatus() == QProcess::CrashExit ? -1 : child.exitCode();
+        Exit exit;
+        if (!child.waitForFinished(300000)) {
+            child.kill();
+            child.waitForFinished();
+            return exit;
+        }
+        // On a crash QProcess reports the signal number as the exit code.
+        exit.killed = child.exitStatus() == QProcess::CrashExit && child.exitCode() == SIGKILL;
+        exit.code = child.exitCode();
+        return exit;
     }
 
     // Every message (one per SMS text) stands once in the queue or once in
-    // the archive with an accepted result; never in both, never twice.
-    void verifyEachMessageOnce(int expectArchivedAtLeast)
+    // the archive with its whole accepted result; never in both, never twice.
+    // Returns how many are archived.
+    int verifyEachMessageOnce()
     {
         auto db = Database::open(m_path, Key);
-        QVERIFY2(db, qPrintable(db.error()));
-        QCOMPARE(db.value()->scalar(QStringLiteral("PRAGMA integrity_check")).value().toString(), QStringLiteral("ok"));
+        if (!db) {
+            qWarning() << db.error();
+            return -1;
+        }
+        Database &d = *db.value();
+        const QString integrity = d.scalar(QStringLiteral("PRAGMA integrity_check")).value().toString();
+        if (integrity != QLatin1String("ok")) {
+            qWarning() << "integrity_check:" << integrity;
+            return -1;
+        }
         int archived = 0;
         for (int i = 1; i <= Rows; ++i) {
             const QString text = QStringLiteral("messaggio %1").arg(i);
-            const qint64 q = db.value()->scalar(QStringLiteral("SELECT count(*) FROM MessaggiDaInviare WHERE SMSmessaggio = ?"), {text}).value().toLongLong();
-            const qint64 a = db.value()->scalar(QStringLiteral("SELECT count(*) FROM MessaggiInviati WHERE SMSmessaggio = ?"), {text}).value().toLongLong();
-            QVERIFY2(q + a == 1, qPrintable(QStringLiteral("%1: queued %2, archived %3").arg(text).arg(q).arg(a)));
+            const qint64 q = d.scalar(QStringLiteral("SELECT count(*) FROM MessaggiDaInviare WHERE SMSmessaggio = ?"), {text}).value().toLongLong();
+            const qint64 a = d.scalar(QStringLiteral("SELECT count(*) FROM MessaggiInviati WHERE SMSmessaggio = ? "
+                                                     "AND risultato = 'OK - +393330000001' AND dtinvio <> '' AND dtcoda <> ''"), {text}).value().toLongLong();
+            if (q + a != 1) {
+                qWarning("%s: queued %lld, archived %lld", qPrintable(text), q, a);
+                return -1;
+            }
             archived += int(a);
         }
-        QVERIFY(archived >= expectArchivedAtLeast);
+        // Nothing else in the archive: no half rows, no strays.
+        if (d.scalar(QStringLiteral("SELECT count(*) FROM MessaggiInviati")).value().toLongLong() != archived)
+            return -1;
+        return archived;
     }
 
 private slots:
     void initTestCase()
     {
         QVERIFY(m_fixture.start());
-        m_path = m_dir.filePath(QStringLiteral("crash.mdb"));
+        // The children share these settings; a busy machine gets time.
+        m_fixture.pointAtService(60000);
+    }
+
+    void init()
+    {
+        m_path = m_dir.filePath(QStringLiteral("crash%1.mdb").arg(++m_count));
         auto db = Database::open(m_path, Key, true);
         QVERIFY(db);
         QVERIFY(Schema::createAll(*db.value()));
+        Transaction tx(*db.value());
         for (int i = 1; i <= Rows; ++i) {
             QVERIFY(db.value()->run(QStringLiteral("INSERT INTO MessaggiDaInviare (dtcoda, tipomessaggio, SMSqualita, SMSmittente, SMSmessaggio, SMSdestinatario, DeliveryTime) "
                                                    "VALUES (?, 'SMS', 'SMSFast', 'Revo', ?, '+393330000001', '05/03/2024 10:00:00')"),
                                     {StoredTimestamp(QDateTime(QDate(2024, 3, 5), QTime(9, 0)).addSecs(i)),
                                      QStringLiteral("messaggio %1").arg(i)}));
         }
+        QVERIFY(tx.commit());
     }
 
     void killAtEachPointLosesAndDoublesNothing_data()
     {
         using P = TransmissionObserver::Point;
         QTest::addColumn<int>("point");
-        QTest::newRow("after the answers") << int(P::AnswersReceived);
-        QTest::newRow("after the archive insert") << int(P::Archived);
-        QTest::newRow("after the queue delete") << int(P::RemovedFromQueue);
-        QTest::newRow("after the commit") << int(P::Committed);
+        QTest::addColumn<int>("row");
+        QTest::addColumn<bool>("rowArchived"); // whether the killed row made it
+        const struct {
+            const char *name;
+            P point;
+            bool archived;
+        } points[] = {
+            {"after the answers", P::AnswersReceived, false},
+            {"after the archive insert", P::Archived, false},
+            {"after the queue delete", P::RemovedFromQueue, false},
+            {"after the commit", P::Committed, true},
+        };
+        for (const auto &p : points) {
+            for (int row : {1, 37, Rows})
+                QTest::addRow("%s, row %d", p.name, row) << int(p.point) << row << p.archived;
+        }
     }
 
-    // The rows run on from test to test: each kill happens in what the
-    // previous kills left queued.
+    // Killed, then run again to the end: the killed row is sent again when
+    // it was not committed, and in the end every message is archived once.
     void killAtEachPointLosesAndDoublesNothing()
     {
         QFETCH(int, point);
-        QCOMPARE(runTransmission(point, 7), -1);
-        verifyEachMessageOnce(0);
-    }
+        QFETCH(int, row);
+        QFETCH(bool, rowArchived);
+        const Exit killed = runTransmission(point, row);
+        QVERIFY2(killed.killed, qPrintable(QStringLiteral("child ended with %1, not by SIGKILL").arg(killed.code)));
+        QCOMPARE(verifyEachMessageOnce(), rowArchived ? row : row - 1);
 
-    void aFinalRunArchivesEverything()
-    {
-        QCOMPARE(runTransmission(-1, -1), 0);
-        verifyEachMessageOnce(Rows);
+        const Exit finished = runTransmission(-1, -1);
+        QVERIFY(!finished.killed);
+        QCOMPARE(finished.code, 0);
+        QCOMPARE(verifyEachMessageOnce(), Rows);
     }
 };
 

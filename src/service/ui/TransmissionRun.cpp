@@ -69,7 +69,7 @@ void walkTheQueue(Form1 &main, Database &db)
                          QStringLiteral("Nessun messaggio da spedire"));
         return;
     }
-    if (MessageBox::show(&main, QStringLiteral("Richiesta conferma"), MessageBox::Question,
+    if (MessageBox::show(&main, QStringLiteral("Richiesta conferma"), MessageBox::NoIcon,
                          QStringLiteral("Confermi l'invio dei messaggi?"), QMessageBox::Yes | QMessageBox::No)
         == QMessageBox::Yes) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -84,9 +84,15 @@ void walkTheQueue(Form1 &main, Database &db)
             outcome = Transmission::run(db, rows.value(), {main.state().sUsername, main.state().sPassword}, page);
         }
         main.MostraFrame(QStringLiteral("INVIATI"));
-        if (!outcome.databaseError.isEmpty())
-            MessageBox::show(&main, QStringLiteral("Errore"), MessageBox::Critical, outcome.databaseError);
-        showSummary(main, outcome);
+        if (!outcome.databaseError.isEmpty()) {
+            // The walk stopped at that row: saying the messages went out would be false.
+            MessageBox::show(&main, QStringLiteral("Errore"), MessageBox::Critical,
+                             QStringLiteral("Impossibile archiviare l'esito di un messaggio: l'invio è stato interrotto.\r\n"
+                                            "I messaggi non archiviati restano in attesa di essere spediti.\r\n")
+                                 + outcome.databaseError);
+        } else {
+            showSummary(main, outcome);
+        }
         main.repaint();
         QApplication::restoreOverrideCursor();
     }
