@@ -12,8 +12,8 @@ struct DatabaseLocation {
 // The state the main window shares with every other window. One instance,
 // owned by the main window for the whole run.
 struct AppState {
-    // Database in use and its password (the original kept both in one
-    // connection string). Fixed after start-up.
+    // Database in use and its password. Fixed after start-up: a new
+    // location takes effect at the next start.
     QString databasePath;
     QString databaseKey;
     DatabaseLocation location;

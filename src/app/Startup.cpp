@@ -1,6 +1,7 @@
 #include "app/Startup.h"
 
 #include "app/StartupPassword.h"
+#include "common/Registry.h"
 #include "store/Database.h"
 
 #include <QDir>
@@ -58,13 +59,18 @@ QString decodeLocationFile(const QByteArray &bytes)
 
 } // namespace
 
-Startup::LocationReading Startup::readLocationFile(const Folders &f)
+Result<Startup::LocationReading> Startup::readLocationFile(const Folders &f)
 {
     LocationReading r;
     r.databasePath = f.workingDatabase;
+    if (!QFileInfo(f.locationFile).isFile())
+        return Result<LocationReading>::ok(r);
     QFile file(f.locationFile);
-    if (!file.exists() || !file.open(QIODevice::ReadOnly))
-        return r;
+    if (!file.open(QIODevice::ReadOnly)) {
+        // Going on would delete the user's choice unread.
+        return Result<LocationReading>::fail(QStringLiteral("Impossibile leggere il file %1: %2")
+                                                 .arg(QDir::toNativeSeparators(f.locationFile), file.errorString()));
+    }
     r.fileFound = true;
     const QString text = decodeLocationFile(file.readAll());
     file.close();
@@ -87,11 +93,14 @@ Startup::LocationReading Startup::readLocationFile(const Folders &f)
             r.failedPath = path;
         }
     }
-    if (!r.failed && !sharedPath.isEmpty()) {
+    if (r.failed) {
+        // The message promises the Documents database.
+        r.databasePath = f.workingDatabase;
+    } else if (!sharedPath.isEmpty()) {
         r.location.shared = true;
         r.location.path = sharedPath;
     }
-    return r;
+    return Result<LocationReading>::ok(r);
 }
 
 QString Startup::failedLocationMessage(const QString &path)
@@ -112,7 +121,13 @@ Status Startup::writeLocationFile(const Folders &f, const QString &databasePath)
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return Status::fail(file.errorString());
     const QString text = QStringLiteral("[Calvento Revo]\r\n\r\nLocation = \"") + databasePath + QStringLiteral("\"\r\n\r\n");
-    if (file.write(text.toUtf8()) < 0)
+#ifdef Q_OS_WIN
+    // On Windows the file has always been in the system's code page.
+    const QByteArray bytes = QTextCodec::codecForLocale()->fromUnicode(text);
+#else
+    const QByteArray bytes = text.toUtf8();
+#endif
+    if (file.write(bytes) < 0)
         return Status::fail(file.errorString());
     return Status::ok();
 }
@@ -137,4 +152,17 @@ Result<QString> Startup::readHomePassword(Database &db)
     if (Status s = tx.commit(); !s)
         return Result<QString>::fail(s.error());
     return Result<QString>::ok(marker);
+}
+
+void Startup::ensureSecurityProvider()
+{
+    const QString key = QStringLiteral("HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Control\\SecurityProviders");
+    QString path = key;
+    QString valueName = QStringLiteral("SecurityProviders");
+    const QString providers = RegReadString(path, valueName);
+    if (providers == QLatin1String("Error") || providers.contains(QLatin1String("schannel.dll")))
+        return;
+    path = key; // the read left only the sub-key in it
+    QString extended = QStringLiteral("schannel.dll, ") + providers;
+    RegWriteString(path, valueName, extended);
 }

@@ -36,7 +36,9 @@ struct LocationReading {
 };
 
 // Reads calvento.cfg when present. Does not delete it: see removeLocationFile.
-LocationReading readLocationFile(const Folders &f);
+// After a failed line the Documents database is the one to open, whatever
+// other lines named. A file that exists but cannot be read is a failure.
+Result<LocationReading> readLocationFile(const Folders &f);
 // The message shown for a failed location line.
 QString failedLocationMessage(const QString &path);
 // Choosing the Documents database removes the location file at once.
@@ -47,5 +49,10 @@ Status writeLocationFile(const Folders &f, const QString &databasePath);
 // The stored start-up password digest. A missing row or an empty value means
 // no password: the marker row is written back and the marker returned.
 Result<QString> readHomePassword(Database &db);
+
+// Makes sure the system's security-provider list names schannel.dll, putting
+// it in front when missing. A value that cannot be read is left alone, and a
+// refused write goes unnoticed: nothing here may stop the start.
+void ensureSecurityProvider();
 
 } // namespace Startup

@@ -29,9 +29,50 @@ QString encodedName(const QString &name)
 
 } // namespace
 
+#ifdef Q_OS_WIN
+// The system's own registry. QSettings would create a missing key on write,
+// so every operation first asks the parent key whether the key is there.
+class NativeRegistryStore : public RegistryStore {
+public:
+    bool keyExists(const QString &keyPath) const override
+    {
+        const qsizetype slash = keyPath.lastIndexOf(QLatin1Char('\\'));
+        if (slash < 0)
+            return true; // a root key
+        const QSettings parent(keyPath.left(slash), QSettings::NativeFormat);
+        return parent.childGroups().contains(keyPath.mid(slash + 1), Qt::CaseInsensitive);
+    }
+
+    std::optional<QString> readValue(const QString &keyPath, const QString &name) const override
+    {
+        if (!keyExists(keyPath))
+            return std::nullopt;
+        const QSettings key(keyPath, QSettings::NativeFormat);
+        const QString entry = name.isEmpty() ? QStringLiteral("Default") : name;
+        if (!key.contains(entry))
+            return std::nullopt;
+        return key.value(entry).toString();
+    }
+
+    bool writeValue(const QString &keyPath, const QString &name, const QString &value) override
+    {
+        if (!keyExists(keyPath))
+            return false;
+        QSettings key(keyPath, QSettings::NativeFormat);
+        key.setValue(name.isEmpty() ? QStringLiteral("Default") : name, value);
+        key.sync();
+        return key.status() == QSettings::NoError;
+    }
+};
+#endif
+
 RegistryStore &RegistryStore::instance()
 {
+#ifdef Q_OS_WIN
+    static NativeRegistryStore fallback;
+#else
     static IniRegistryStore fallback;
+#endif
     return g_injected ? *g_injected : fallback;
 }
 

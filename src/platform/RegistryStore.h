@@ -15,7 +15,8 @@ public:
     // false when the key does not exist or the store refused the write.
     virtual bool writeValue(const QString &keyPath, const QString &name, const QString &value) = 0;
 
-    // The store the program uses; an IniRegistryStore unless one was injected.
+    // The store the program uses unless one was injected: the system registry
+    // on Windows, an IniRegistryStore elsewhere.
     static RegistryStore &instance();
     // Not owned; nullptr goes back to the default store.
     static void setInstance(RegistryStore *store);

@@ -8,7 +8,7 @@ namespace {
 
 constexpr int BusyTimeoutMs = 5000;
 
-// LIKE as the original engine had it: "%" any run, "_" one character, brackets
+// LIKE as the program's searches expect it: "%" any run, "_" one character, brackets
 // plain, both sides compared after full case folding (so "città" finds "CITTÀ").
 bool likeMatch(const QString &pattern, const QString &text, QChar escape, bool hasEscape)
 {

@@ -84,7 +84,7 @@ Status Schema::createAll(Database &db)
         createTable(QStringLiteral("MessaggiDaInviare"), queueColumns()),
         createTable(QStringLiteral("MessaggiInviati"), archiveColumns()),
         QString::fromLatin1(CreateSenderAddress),
-        QStringLiteral("CREATE TABLE Dati (homepassword TEXT)"),
+        QStringLiteral("CREATE TABLE Dati (homepassword TEXT COLLATE NOCASE)"),
         QString::fromLatin1(QueueKindIndex),
         QString::fromLatin1(ArchiveKindIndex),
     };

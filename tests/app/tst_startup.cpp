@@ -5,18 +5,23 @@
 #include "app/ui/Form1.h"
 #include "app/ui/frmLoginHome.h"
 #include "app/ui/frmSplash.h"
+#include "common/Registry.h"
 #include "common/Settings.h"
 #include "common/Sha256.h"
 #include "common/ui/MessageBox.h"
+#include "platform/RegistryStore.h"
 #include "store/Database.h"
 #include "store/Schema.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <unistd.h>
 
 namespace {
 
@@ -24,6 +29,9 @@ QString docs() { return TestHome::instance()->documents(); }
 QString dataFolder() { return docs() + QStringLiteral("/Calvento/Revo/data"); }
 QString workingDb() { return dataFolder() + QStringLiteral("/database.mdb"); }
 QString cfgFile() { return docs() + QStringLiteral("/Calvento/Revo/calvento.cfg"); }
+
+const QString ProvidersKey = QStringLiteral("HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Control\\SecurityProviders");
+const QString ProvidersValue = QStringLiteral("SecurityProviders");
 
 void writeFile(const QString &path, const QByteArray &bytes)
 {
@@ -58,7 +66,19 @@ class StartupTest : public QObject {
     {
         Database::closeShared();
         QDir(docs() + QStringLiteral("/Calvento")).removeRecursively();
+        QFile::remove(IniRegistryStore::defaultFileName());
         MessageBox::clear();
+    }
+
+    // A start-up password is stored: the routing opens the prompt.
+    void storePasswordDigest()
+    {
+        {
+            Form1 w;
+            QVERIFY(w.startup());
+        }
+        Database::closeShared();
+        setStoredPassword(StartupPassword::digest(QStringLiteral("segreto")));
     }
 
     void setStoredPassword(const QVariant &value, bool keepRow = true)
@@ -74,9 +94,19 @@ private slots:
     void initTestCase() { MessageBox::setTestMode(true); }
     void init() { resetHome(); }
 
+    void firstStartCreatesTheDataFolderFromTheTemplate_data()
+    {
+        QTest::addColumn<QString>("existing");
+        QTest::newRow("nothing yet") << QString();
+        QTest::newRow("Calvento without Revo") << QStringLiteral("/Calvento");
+        QTest::newRow("data folder without database") << QStringLiteral("/Calvento/Revo/data");
+    }
+
     void firstStartCreatesTheDataFolderFromTheTemplate()
     {
-        QDir().mkpath(docs() + QStringLiteral("/Calvento")); // "Revo" and below missing
+        QFETCH(QString, existing);
+        if (!existing.isEmpty())
+            QVERIFY(QDir().mkpath(docs() + existing));
         Form1 w;
         QVERIFY(w.startup());
         QVERIFY(QFileInfo(workingDb()).isFile());
@@ -119,6 +149,12 @@ private slots:
                                       << QStringLiteral("/nowhere/database.mdb");
         QTest::newRow("exactly 13 characters") << QStringLiteral("Location = \"\"") << false << QString(QStringLiteral(""));
         QTest::newRow("too short to hold a path") << QStringLiteral("Location") << false << QString(QStringLiteral(""));
+        QTest::newRow("missing file after an existing one")
+            << QStringLiteral("Location = \"%SHARED%\"\r\nLocation = \"/nowhere/database.mdb\"") << false
+            << QStringLiteral("/nowhere/database.mdb");
+        QTest::newRow("existing file after a missing one")
+            << QStringLiteral("Location = \"/nowhere/database.mdb\"\r\nLocation = \"%SHARED%\"") << false
+            << QStringLiteral("/nowhere/database.mdb");
     }
 
     void locationFile()
@@ -198,8 +234,95 @@ private slots:
         QVERIFY(cfg.open(QIODevice::ReadOnly));
         QCOMPARE(cfg.readAll(), (QStringLiteral("[Calvento Revo]\r\n\r\nLocation = \"") + shared + QStringLiteral("\"\r\n\r\n")).toUtf8());
         const auto reading = Startup::readLocationFile(f);
-        QVERIFY(!reading.failed);
-        QCOMPARE(reading.databasePath, shared);
+        QVERIFY(reading);
+        QVERIFY(!reading.value().failed);
+        QCOMPARE(reading.value().databasePath, shared);
+    }
+
+    void unreadableLocationFileEndsTheStartUpAndIsKept()
+    {
+        if (::geteuid() == 0)
+            QSKIP("the superuser reads every file");
+        {
+            Form1 w;
+            QVERIFY(w.startup());
+        }
+        Database::closeShared();
+        writeFile(cfgFile(), "[Calvento Revo]\r\n\r\nLocation = \"/nowhere/database.mdb\"\r\n\r\n");
+        QVERIFY(QFile::setPermissions(cfgFile(), QFileDevice::WriteOwner));
+        Form1 w;
+        const bool started = w.startup();
+        QFile::setPermissions(cfgFile(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QVERIFY(!started);
+        QVERIFY(!w.splash());
+        QCOMPARE(MessageBox::shown().size(), 1);
+        QCOMPARE(MessageBox::shown().first().title, QStringLiteral("Calvento Revo"));
+        QVERIFY2(MessageBox::shown().first().text.contains(QLatin1String("calvento.cfg")),
+                 qPrintable(MessageBox::shown().first().text));
+        QVERIFY(QFile::exists(cfgFile()));
+    }
+
+    void folderNamedLikeTheLocationFileIsNoLocation()
+    {
+        QDir().mkpath(cfgFile());
+        Form1 w;
+        QVERIFY(w.startup());
+        QVERIFY(MessageBox::shown().isEmpty());
+        QCOMPARE(w.state().databasePath, workingDb());
+    }
+
+    void malformedRegistryPathIsShownInTheProgramsBox()
+    {
+        Form1 w;
+        QVERIFY(w.startup());
+        MessageBox::clear();
+        QString path = QStringLiteral("hkey_local_machine\\SOFTWARE\\CalventoHome");
+        QString name = QStringLiteral("v");
+        QCOMPARE(RegReadString(path, name), QString());
+        QCOMPARE(MessageBox::shown().size(), 1);
+        QCOMPARE(MessageBox::shown().first().title, QStringLiteral("Calvento Revo"));
+        QCOMPARE(MessageBox::shown().first().icon, MessageBox::NoIcon);
+        QCOMPARE(MessageBox::shown().first().text,
+                 QStringLiteral("Incorrect Format:\n\nhkey_local_machine\\SOFTWARE\\CalventoHome"));
+    }
+
+    void securityProviderList_data()
+    {
+        QTest::addColumn<bool>("keyExists");
+        QTest::addColumn<bool>("hasValue");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after"); // null: still no value
+        QTest::newRow("already named among others") << true << true
+            << QStringLiteral("msapsspc.dll, schannel.dll, digest.dll")
+            << QStringLiteral("msapsspc.dll, schannel.dll, digest.dll");
+        QTest::newRow("other providers only") << true << true << QStringLiteral("msapsspc.dll, digest.dll")
+                                              << QStringLiteral("schannel.dll, msapsspc.dll, digest.dll");
+        QTest::newRow("empty value") << true << true << QString(QStringLiteral("")) << QStringLiteral("schannel.dll, ");
+        QTest::newRow("capital letters are another name") << true << true << QStringLiteral("SCHANNEL.DLL")
+                                                           << QStringLiteral("schannel.dll, SCHANNEL.DLL");
+        QTest::newRow("value cannot be read") << true << false << QString() << QString();
+        QTest::newRow("key missing") << false << false << QString() << QString();
+    }
+
+    void securityProviderList()
+    {
+        QFETCH(bool, keyExists);
+        QFETCH(bool, hasValue);
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        IniRegistryStore store;
+        if (keyExists)
+            QVERIFY(store.createKey(ProvidersKey));
+        if (hasValue)
+            QVERIFY(store.writeValue(ProvidersKey, ProvidersValue, before));
+
+        Startup::ensureSecurityProvider();
+
+        QCOMPARE(store.keyExists(ProvidersKey), keyExists);
+        const std::optional<QString> stored = store.readValue(ProvidersKey, ProvidersValue);
+        QCOMPARE(stored.has_value(), !after.isNull());
+        if (stored)
+            QCOMPARE(*stored, after);
     }
 
     void storedPasswordValue_data()
@@ -247,6 +370,9 @@ private slots:
     void splashRoutesOnceToTheMainWindow()
     {
         QFETCH(bool, click);
+        IniRegistryStore store;
+        QVERIFY(store.createKey(ProvidersKey));
+        QVERIFY(store.writeValue(ProvidersKey, ProvidersValue, QStringLiteral("msapsspc.dll")));
         Form1 w;
         QVERIFY(w.startup());
         QVERIFY(!w.isVisible());
@@ -263,9 +389,27 @@ private slots:
         }
         QTRY_VERIFY(w.isVisible());
         QCOMPARE(routed.count(), 1);
+        QCOMPARE(store.readValue(ProvidersKey, ProvidersValue).value_or(QString()),
+                 QStringLiteral("schannel.dll, msapsspc.dll"));
         QTRY_VERIFY(!w.splash());
         QTest::qWait(50);
         QCOMPARE(routed.count(), 1);
+    }
+
+    void missingPictureGivesAPlainSplash()
+    {
+        Form1 w;
+        QVERIFY(w.startup());
+        QTemporaryDir elsewhere; // a program folder without images
+        w.state().programFolder = elsewhere.path();
+        QPointer<frmSplash> plain = new frmSplash(&w);
+        plain->show();
+        QVERIFY(!plain->hasPicture());
+        QVERIFY(plain->mask().isEmpty());
+        QCOMPARE(plain->size(), QSize(540, 346));
+        QTest::mouseClick(plain, Qt::LeftButton);
+        QTRY_VERIFY(!plain);
+        QVERIFY(w.isVisible());
     }
 
     void splashNeverOutlivesTheMainWindow()
@@ -295,12 +439,7 @@ private slots:
     {
         QFETCH(QString, typed);
         QFETCH(QString, message);
-        {
-            Form1 w;
-            QVERIFY(w.startup());
-        }
-        Database::closeShared();
-        setStoredPassword(StartupPassword::digest(QStringLiteral("segreto")));
+        storePasswordDigest();
 
         Form1 w;
         QVERIFY(w.startup());
@@ -309,10 +448,20 @@ private slots:
         QTRY_VERIFY((prompt = topLevel(QStringLiteral("frmLoginHome"))));
         QVERIFY(!w.isVisible());
         QCOMPARE(prompt->windowTitle(), QStringLiteral("Calvento Revo"));
+        auto *title = prompt->findChild<QLabel *>(QStringLiteral("lblTitle"));
+        QVERIFY(title);
+        QCOMPARE(title->text(), QStringLiteral("Login Calvento Revo"));
+        QCOMPARE(prompt->findChild<QPushButton *>(QStringLiteral("cmdOK"))->toolTip(), QStringLiteral("Ok"));
+        QCOMPARE(prompt->findChild<QPushButton *>(QStringLiteral("Button_Annulla"))->toolTip(),
+                 QStringLiteral("Annulla"));
 
         auto *box = prompt->findChild<QLineEdit *>(QStringLiteral("txtPassword"));
         QVERIFY(box);
         QCOMPARE(box->echoMode(), QLineEdit::Password);
+        QCOMPARE(prompt->focusWidget(), box); // typing goes straight into the box
+        // Escape is no way out of the prompt.
+        QTest::keyClick(box, Qt::Key_Escape);
+        QVERIFY(topLevel(QStringLiteral("frmLoginHome")));
         box->setText(typed);
         QTest::keyClick(box, Qt::Key_Return);
         if (message.isEmpty()) {
@@ -330,6 +479,44 @@ private slots:
             QTRY_VERIFY(!topLevel(QStringLiteral("frmLoginHome")));
             QVERIFY(!w.isVisible());
         }
+    }
+
+    void leavingThePromptEndsTheProgram_data()
+    {
+        QTest::addColumn<bool>("throughAnnulla");
+        QTest::newRow("Annulla") << true;
+        QTest::newRow("close box") << false;
+    }
+
+    void leavingThePromptEndsTheProgram()
+    {
+        QFETCH(bool, throughAnnulla);
+        storePasswordDigest();
+        Form1 w;
+        QVERIFY(w.startup());
+        // A waiting message would make a normal exit ask first.
+        QVERIFY(w.database()->run(QStringLiteral("INSERT INTO MessaggiDaInviare (tipomessaggio) VALUES ('SMS')")));
+        w.Timer1_Timer();
+        QVERIFY(!w.state().isQueueEmpty);
+        QTest::mouseClick(w.splash(), Qt::LeftButton);
+        QWidget *prompt = nullptr;
+        QTRY_VERIFY((prompt = topLevel(QStringLiteral("frmLoginHome"))));
+
+        // The program's own event loop must end, with no exit question.
+        QTimer safety;
+        safety.setSingleShot(true);
+        connect(&safety, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+        safety.start(5000);
+        QTimer::singleShot(0, prompt, [prompt, throughAnnulla] {
+            if (throughAnnulla)
+                prompt->findChild<QPushButton *>(QStringLiteral("Button_Annulla"))->click();
+            else
+                prompt->close();
+        });
+        QCOMPARE(QCoreApplication::exec(), 0);
+        QVERIFY(MessageBox::shown().isEmpty());
+        QVERIFY(!w.isVisible());
+        QVERIFY(!topLevel(QStringLiteral("frmLoginHome")));
     }
 
     void unopenableDatabaseEndsTheStartUp_data()

@@ -1,7 +1,10 @@
 #include "TestMain.h"
 
+#include "common/Log.h"
 #include "platform/DocumentsFolder.h"
 #include "platform/OsVersion.h"
+
+#include <QTemporaryDir>
 
 class TestPlatformHelpers : public QObject {
     Q_OBJECT
@@ -11,6 +14,7 @@ private slots:
     void thisSystemGetsPressMovement();
     void documentsFolderFollowsEnvironment();
     void documentsFolderFallsBackWhenUnset();
+    void logFolderBesideTheProgramOnlyWhenWritable();
 };
 
 void TestPlatformHelpers::pressOffsetDependsOnVersion_data()
@@ -60,6 +64,24 @@ void TestPlatformHelpers::documentsFolderFallsBackWhenUnset()
     // No user-dirs file in the test home: the standard location is ~/Documents.
     QCOMPARE(empty, TestHome::instance()->documents());
     QCOMPARE(unset, TestHome::instance()->documents());
+}
+
+void TestPlatformHelpers::logFolderBesideTheProgramOnlyWhenWritable()
+{
+    QTemporaryDir dir;
+    const QString program = dir.filePath(QStringLiteral("programma"));
+    const QString data = dir.filePath(QStringLiteral("dati"));
+    QVERIFY(QDir().mkpath(program));
+    QCOMPARE(Log::chooseFolder(program, data), program + QStringLiteral("/log"));
+    QVERIFY(QFileInfo(program + QStringLiteral("/log")).isDir());
+
+    // A program folder where nothing can be created (here: a plain file, which
+    // even the superuser cannot put a folder into) sends the log to the data folder.
+    const QString installed = dir.filePath(QStringLiteral("installato"));
+    QFile file(installed);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    QCOMPARE(Log::chooseFolder(installed, data), data + QStringLiteral("/log"));
 }
 
 REVO_TEST_MAIN(TestPlatformHelpers)

@@ -60,6 +60,25 @@ private slots:
         for (const QString &c : Schema::archiveColumns())
             QVERIFY(db->columnExists(QStringLiteral("MessaggiInviati"), c));
         verifyUpToDate(*db);
+
+        // Every text column compares without regard to case; only the keys are numbers.
+        auto tables = db->prepare(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%'"));
+        QVERIFY(tables);
+        int seen = 0;
+        while (tables.value().next()) {
+            ++seen;
+            QString sql = tables.value().text(1);
+            sql = sql.mid(sql.indexOf(QLatin1Char('(')) + 1);
+            sql.chop(1);
+            for (const QString &column : sql.split(QLatin1Char(','))) {
+                const QString c = column.trimmed();
+                if (c.startsWith(QLatin1String("ID ")))
+                    continue;
+                QVERIFY2(c.contains(QLatin1String("COLLATE NOCASE")),
+                         qPrintable(tables.value().text(0) + QStringLiteral(": ") + c));
+            }
+        }
+        QCOMPARE(seen, 5);
     }
 
     void upgradeAddsWhatIsMissing_data()

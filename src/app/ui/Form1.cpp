@@ -11,6 +11,7 @@
 #include "app/ui/PageFactory.h"
 #include "app/ui/frmSplash.h"
 #include "common/Log.h"
+#include "common/Registry.h"
 #include "common/Settings.h"
 #include "common/ui/Icons.h"
 #include "common/ui/MessageBox.h"
@@ -146,6 +147,11 @@ void Form1::failStartup(const QString &description)
 
 bool Form1::startup()
 {
+    // The registry layer reports a malformed key path, which only a fault of
+    // ours can cause, in a box of the program's own.
+    setRegistryFormatErrorSink([](const QString &message) {
+        MessageBox::show(nullptr, MessageBox::programTitle(), MessageBox::NoIcon, message);
+    });
     m_state = AppState();
     const int offset = pressOffsetTwips(GetOsVersionString());
     m_state.PressOffsetX = offset;
@@ -168,7 +174,12 @@ bool Form1::startup()
         return false;
     }
 
-    const Startup::LocationReading location = Startup::readLocationFile(m_folders);
+    const auto reading = Startup::readLocationFile(m_folders);
+    if (!reading) {
+        failStartup(reading.error());
+        return false;
+    }
+    const Startup::LocationReading &location = reading.value();
     if (location.failed) {
         MessageBox::show(nullptr, QStringLiteral("Errore"), MessageBox::Critical,
                          Startup::failedLocationMessage(location.failedPath));

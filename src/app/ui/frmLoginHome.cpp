@@ -2,6 +2,8 @@
 
 #include "app/StartupPassword.h"
 #include "app/ui/Form1.h"
+#include "app/ui/PageFrame.h"
+#include "common/ui/Icons.h"
 #include "common/ui/MessageBox.h"
 
 #include <QApplication>
@@ -13,7 +15,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QVBoxLayout>
 
 frmLoginHome::frmLoginHome(Form1 *mainWindow)
     : QDialog(mainWindow, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
@@ -24,47 +25,41 @@ frmLoginHome::frmLoginHome(Form1 *mainWindow)
     setWindowTitle(QStringLiteral("Calvento Revo"));
     setModal(false);
 
-    auto *title = new QLabel(QStringLiteral("Login Calvento Revo"), this);
-    title->setObjectName(QStringLiteral("lblTitle"));
-    QFont bold = title->font();
-    bold.setBold(true);
-    title->setFont(bold);
+    // The common window frame: title band, body, and the picture buttons in
+    // the bottom band ("Ok" rightmost, "Annulla" to its left).
+    auto *frame = new PageFrame(QStringLiteral("Login Calvento Revo"), this);
+    frame->titleLabel()->setObjectName(QStringLiteral("lblTitle"));
+    frame->setTitleIcon(Icons::pixmap(Icons::Glyph::Password, 32));
+    QWidget *body = frame->body();
 
-    auto *label = new QLabel(QStringLiteral("&Password:"), this);
-    m_password = new QLineEdit(this);
+    auto *label = new QLabel(QStringLiteral("&Password:"), body);
+    m_password = new QLineEdit(body);
     m_password->setObjectName(QStringLiteral("txtPassword"));
     m_password->setEchoMode(QLineEdit::Password);
     m_password->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
     m_password->setAccessibleName(QStringLiteral("Password"));
     label->setBuddy(m_password);
+    auto *row = new QHBoxLayout(body);
+    row->setContentsMargins(16, 12, 16, 12);
+    row->addWidget(label);
+    row->addWidget(m_password, 1);
 
-    auto *ok = new QPushButton(QStringLiteral("Ok"), this);
-    ok->setObjectName(QStringLiteral("cmdOK"));
-    ok->setToolTip(QStringLiteral("Ok"));
-    ok->setCursor(Qt::PointingHandCursor);
-    ok->setAutoDefault(false);
-    auto *cancel = new QPushButton(QStringLiteral("Annulla"), this);
-    cancel->setObjectName(QStringLiteral("Button_Annulla"));
-    cancel->setToolTip(QStringLiteral("Annulla"));
-    cancel->setCursor(Qt::PointingHandCursor);
-    cancel->setAutoDefault(false);
+    QPushButton *ok = frame->addBottomButton(QStringLiteral("cmdOK"), QStringLiteral("Ok"));
+    QPushButton *cancel = frame->addBottomButton(QStringLiteral("Button_Annulla"), QStringLiteral("Annulla"));
+    // Enter belongs to the window's own rule, not to a default button.
+    for (QPushButton *button : {ok, cancel}) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
     connect(ok, &QPushButton::clicked, this, &frmLoginHome::CheckStartupPassword);
     connect(cancel, &QPushButton::clicked, this, &frmLoginHome::leave);
 
-    auto *row = new QHBoxLayout;
-    row->addWidget(label);
-    row->addWidget(m_password, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(cancel);
-    buttons->addWidget(ok);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(title);
-    layout->addLayout(row);
-    layout->addLayout(buttons);
-    setFixedSize(sizeHint().expandedTo(QSize(320, 130)));
+    setFixedSize(sizeHint().expandedTo(QSize(360, 200)));
     if (QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
+
+    // The box takes the typing from the start.
+    m_password->setFocus(Qt::OtherFocusReason);
 
     // Enter anywhere in the window checks the password, whatever has the focus.
     for (QWidget *w : findChildren<QWidget *>())
@@ -87,6 +82,12 @@ void frmLoginHome::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         CheckStartupPassword();
+        return;
+    }
+    // The prompt is left through its buttons or its close box only: a stray
+    // Escape must not end the program.
+    if (event->matches(QKeySequence::Cancel)) {
+        event->accept();
         return;
     }
     QDialog::keyPressEvent(event);

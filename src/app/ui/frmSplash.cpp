@@ -1,8 +1,8 @@
 #include "app/ui/frmSplash.h"
 
+#include "app/Startup.h"
 #include "app/ui/Form1.h"
 #include "app/ui/frmLoginHome.h"
-#include "common/Registry.h"
 #include "common/ShapedRegion.h"
 
 #include <QDir>
@@ -70,17 +70,8 @@ void frmSplash::StartupRouting()
     m_routed = true;
     m_timer.stop();
 
-    // Make sure the system's security providers name schannel.dll. Nothing
-    // here may stop the routing.
-    const QString key = QStringLiteral("HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Control\\SecurityProviders");
-    QString path = key;
-    QString valueName = QStringLiteral("SecurityProviders");
-    const QString providers = RegReadString(path, valueName);
-    if (providers != QLatin1String("Error") && !providers.contains(QLatin1String("schannel.dll"))) {
-        path = key;
-        QString extended = QStringLiteral("schannel.dll, ") + providers;
-        RegWriteString(path, valueName, extended);
-    }
+    // The registry step reports nothing and never stops the routing.
+    Startup::ensureSecurityProvider();
 
     const AppState &state = m_main->state();
     if (state.sHomePassword != state.sBasePassword) {
