@@ -8,6 +8,7 @@
 #include "fakeservice/TestCertificates.h"
 #include "service/SoapEnvelope.h"
 #include "service/WebMethods.h"
+#include "BareSoapPost.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -51,26 +52,14 @@ qint64 clientLoop(int calls)
 
 qint64 bareLoop(QNetworkAccessManager &manager, int calls, const QString &host, const QString &caFile)
 {
-    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-    tls.addCaCertificates(caFile);
-    QNetworkRequest request(QUrl(QStringLiteral("https://") + host + QStringLiteral("/talirowrapper/users.asmx")));
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("text/xml; charset=utf-8"));
-    request.setRawHeader("SOAPAction", "\"Wrapper.Users/Login\"");
-    request.setSslConfiguration(tls);
+    const QNetworkRequest request = bareSoapRequest(host, QStringLiteral("/talirowrapper/users.asmx"), "\"Wrapper.Users/Login\"", caFile);
     const QByteArray body = SoapEnvelope::request(QStringLiteral("Wrapper.Users"), QStringLiteral("Login"),
                                                   {SoapParameter::text(QStringLiteral("username"), kUser),
                                                    SoapParameter::text(QStringLiteral("password"), kPassword)});
     QElapsedTimer timer;
     timer.start();
     for (int i = 0; i < calls; ++i) {
-        QNetworkReply *reply = manager.post(request, body);
-        QEventLoop loop;
-        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        if (!reply->isFinished())
-            loop.exec();
-        const QByteArray answer = reply->readAll();
-        const bool ok = reply->error() == QNetworkReply::NoError && answer.contains("OK");
-        delete reply;
+        const bool ok = barePostAnsweredOk(manager, request, body);
         if (!ok) {
             std::fprintf(stderr, "bare call %d failed\n", i);
             return -1;

@@ -12,6 +12,7 @@
 #include "service/Transmission.h"
 #include "store/Database.h"
 #include "store/Schema.h"
+#include "BareSoapPost.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -80,12 +81,8 @@ qint64 transmit(Database &db, qint64 *archivingNs = nullptr)
 
 qint64 bareLoop(QNetworkAccessManager &manager, int rows, const QString &host, const QString &caFile)
 {
-    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-    tls.addCaCertificates(caFile);
-    QNetworkRequest request(QUrl(QStringLiteral("https://") + host + QStringLiteral("/talirowrapper/sendmessages.asmx")));
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("text/xml; charset=utf-8"));
-    request.setRawHeader("SOAPAction", "\"Wrapper.SendMessages/SendSMSEx\"");
-    request.setSslConfiguration(tls);
+    const QNetworkRequest request = bareSoapRequest(host, QStringLiteral("/talirowrapper/sendmessages.asmx"),
+                                                    "\"Wrapper.SendMessages/SendSMSEx\"", caFile);
     QElapsedTimer t;
     t.start();
     for (int i = 0; i < rows; ++i) {
@@ -98,14 +95,7 @@ qint64 bareLoop(QNetworkAccessManager &manager, int rows, const QString &host, c
              SoapParameter::text(QStringLiteral("Mittente"), QStringLiteral("Revo")),
              SoapParameter::text(QStringLiteral("Messaggio"), QString(160, QLatin1Char('x'))),
              SoapParameter::dateTime(QStringLiteral("DeliveryTime"), QDateTime(QDate(2024, 3, 5), QTime(10, 0)))});
-        QNetworkReply *reply = manager.post(request, body);
-        QEventLoop loop;
-        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        if (!reply->isFinished())
-            loop.exec();
-        const bool ok = reply->error() == QNetworkReply::NoError && reply->readAll().contains("OK");
-        delete reply;
-        if (!ok)
+        if (!barePostAnsweredOk(manager, request, body))
             return -1;
     }
     return t.nsecsElapsed();
