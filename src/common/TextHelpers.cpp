@@ -83,3 +83,13 @@ std::optional<QList<qint64>> parseIdList(const QString &commaList)
     }
     return ids;
 }
+
+bool TextHelpers::hasForbiddenControlCharacters(const QString &text)
+{
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 && u != u'\t' && u != u'\r' && u != u'\n')
+            return true;
+    }
+    return false;
+}

@@ -33,3 +33,9 @@ QList<IdMatchClause> creaSQLID(const QList<qint64> &ids);
 // Parses a comma-separated id list ("3,17, 4"). Each piece is trimmed and must
 // be a decimal integer; anything else gives nullopt. A blank text is an empty list.
 std::optional<QList<qint64>> parseIdList(const QString &commaList);
+
+namespace TextHelpers {
+// True when text holds a character the service's XML cannot carry: NUL or
+// another control character below U+0020 other than TAB, CR and LF.
+bool hasForbiddenControlCharacters(const QString &text);
+} // namespace TextHelpers

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "TestHome.h"
+#include "common/ui/PopupMenu.h"
+#include "platform/ui/cCommonDialog.h"
 
 #include <QApplication>
 #include <QtTest>
@@ -16,6 +18,9 @@
         app.setOrganizationName(QStringLiteral("Calvento"));        \
         app.setApplicationName(QStringLiteral("Revo"));             \
         app.setAttribute(Qt::AA_Use96Dpi, true);                    \
+        /* no test may wait on a real file chooser or menu */      \
+        cCommonDialog::setTestMode(true);                           \
+        PopupMenu::setTestMode(true);                               \
         TestObject tc;                                              \
         QTEST_SET_MAIN_SOURCE_PATH                                  \
         return QTest::qExec(&tc, argc, argv);                       \

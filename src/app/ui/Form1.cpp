@@ -18,6 +18,7 @@
 #include "common/ui/PictureButton.h"
 #include "platform/DocumentsFolder.h"
 #include "platform/OsVersion.h"
+#include "platform/ui/cCommonDialog.h"
 #include "store/Database.h"
 #include "store/Schema.h"
 
@@ -140,6 +141,14 @@ Form1::Form1(QWidget *parent)
 
 Form1::~Form1() = default;
 
+cCommonDialog &Form1::m_cHookDlg()
+{
+    // Pages built before the start-up (tests of a detached page) still get one.
+    if (!m_hookDlg)
+        m_hookDlg = std::make_unique<cCommonDialog>();
+    return *m_hookDlg;
+}
+
 void Form1::failStartup(const QString &description)
 {
     MessageBox::show(nullptr, MessageBox::programTitle(), MessageBox::NoIcon, description);
@@ -215,6 +224,9 @@ bool Form1::startup()
 
     m_splash = new frmSplash(this);
     m_splash->show();
+    // The one file chooser object, kept for the whole run: choosers that set
+    // no name propose the path the previous one returned.
+    m_hookDlg = std::make_unique<cCommonDialog>();
 
     BuildNavigationBar();
     m_state.FAXAttachCount = 0;

@@ -13,6 +13,7 @@
 #include <memory>
 
 class Database;
+class cCommonDialog;
 class frmSplash;
 class NavigationBar;
 class NavigationItem;
@@ -45,6 +46,9 @@ public:
     Page *currentPage() const;
 
     NavigationBar *navigationBar() const { return m_navigationBar; }
+    // The program's one file chooser object; made during start-up, after the
+    // splash and before the navigation bar.
+    cCommonDialog &m_cHookDlg();
     // Hidden label that hands a list of contact ids (joined by ",") from the
     // address book to a compose page; empty outside a hand-over.
     QLabel *ElencoIDContattiXInvio() const { return m_contactIds; }
@@ -79,6 +83,7 @@ private:
     Startup::Folders m_folders;
     std::shared_ptr<Database> m_db;
     QPointer<frmSplash> m_splash;
+    std::unique_ptr<cCommonDialog> m_hookDlg;
     bool m_closeWithoutAsking = false;
     bool m_centred = false;
 

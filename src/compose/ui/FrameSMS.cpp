@@ -7,6 +7,7 @@
 #include "common/TextHelpers.h"
 #include "common/ui/Icons.h"
 #include "common/ui/MessageBox.h"
+#include "common/ui/PopupMenu.h"
 #include "common/ui/PictureButton.h"
 #include "compose/HandedOverRecipients.h"
 #include "compose/SmsRules.h"
@@ -190,6 +191,7 @@ FrameSMS::FrameSMS(Form1 *mainWindow, QWidget *parent)
     layout->addWidget(m_picker);
 
     m_rowMenu = new QMenu(this);
+    m_rowMenu->setObjectName(QStringLiteral("InviaSMS_Destinatari_menu"));
     QAction *remove = m_rowMenu->addAction(Icons::imageList(9), QStringLiteral("&Elimina"));
     remove->setObjectName(QStringLiteral("CancellaRiga"));
     connect(remove, &QAction::triggered, this, [this] {
@@ -434,7 +436,7 @@ void FrameSMS::showRowMenu(const QPoint &pos)
 {
     if (!m_grid->currentIndex().isValid() || m_grid->selectionModel()->selectedRows().isEmpty())
         return;
-    m_rowMenu->exec(m_grid->viewport()->mapToGlobal(pos));
+    PopupMenu::exec(m_rowMenu, m_grid->viewport()->mapToGlobal(pos));
 }
 
 void FrameSMS::onTextChanged()

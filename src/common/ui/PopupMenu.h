@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QList>
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+
+class QAction;
+class QMenu;
+
+// Every right-click menu of the program opens through here, so tests can
+// choose an item instead of hanging on a menu that waits for the mouse.
+class PopupMenu {
+public:
+    // Opens `menu` at `globalPos`; returns the chosen action (already
+    // triggered) or nullptr when the menu was dismissed.
+    static QAction *exec(QMenu *menu, const QPoint &globalPos);
+
+    // Test seam. While test mode is on no menu opens: each call is recorded
+    // and answered with the next queued choice, an action's object name
+    // ("" or none queued: dismissed). A choice that names no enabled,
+    // visible action of the menu counts as dismissed.
+    struct Shown {
+        QString menu;           // the menu's object name
+        QStringList actions;    // object names of the visible items, in order ("" for separators)
+        QStringList captions;   // their texts
+        QList<bool> enabled;
+    };
+    static void setTestMode(bool on);
+    static bool testMode();
+    static void preChoose(const QString &actionName);
+    static QList<Shown> &shown();
+    static void clear();
+};
