@@ -23,6 +23,9 @@ public:
     virtual void leaving() {}
     // This page is about to be shown: prepare its contents.
     virtual void prepareAndShow() {}
+    // A compose page selects the message kind of this caption in its kind
+    // selector ("SMS Fast", "Normale", …); other pages ignore it.
+    virtual void chooseKind(const QString &caption) { Q_UNUSED(caption); }
 
 private:
     QString m_key;

@@ -225,6 +225,13 @@ void FrameSMS::leaving()
     m_deliveryText->clear();
 }
 
+void FrameSMS::chooseKind(const QString &caption)
+{
+    const int at = m_kind->findText(caption);
+    if (at >= 0)
+        m_kind->setCurrentIndex(at);
+}
+
 void FrameSMS::prepareAndShow()
 {
     if (m_kind->currentIndex() < 0)
