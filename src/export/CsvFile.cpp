@@ -1,0 +1,106 @@
+#include "export/CsvFile.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTextCodec>
+#include <csv.h>
+
+namespace CsvFile {
+
+QByteArray encode(const QString &text)
+{
+    static QTextCodec *codec = QTextCodec::codecForName("Windows-1252");
+    return codec->fromUnicode(text); // unmappable characters come out as '?'
+}
+
+QByteArray quoted(const QString &text)
+{
+    const QByteArray raw = encode(text);
+    // csv_write encloses in quotes and doubles the quotes inside; the worst
+    // case is every byte a quote.
+    QByteArray out(2 * raw.size() + 2, Qt::Uninitialized);
+    const size_t written = csv_write(out.data(), size_t(out.size()), raw.constData(), size_t(raw.size()));
+    out.truncate(qsizetype(written));
+    return out;
+}
+
+QByteArray field(const Value &value)
+{
+    return value ? quoted(*value) : QByteArray();
+}
+
+QByteArray line(const QList<Value> &values, bool finalSeparator)
+{
+    QByteArray out;
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        if (i > 0)
+            out += ';';
+        out += field(values.at(i));
+    }
+    if (finalSeparator)
+        out += ';';
+    out += "\r\n";
+    return out;
+}
+
+QByteArray textLine(const QString &text)
+{
+    return encode(text) + "\r\n";
+}
+
+QString withCsvExtension(const QString &path)
+{
+    const QString name = QFileInfo(path).fileName();
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString extension = dot < 0 ? name : name.mid(dot + 1);
+    return extension == QLatin1String("csv") ? path : path + QStringLiteral(".csv");
+}
+
+Writer::Writer(QString path) : m_path(std::move(path)) {}
+
+Writer::~Writer()
+{
+    if (m_file)
+        m_file->cancelWriting();
+}
+
+Status Writer::failure() const
+{
+    return Status::fail(QStringLiteral("Impossibile scrivere il file %1.\r\n%2")
+                            .arg(QDir::toNativeSeparators(m_path), m_file ? m_file->errorString() : QString()));
+}
+
+Status Writer::open()
+{
+    m_file = std::make_unique<QSaveFile>(m_path);
+    if (!m_file->open(QIODevice::WriteOnly)) {
+        m_failed = true;
+        return failure();
+    }
+    return Status::ok();
+}
+
+Status Writer::write(const QByteArray &bytes)
+{
+    if (!m_file || m_failed)
+        return failure();
+    if (m_file->write(bytes) != bytes.size()) {
+        m_failed = true;
+        return failure();
+    }
+    return Status::ok();
+}
+
+Status Writer::commit()
+{
+    if (!m_file || m_failed || !m_file->commit()) {
+        const Status s = failure();
+        m_file.reset();
+        return s;
+    }
+    m_file.reset();
+    return Status::ok();
+}
+
+} // namespace CsvFile
