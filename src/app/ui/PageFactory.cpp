@@ -10,6 +10,7 @@
 #include "archive/ui/FrameUSCITA.h"
 #include "compose/ui/FrameSMS.h"
 #include "service/ui/FrameINVIOINCORSO.h"
+#include "service/ui/ShowRemainingCredit.h"
 #include "service/ui/TransmissionRun.h"
 
 Page *createPage(const QString &key, Form1 *main)
@@ -41,4 +42,5 @@ void connectNavigationActions(Form1 *main)
             page->CaricaRubrica();
     });
     main->setNavigationAction(QStringLiteral("INVIAMESSAGGI"), [main] { InviaMessaggiInInternet(*main); });
+    main->setNavigationAction(QStringLiteral("VISUALIZZACREDITO"), [main] { ShowRemainingCredit(*main); });
 }
