@@ -3,6 +3,8 @@
 #include "addressbook/ui/ContactFormPage.h"
 #include "addressbook/ui/FrameRUBRICA.h"
 #include "app/ui/EmailPage.h"
+#include "app/ui/FrameCONFIGURAZIONE.h"
+#include "app/ui/FrameHomePassword.h"
 #include "app/ui/Form1.h"
 #include "app/ui/HomePage.h"
 #include "app/ui/ShellPage.h"
@@ -31,6 +33,10 @@ Page *createPage(const QString &key, Form1 *main)
         return new FrameINVIATI(main);
     if (key == QLatin1String("INVIOINCORSO"))
         return new FrameINVIOINCORSO(main);
+    if (key == QLatin1String("HOMEPASSWORD"))
+        return new FrameHomePassword(main);
+    if (key == QLatin1String("CONFIGURAZIONE"))
+        return new FrameCONFIGURAZIONE(main);
     return new ShellPage(key, main);
 }
 
