@@ -38,10 +38,15 @@ Status DatabaseLocationChange::applyShared(const Startup::Folders &f, const QStr
 
     bool copied = false;
     if (target.exists()) {
+        const QString unusable = QStringLiteral("Il file ") + path
+            + QStringLiteral(" non è un database di Calvento Revo utilizzabile:\r\n");
         auto opened = Database::open(path, databaseKey);
         if (!opened)
-            return Status::fail(QStringLiteral("Il file ") + path
-                                + QStringLiteral(" non è un database di Calvento Revo utilizzabile:\r\n") + opened.error());
+            return Status::fail(unusable + opened.error());
+        // An empty file opens with any key, and the start-up could not read
+        // its start-up password either.
+        if (!opened.value()->tableExists(QStringLiteral("Dati")))
+            return Status::fail(unusable + QStringLiteral("il file non contiene la tabella Dati."));
     } else {
         // Other installations open the copy: it gets the folder's access for
         // new files, not the owner-only access of the working database.
