@@ -196,10 +196,18 @@ private slots:
         QVERIFY(!QFile::exists(cfgFile()));
     }
 
+    void hiddenPageHidesTheOptionsAndTheBrowseButton_data()
+    {
+        QTest::addColumn<QString>("other");
+        QTest::newRow("another page") << "HOME";
+        QTest::newRow("a key of no page") << "configurazione";
+    }
+
     void hiddenPageHidesTheOptionsAndTheBrowseButton()
     {
+        QFETCH(QString, other);
         chooseShared(QStringLiteral("/srv/database.mdb"));
-        w->MostraFrame(QStringLiteral("HOME"));
+        w->MostraFrame(other);
         QVERIFY(!shownOnPage("opt_db_normal") && !shownOnPage("opt_db_shared") && !shownOnPage("btn_db_sfoglia"));
         w->MostraFrame(QStringLiteral("CONFIGURAZIONE"));
         QVERIFY(shownOnPage("opt_db_normal") && shownOnPage("opt_db_shared"));
