@@ -29,13 +29,13 @@ const QString Mismatch = QStringLiteral("- La nuova password e la sua conferma n
 QString docs() { return TestHome::instance()->documents(); }
 
 // "marker", "" (nothing stored) or the password whose digest is meant.
-QString expectedValue(const QString &spec)
+QString expectedValue(const QString &what)
 {
-    if (spec == QLatin1String("marker"))
+    if (what == QLatin1String("marker"))
         return StartupPassword::markerDigest();
-    if (spec.isEmpty())
+    if (what.isEmpty())
         return QString();
-    return StartupPassword::digest(spec);
+    return StartupPassword::digest(what);
 }
 
 QWidget *topLevel(const QString &name)
