@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QTextCodec>
 
 Startup::Folders Startup::folders(const QString &documents, const QString &programFolder)
@@ -117,8 +118,9 @@ void Startup::removeLocationFile(const Folders &f)
 Status Startup::writeLocationFile(const Folders &f, const QString &databasePath)
 {
     QDir().mkpath(QFileInfo(f.locationFile).absolutePath());
-    QFile file(f.locationFile);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // All four lines or the old file: a cut file would name no database.
+    QSaveFile file(f.locationFile);
+    if (!file.open(QIODevice::WriteOnly))
         return Status::fail(file.errorString());
     const QString text = QStringLiteral("[Calvento Revo]\r\n\r\nLocation = \"") + databasePath + QStringLiteral("\"\r\n\r\n");
 #ifdef Q_OS_WIN
@@ -127,7 +129,7 @@ Status Startup::writeLocationFile(const Folders &f, const QString &databasePath)
 #else
     const QByteArray bytes = text.toUtf8();
 #endif
-    if (file.write(bytes) < 0)
+    if (file.write(bytes) != bytes.size() || !file.commit())
         return Status::fail(file.errorString());
     return Status::ok();
 }
@@ -142,16 +144,23 @@ Result<QString> Startup::readHomePassword(Database &db)
         return Result<QString>::ok(value);
 
     const QString marker = StartupPassword::markerDigest();
-    Transaction tx(db);
-    if (!tx.begun())
-        return Result<QString>::fail(tx.begun().error());
-    if (Status s = db.run(QStringLiteral("DELETE FROM Dati")); !s)
-        return Result<QString>::fail(s.error());
-    if (Status s = db.run(QStringLiteral("INSERT INTO Dati (homepassword) VALUES (?)"), {marker}); !s)
-        return Result<QString>::fail(s.error());
-    if (Status s = tx.commit(); !s)
+    if (Status s = writeHomePassword(db, marker); !s)
         return Result<QString>::fail(s.error());
     return Result<QString>::ok(marker);
+}
+
+Status Startup::writeHomePassword(Database &db, const QString &value)
+{
+    // One transaction: a refused INSERT after the DELETE would leave no row,
+    // which the next start reads as no password.
+    Transaction tx(db);
+    if (!tx.begun())
+        return tx.begun();
+    if (Status s = db.run(QStringLiteral("DELETE FROM Dati")); !s)
+        return s;
+    if (Status s = db.run(QStringLiteral("INSERT INTO Dati (homepassword) VALUES (?)"), {value}); !s)
+        return s;
+    return tx.commit();
 }
 
 void Startup::ensureSecurityProvider()

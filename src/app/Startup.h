@@ -49,6 +49,9 @@ Status writeLocationFile(const Folders &f, const QString &databasePath);
 // The stored start-up password digest. A missing row or an empty value means
 // no password: the marker row is written back and the marker returned.
 Result<QString> readHomePassword(Database &db);
+// The one writer of Dati: its single row replaced by `value`, or, on any
+// failure, the row left as it was.
+Status writeHomePassword(Database &db, const QString &value);
 
 // Makes sure the system's security-provider list names schannel.dll, putting
 // it in front when missing. A value that cannot be read is left alone, and a

@@ -6,6 +6,7 @@
 #include "app/ui/Page.h"
 #include "app/ui/frmSplash.h"
 #include "common/Log.h"
+#include "common/Settings.h"
 #include "common/ui/MessageBox.h"
 #include "store/Database.h"
 
@@ -16,6 +17,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QStackedWidget>
+#include <QTcpServer>
+#include <QTcpSocket>
 
 // Records what the program asks the desktop to open instead of starting a viewer.
 class OpenedUrls : public QObject {
@@ -284,9 +287,37 @@ private slots:
     void clickingEveryItemInTurnNeverFails()
     {
         // Items whose actions come with other windows have none registered here.
+        // A site that answers the connectivity probe, so the online actions get
+        // as far as their login dialog, which is closed, never waited on.
+        QTcpServer site;
+        QVERIFY(site.listen(QHostAddress::LocalHost));
+        connect(&site, &QTcpServer::newConnection, this, [&site] {
+            while (QTcpSocket *socket = site.nextPendingConnection()) {
+                connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+                    socket->readAll();
+                    socket->write("HTTP/1.1 200 OK\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+                    socket->disconnectFromHost();
+                });
+                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+        const QVariant siteBefore = Settings::value(QStringLiteral("site/address"));
+        Settings::setValue(QStringLiteral("site/address"), QStringLiteral("http://127.0.0.1:%1").arg(site.serverPort()));
+        int modalsClosed = 0;
+        QTimer closeModal;
+        closeModal.setInterval(10);
+        connect(&closeModal, &QTimer::timeout, this, [&modalsClosed] {
+            if (QWidget *modal = QApplication::activeModalWidget()) {
+                ++modalsClosed;
+                modal->close();
+            }
+        });
+        closeModal.start();
         for (NavigationItem *i : w->navigationBar()->items())
             QTest::mouseClick(i, Qt::LeftButton);
+        Settings::setValue(QStringLiteral("site/address"), siteBefore);
         QVERIFY(w->isVisible());
+        QVERIFY(modalsClosed >= 2); // the send item's and the credit item's login
     }
 
     void newContactItemEmptiesTheFormBoxes()

@@ -5,6 +5,7 @@
 #include "app/NavigationItems.h"
 #include "app/PageKeys.h"
 #include "app/StartupPassword.h"
+#include "app/ui/FrameCONFIGURAZIONE.h"
 #include "app/ui/NavigationBar.h"
 #include "app/ui/NavigationItem.h"
 #include "app/ui/Page.h"
@@ -233,6 +234,9 @@ bool Form1::startup()
     m_state.POSTARecipientCount = 0;
     m_state.POSTAAttachCount = 0;
     MostraFrame(QStringLiteral("HOME"));
+    // Once, after the page's own step: the choice start-up applied already.
+    if (auto *configuration = qobject_cast<FrameCONFIGURAZIONE *>(page(QStringLiteral("CONFIGURAZIONE"))))
+        configuration->showLocation(m_state.location);
     return true;
 }
 

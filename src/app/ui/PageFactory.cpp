@@ -3,6 +3,8 @@
 #include "addressbook/ui/ContactFormPage.h"
 #include "addressbook/ui/FrameRUBRICA.h"
 #include "app/ui/EmailPage.h"
+#include "app/ui/FrameCONFIGURAZIONE.h"
+#include "app/ui/FrameHomePassword.h"
 #include "app/ui/Form1.h"
 #include "app/ui/HomePage.h"
 #include "app/ui/ShellPage.h"
@@ -10,6 +12,7 @@
 #include "archive/ui/FrameUSCITA.h"
 #include "compose/ui/FrameSMS.h"
 #include "service/ui/FrameINVIOINCORSO.h"
+#include "service/ui/ShowRemainingCredit.h"
 #include "service/ui/TransmissionRun.h"
 
 Page *createPage(const QString &key, Form1 *main)
@@ -30,6 +33,10 @@ Page *createPage(const QString &key, Form1 *main)
         return new FrameINVIATI(main);
     if (key == QLatin1String("INVIOINCORSO"))
         return new FrameINVIOINCORSO(main);
+    if (key == QLatin1String("HOMEPASSWORD"))
+        return new FrameHomePassword(main);
+    if (key == QLatin1String("CONFIGURAZIONE"))
+        return new FrameCONFIGURAZIONE(main);
     return new ShellPage(key, main);
 }
 
@@ -41,4 +48,5 @@ void connectNavigationActions(Form1 *main)
             page->CaricaRubrica();
     });
     main->setNavigationAction(QStringLiteral("INVIAMESSAGGI"), [main] { InviaMessaggiInInternet(*main); });
+    main->setNavigationAction(QStringLiteral("VISUALIZZACREDITO"), [main] { ShowRemainingCredit(*main); });
 }

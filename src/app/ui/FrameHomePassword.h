@@ -1,0 +1,30 @@
+#pragma once
+
+#include "app/HomePasswordChange.h"
+#include "app/ui/Page.h"
+
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// The start-up password page: sets, changes or removes the password the
+// prompt asks for at the next start.
+class FrameHomePassword : public Page {
+    Q_OBJECT
+public:
+    explicit FrameHomePassword(Form1 *mainWindow, QWidget *parent = nullptr);
+
+    void prepareAndShow() override;
+
+    HomePasswordEntry entry() const;
+    void HOMEPASSWORD_Invio_butt_Click();
+
+private:
+    QLineEdit *m_old;
+    QLineEdit *m_new;
+    QLineEdit *m_confirmation;
+    QLabel *m_oldLabel;
+    QFrame *m_oldLine;
+    QPushButton *m_ok;
+};

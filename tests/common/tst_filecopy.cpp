@@ -1,0 +1,127 @@
+// The one copy of a whole file under a new name: the working database from
+// its template, a shared database from the working one.
+
+#include "TestMain.h"
+
+#include "common/FileCopy.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <sys/stat.h>
+
+namespace {
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+QByteArray contents(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+constexpr QFileDevice::Permissions UserGroupOther = QFileDevice::Permissions(0x0777);
+
+} // namespace
+
+Q_DECLARE_METATYPE(CopyAccess)
+
+class FileCopyTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+    QString source;
+
+private slots:
+    void init()
+    {
+        source = dir.filePath(QStringLiteral("origine.mdb"));
+        // Larger than one block of the plain loop, and not a multiple of it.
+        QByteArray bytes(5 * 1024 * 1024 + 17, Qt::Uninitialized);
+        for (int i = 0; i < bytes.size(); ++i)
+            bytes[i] = char(i * 31 + i / 4096);
+        writeFile(source, bytes);
+        QVERIFY(QFile::setPermissions(source, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    }
+
+    void cleanup()
+    {
+        for (const QFileInfo &entry : QDir(dir.path()).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+            if (entry.isDir())
+                QDir(entry.filePath()).removeRecursively();
+            else
+                QFile::remove(entry.filePath());
+        }
+    }
+
+    void copyGetsTheAccessAskedFor_data()
+    {
+        QTest::addColumn<CopyAccess>("access");
+        QTest::addColumn<int>("permissions");
+        QTest::newRow("owner only") << CopyAccess::OwnerOnly << int(QFileDevice::ReadUser | QFileDevice::WriteUser);
+        QTest::newRow("folder default, not the source's")
+            << CopyAccess::FolderDefault
+            << int(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    }
+
+    void copyGetsTheAccessAskedFor()
+    {
+        QFETCH(CopyAccess, access);
+        QFETCH(int, permissions);
+        const QString target = dir.filePath(QStringLiteral("copia è.mdb"));
+        const mode_t before = ::umask(022);
+        const Status s = copyFileAsNew(source, target, access);
+        ::umask(before);
+        QVERIFY2(s, qPrintable(s.error()));
+        QCOMPARE(contents(target), contents(source));
+        QCOMPARE(int(QFileInfo(target).permissions() & UserGroupOther), permissions);
+        QVERIFY(!QFile::exists(target + QStringLiteral(".part")));
+    }
+
+    void leftOverPartOfAnInterruptedCopyIsReplaced()
+    {
+        const QString target = dir.filePath(QStringLiteral("copia.mdb"));
+        writeFile(target + QStringLiteral(".part"), "mezza copia");
+        QVERIFY(copyFileAsNew(source, target, CopyAccess::FolderDefault));
+        QCOMPARE(contents(target), contents(source));
+        QVERIFY(!QFile::exists(target + QStringLiteral(".part")));
+    }
+
+    void failureLeavesNothingAndNeverReplacesAFile_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::newRow("target exists") << "target";
+        QTest::newRow("part name is a folder") << "part folder";
+        QTest::newRow("source missing") << "no source";
+        QTest::newRow("folder missing") << "no folder";
+    }
+
+    void failureLeavesNothingAndNeverReplacesAFile()
+    {
+        QFETCH(QString, setup);
+        QString target = dir.filePath(QStringLiteral("copia.mdb"));
+        QString from = source;
+        if (setup == QLatin1String("target"))
+            writeFile(target, "già qui");
+        else if (setup == QLatin1String("part folder"))
+            QVERIFY(QDir().mkpath(target + QStringLiteral(".part")));
+        else if (setup == QLatin1String("no source"))
+            from = dir.filePath(QStringLiteral("manca.mdb"));
+        else
+            target = dir.filePath(QStringLiteral("manca/copia.mdb"));
+
+        const Status s = copyFileAsNew(from, target, CopyAccess::FolderDefault);
+        QVERIFY(!s);
+        QVERIFY(!s.error().isEmpty());
+        QCOMPARE(contents(target), setup == QLatin1String("target") ? QByteArray("già qui") : QByteArray());
+        QCOMPARE(QFileInfo::exists(target), setup == QLatin1String("target"));
+        QVERIFY(!QFileInfo(target + QStringLiteral(".part")).isFile());
+    }
+};
+
+REVO_TEST_MAIN(FileCopyTest)
+#include "tst_filecopy.moc"
