@@ -11,6 +11,7 @@
 #include "compose/ui/FrameSMS.h"
 #include "service/ui/FrameINVIOINCORSO.h"
 #include "service/ui/TransmissionRun.h"
+#include "service/ui/UpgradeRun.h"
 
 Page *createPage(const QString &key, Form1 *main)
 {
@@ -41,4 +42,5 @@ void connectNavigationActions(Form1 *main)
             page->CaricaRubrica();
     });
     main->setNavigationAction(QStringLiteral("INVIAMESSAGGI"), [main] { InviaMessaggiInInternet(*main); });
+    main->setNavigationAction(QStringLiteral("UPGRADE"), [main] { ControllaVersione(*main); });
 }
