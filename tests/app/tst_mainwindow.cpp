@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QStackedWidget>
+#include <QTimer>
 
 // Records what the program asks the desktop to open instead of starting a viewer.
 class OpenedUrls : public QObject {
@@ -283,10 +284,21 @@ private slots:
 
     void clickingEveryItemInTurnNeverFails()
     {
-        // Items whose actions come with other windows have none registered here.
+        // A modal window an item opens (the purchase dialog) is closed as it comes up.
+        QTimer closer;
+        closer.setInterval(10);
+        QStringList closed;
+        connect(&closer, &QTimer::timeout, this, [&closed] {
+            if (QWidget *modal = QApplication::activeModalWidget()) {
+                closed << modal->objectName();
+                modal->close();
+            }
+        });
+        closer.start();
         for (NavigationItem *i : w->navigationBar()->items())
             QTest::mouseClick(i, Qt::LeftButton);
         QVERIFY(w->isVisible());
+        QVERIFY2(closed.contains(QStringLiteral("frmAcquistoRicariche")), qPrintable(closed.join(u',')));
     }
 
     void newContactItemEmptiesTheFormBoxes()

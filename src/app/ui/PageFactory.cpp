@@ -10,6 +10,7 @@
 #include "archive/ui/FrameUSCITA.h"
 #include "compose/ui/FrameSMS.h"
 #include "service/ui/FrameINVIOINCORSO.h"
+#include "service/ui/PurchaseRun.h"
 #include "service/ui/TransmissionRun.h"
 #include "service/ui/UpgradeRun.h"
 
@@ -43,4 +44,5 @@ void connectNavigationActions(Form1 *main)
     });
     main->setNavigationAction(QStringLiteral("INVIAMESSAGGI"), [main] { InviaMessaggiInInternet(*main); });
     main->setNavigationAction(QStringLiteral("UPGRADE"), [main] { ControllaVersione(*main); });
+    main->setNavigationAction(QStringLiteral("ACQUISTARICARICHE"), [main] { AcquistaRicariche(*main); });
 }
