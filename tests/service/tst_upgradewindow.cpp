@@ -16,6 +16,7 @@
 
 #include <QFile>
 #include <QLabel>
+#include <QMovie>
 #include <QPushButton>
 
 #include <sys/stat.h>
@@ -74,6 +75,7 @@ class UpgradeWindowTest : public QObject {
         bool okEnabled = false;
         bool cancelVisible = false;
         bool gifVisible = false;
+        bool gifRunning = false;
         QString status;
     };
 
@@ -114,6 +116,8 @@ class UpgradeWindowTest : public QObject {
             state.okEnabled = window->findChild<QPushButton *>(QStringLiteral("cmdOK"))->isEnabled();
             state.cancelVisible = !window->findChild<QPushButton *>(QStringLiteral("Button_Annulla"))->isHidden();
             state.gifVisible = !window->findChild<QLabel *>(QStringLiteral("Gif"))->isHidden();
+            QMovie *movie = window->findChild<QLabel *>(QStringLiteral("Gif"))->movie();
+            state.gifRunning = movie && movie->state() == QMovie::Running;
             state.status = window->findChild<QLabel *>(QStringLiteral("L"))->text();
             if (state.stillOpen)
                 window->close();
@@ -280,6 +284,7 @@ private slots:
         QVERIFY(seen.okEnabled);
         QVERIFY(!seen.cancelVisible);
         QVERIFY(seen.gifVisible);
+        QVERIFY(seen.gifRunning);
         QCOMPARE(seen.status, QStringLiteral("Download dell'aggiornamento in corso"));
         QVERIFY(w->isVisible());
     }
@@ -358,7 +363,15 @@ private slots:
         QCOMPARE(runUpgrade([throughAnnulla](frmUpgrade *window) {
             QCOMPARE(window->findChild<QLabel *>(QStringLiteral("L"))->text(),
                      QStringLiteral("Cliccare Ok per iniziare l'aggiornamento di Calvento Revo"));
-            QVERIFY(window->findChild<QLabel *>(QStringLiteral("Gif"))->isHidden());
+            auto *gif = window->findChild<QLabel *>(QStringLiteral("Gif"));
+            QVERIFY(gif->isHidden());
+            // The wait picture beside the program, loaded and standing still.
+            QVERIFY(gif->movie());
+            QCOMPARE(gif->movie()->frameCount(), 8);
+            QVERIFY(gif->movie()->state() != QMovie::Running);
+            const QImage first = gif->movie()->currentImage();
+            QCOMPARE(first.size(), QSize(32, 32));
+            QVERIFY(first.pixelColor(16 + 11, 16) == QColor(0, 40, 110));
             QCOMPARE(window->windowTitle(), QStringLiteral("Aggiornamento Calvento Revo in corso..."));
             QCOMPARE(window->findChild<QPushButton *>(QStringLiteral("cmdOK"))->toolTip(),
                      QStringLiteral("Aggiorna Calvento Revo"));
