@@ -8,6 +8,8 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 #ifndef Q_OS_WIN
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,15 +19,12 @@ namespace UpgradeDownload {
 
 Result<QByteArray> decode(const QString &answer)
 {
-    QByteArray text;
-    text.reserve(answer.size());
-    for (const QChar c : answer) {
-        if (c == u' ' || c == u'\t' || c == u'\r' || c == u'\n')
-            continue;
-        if (c.unicode() > 0x7f)
-            return Result<QByteArray>::fail(QStringLiteral("Il file di aggiornamento ricevuto non è valido."));
-        text.append(char(c.unicode()));
-    }
+    // A character beyond Latin-1 turns into "?" and one beyond ASCII stays
+    // above 0x7f: neither is Base64, so the strict decoder refuses both.
+    QByteArray text = answer.toLatin1();
+    text.erase(std::remove_if(text.begin(), text.end(),
+                              [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }),
+               text.end());
     auto decoded = QByteArray::fromBase64Encoding(std::move(text), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded || decoded.decoded.isEmpty())
         return Result<QByteArray>::fail(QStringLiteral("Il file di aggiornamento ricevuto non è valido."));
