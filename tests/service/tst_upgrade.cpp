@@ -12,6 +12,7 @@
 #include "service/WebMethods.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
@@ -161,6 +162,32 @@ private slots:
         QFETCH(QString, key);
         QFETCH(bool, verifies);
         QCOMPARE(InstallerSignature::verifySigned(file, key), verifies);
+    }
+
+    // The publisher's steps as the README gives them, with the openssl command.
+    void publishersOpensslStepsMakeAVerifiableFile()
+    {
+        QTemporaryDir dir;
+        auto sh = [&dir](const QString &command) {
+            QProcess p;
+            p.setWorkingDirectory(dir.path());
+            p.setProcessChannelMode(QProcess::MergedChannels);
+            p.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), command});
+            const bool ok = p.waitForFinished(60000) && p.exitCode() == 0;
+            const QByteArray out = p.readAll();
+            if (!ok)
+                qWarning() << command << out;
+            return ok ? out : QByteArray();
+        };
+        QVERIFY(!sh(QStringLiteral("openssl genpkey -algorithm ed25519 -out publisher.key && printf '#!/bin/sh\\nexit 0\\n' > installer && echo made")).isEmpty());
+        QVERIFY(!sh(QStringLiteral("openssl pkeyutl -sign -rawin -inkey publisher.key -in installer -out installer.sig && "
+                                   "cat installer installer.sig > Upgrade.exe && printf REVOSIG1 >> Upgrade.exe && echo signed")).isEmpty());
+        const QString key = QString::fromLatin1(sh(QStringLiteral("openssl pkey -in publisher.key -pubout -outform DER | tail -c 32 | base64")));
+        QVERIFY(!key.isEmpty());
+        const QByteArray file = readAll(dir.filePath(QStringLiteral("Upgrade.exe")));
+        QVERIFY(file.startsWith("#!/bin/sh\nexit 0\n"));
+        QVERIFY(InstallerSignature::verifySigned(file, key));
+        QVERIFY(!InstallerSignature::verifySigned(file, m_fixture.service.installerPublicKey()));
     }
 
     void installerTextDecodesStrictly_data()
