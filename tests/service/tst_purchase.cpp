@@ -8,9 +8,12 @@
 #include "common/ui/MessageBox.h"
 #include "platform/Launcher.h"
 #include "service/CreditPurchase.h"
+#include "service/ui/PurchaseRun.h"
 #include "service/ui/frmAcquistoRicariche.h"
 
 #include <QLabel>
+#include <QPointer>
+#include <QTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -326,6 +329,37 @@ private slots:
             QVERIFY2(child<QWidget>(name)->isHidden(), name);
         QVERIFY(child<QWidget>("Frame1")->isHidden());
         QVERIFY(!d->WBCC());
+    }
+
+    void everyOpeningStartsAfresh()
+    {
+        d.reset();
+        QPointer<QWidget> first;
+        int openings = 0;
+        QTimer poll;
+        poll.setInterval(10);
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto *modal = qobject_cast<frmAcquistoRicariche *>(QApplication::activeModalWidget());
+            if (!modal)
+                return;
+            poll.stop();
+            ++openings;
+            auto *password = modal->findChild<QLineEdit *>(QStringLiteral("FrameAcquistoRicariche_Password_txb"));
+            if (!first) {
+                first = modal;
+                password->setText(kPassword);
+            } else {
+                QVERIFY(password->text().isEmpty());
+            }
+            modal->close();
+        });
+        for (int i = 0; i < 2; ++i) {
+            poll.start();
+            AcquistaRicariche(nullptr);
+            // Gone with its password as soon as it closed.
+            QVERIFY(!first);
+        }
+        QCOMPARE(openings, 2);
     }
 
     void priceListOpensOnTheSite()

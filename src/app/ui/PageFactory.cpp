@@ -44,5 +44,5 @@ void connectNavigationActions(Form1 *main)
     });
     main->setNavigationAction(QStringLiteral("INVIAMESSAGGI"), [main] { InviaMessaggiInInternet(*main); });
     main->setNavigationAction(QStringLiteral("UPGRADE"), [main] { ControllaVersione(*main); });
-    main->setNavigationAction(QStringLiteral("ACQUISTARICARICHE"), [main] { AcquistaRicariche(*main); });
+    main->setNavigationAction(QStringLiteral("ACQUISTARICARICHE"), [main] { AcquistaRicariche(main); });
 }

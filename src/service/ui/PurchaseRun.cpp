@@ -1,10 +1,9 @@
 #include "service/ui/PurchaseRun.h"
 
-#include "app/ui/Form1.h"
 #include "service/ui/frmAcquistoRicariche.h"
 
-void AcquistaRicariche(Form1 &main)
+void AcquistaRicariche(QWidget *parent)
 {
-    frmAcquistoRicariche dialog(&main);
+    frmAcquistoRicariche dialog(parent);
     dialog.exec();
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-class Form1;
+class QWidget;
 
-// The "Acquista Ricariche" item's action: the purchase dialog, made for this
-// opening alone.
-void AcquistaRicariche(Form1 &mainWindow);
+// The "Acquista Ricariche" item's action: the purchase dialog over `parent`,
+// made for this opening alone and gone, with what was typed, when it closes.
+void AcquistaRicariche(QWidget *parent);
