@@ -115,9 +115,10 @@ bool writeWaitAnimation(const QString &path)
     // Loop for ever.
     gif.append("\x21\xff\x0bNETSCAPE2.0\x03\x01\x00\x00\x00", 19);
     for (int step = 0; step < Frames; ++step) {
-        gif.append("\x21\xf9\x04\x00", 4);
+        // Colour 0 is transparent, so the ring stands on the window's own background.
+        gif.append("\x21\xf9\x04\x09", 4);
         word(gif, 10); // 1/10 s
-        gif.append("\x00\x00", 2);
+        gif.append("\x00\x00", 2); // transparent colour index 0
         gif.append('\x2c');
         word(gif, 0);
         word(gif, 0);
