@@ -233,8 +233,11 @@ private slots:
         QFETCH(QString, amount);
         QFETCH(QString, option);
         QFETCH(QString, message);
+        // Offline: a probe run before the checks would say so instead.
+        Settings::setValue(QStringLiteral("site/address"), QStringLiteral("http://127.0.0.1:1"));
         fill(user, user.isEmpty() ? QString() : kPassword, amount, option.isEmpty() ? nullptr : qPrintable(option));
         ok();
+        m_fixture.pointAtService();
         QCOMPARE(texts(), QStringList{message});
         QCOMPARE(MessageBox::shown().first().icon, MessageBox::Critical);
         QVERIFY(m_fixture.service.requests().isEmpty());
