@@ -171,7 +171,9 @@ void frmUpgrade::cmdOK_Click()
         return;
     }
 
+    // Ends as leaving the start-up prompt does; isUpGraDinG alone would
+    // already keep the exit question away.
     accept();
-    m_main->close();
+    m_main->closeWithoutAsking();
     QCoreApplication::exit(0);
 }
