@@ -75,6 +75,7 @@ frmUpgrade::frmUpgrade(Form1 *mainWindow)
     }
     m_gif->hide();
 
+    m_ok->setFocus(Qt::OtherFocusReason);
     setFixedSize(sizeHint().expandedTo(QSize(420, 260)));
     if (QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
