@@ -7,6 +7,9 @@
 
 int main(int argc, char *argv[])
 {
+    // The card-payment page's web engine shares the application's graphics
+    // context; this must be said before the application object exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     app.setOrganizationName(QStringLiteral("Calvento"));
     app.setApplicationName(QStringLiteral("Revo"));

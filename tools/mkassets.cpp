@@ -1,6 +1,9 @@
 // Builds the files shipped beside the program: the template database (keyed
 // with the default database password, holding every table and the
-// no-password marker) and the splash picture.
+// no-password marker), the splash picture and the upgrade window's wait
+// animation.
+
+#include "WaitAnimation.h"
 
 #include "app/StartupPassword.h"
 #include "store/Database.h"
@@ -93,5 +96,7 @@ int main(int argc, char *argv[])
         return fail(QStringLiteral("template database: ") + error);
     if (!makeSplashPicture(bin))
         return fail(QStringLiteral("could not write the splash picture"));
+    if (!writeWaitAnimation(QDir(bin).filePath(QStringLiteral("wait"))))
+        return fail(QStringLiteral("could not write the wait animation"));
     return 0;
 }

@@ -19,6 +19,7 @@
 #include <QStackedWidget>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 // Records what the program asks the desktop to open instead of starting a viewer.
 class OpenedUrls : public QObject {
@@ -304,11 +305,13 @@ private slots:
         const QVariant siteBefore = Settings::value(QStringLiteral("site/address"));
         Settings::setValue(QStringLiteral("site/address"), QStringLiteral("http://127.0.0.1:%1").arg(site.serverPort()));
         int modalsClosed = 0;
+        QStringList closed;
         QTimer closeModal;
         closeModal.setInterval(10);
-        connect(&closeModal, &QTimer::timeout, this, [&modalsClosed] {
+        connect(&closeModal, &QTimer::timeout, this, [&modalsClosed, &closed] {
             if (QWidget *modal = QApplication::activeModalWidget()) {
                 ++modalsClosed;
+                closed << modal->objectName();
                 modal->close();
             }
         });
@@ -318,6 +321,7 @@ private slots:
         Settings::setValue(QStringLiteral("site/address"), siteBefore);
         QVERIFY(w->isVisible());
         QVERIFY(modalsClosed >= 2); // the send item's and the credit item's login
+        QVERIFY2(closed.contains(QStringLiteral("frmAcquistoRicariche")), qPrintable(closed.join(u',')));
     }
 
     void newContactItemEmptiesTheFormBoxes()

@@ -127,6 +127,17 @@ bool parseRequest(const QByteArray &body, RecordedRequest &out)
     return !xml.hasError();
 }
 
+QString methodName(QHttpServerRequest::Method method)
+{
+    switch (method) {
+    case QHttpServerRequest::Method::Get: return QStringLiteral("GET");
+    case QHttpServerRequest::Method::Post: return QStringLiteral("POST");
+    case QHttpServerRequest::Method::Put: return QStringLiteral("PUT");
+    case QHttpServerRequest::Method::Head: return QStringLiteral("HEAD");
+    default: return QStringLiteral("OTHER");
+    }
+}
+
 class SoapTestServer : public QAbstractHttpServer {
 public:
     SoapTestServer(FakeService *service, bool probe)
@@ -141,12 +152,19 @@ protected:
         }
         RecordedRequest rec;
         rec.path = request.url().path();
+        rec.query = request.url().query();
+        rec.httpMethod = methodName(request.method());
         rec.soapAction = QString::fromUtf8(request.value("SOAPAction"));
         rec.contentType = QString::fromUtf8(request.value("Content-Type"));
         rec.body = request.body();
         const bool parsed = parseRequest(rec.body, rec);
         m_service->record(rec);
 
+        if (rec.path == FakeService::paymentPagePath()) {
+            writeRaw(socket, 200, "OK", "text/html; charset=utf-8",
+                     "<html><head><title>Pagamento</title></head><body><p>Pagamento con carta di credito</p></body></html>");
+            return true;
+        }
         const Endpoint *endpoint = endpointAt(rec.path);
         if (!endpoint) {
             writeRaw(socket, 404, "Not Found", "text/plain", "no such service");
@@ -291,7 +309,10 @@ private:
     QString m_serverCert, m_serverKey, m_wrongNameCert, m_wrongNameKey, m_otherCert, m_otherKey;
 };
 
-FakeService::FakeService() = default;
+FakeService::FakeService()
+    : m_defaultInstaller(QString::fromLatin1(m_signer.signedQuickScript().toBase64()))
+{
+}
 
 FakeService::~FakeService()
 {
@@ -436,7 +457,7 @@ QString FakeService::defaultAnswer(const RecordedRequest &request) const
     if (m == QLatin1String("GetClientVersion"))
         return QStringLiteral("1.0.0");
     if (m == QLatin1String("GetInstallFile"))
-        return QString::fromLatin1(QByteArray("MZ Calvento Revo test installer").toBase64());
+        return m_defaultInstaller;
     if (m == QLatin1String("Purchase"))
         return QStringLiteral("OK - Ordine n. 1001\\nImporto: %1 Euro\\nPagamento: %2")
             .arg(request.value(QStringLiteral("CreditPurchased")), request.value(QStringLiteral("PaymentType")));

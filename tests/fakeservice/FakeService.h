@@ -1,5 +1,6 @@
 #pragma once
 
+#include "InstallerSigner.h"
 #include "RecordedRequest.h"
 
 #include <QHash>
@@ -45,6 +46,14 @@ public:
     // "http://127.0.0.1:port": answers any request, for the connectivity probe.
     QString siteAddress() const;
 
+    // The card-payment page (POST, small HTML page; recorded like a call).
+    static QString paymentPagePath() { return QStringLiteral("/talirowrapper/cartadicredito.aspx"); }
+
+    // The throwaway publisher key made at start-up: GetInstallFile answers, by
+    // default, a script signed with it that exits at once.
+    const InstallerSigner &signer() const { return m_signer; }
+    QString installerPublicKey() const { return m_signer.publicKeyBase64(); }
+
     // With accounts, methods taking credentials refuse any other pair
     // ("KO - 280", or "KO - Username o password errati" on the voice endpoint).
     void addAccount(const QString &username, const QString &password);
@@ -72,6 +81,8 @@ public:
 private:
     QString defaultAnswer(const RecordedRequest &request) const;
 
+    InstallerSigner m_signer;
+    QString m_defaultInstaller;
     mutable QMutex m_mutex;
     QHash<QString, QString> m_accounts;
     QHash<QString, QString> m_answers;

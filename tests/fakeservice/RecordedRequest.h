@@ -9,6 +9,8 @@
 // One request as the test service received it.
 struct RecordedRequest {
     QString path;
+    QString httpMethod;  // "POST", "GET", ...
+    QString query;       // the URL's query, empty when it has none
     QString soapAction;  // header value as sent, quotes included
     QString contentType;
     QString method;      // local name of the body's first element

@@ -1,7 +1,8 @@
 // The test service as a program, for trying the client against a local peer:
 //   revo-fakeservice --dir DIR [--user NAME --password SECRET]
 // Makes a throwaway certificate authority in DIR, serves the web methods on
-// 127.0.0.1 and writes DIR/service.env (HOST, CA, SITE) once it is listening.
+// 127.0.0.1 and writes DIR/service.env (HOST, CA, SITE, UPGRADE_KEY: the public
+// key of the throwaway installer signer) once it is listening.
 #include "FakeService.h"
 #include "TestCertificates.h"
 
@@ -53,7 +54,8 @@ int main(int argc, char *argv[])
     QTextStream out(&env);
     out << "HOST=" << service.host() << "\n"
         << "CA=" << certificates.caFile() << "\n"
-        << "SITE=" << service.siteAddress() << "\n";
+        << "SITE=" << service.siteAddress() << "\n"
+        << "UPGRADE_KEY=" << service.installerPublicKey() << "\n";
     out.flush();
     env.commit();
 

@@ -13,7 +13,9 @@
 #include "compose/ui/FrameSMS.h"
 #include "service/ui/FrameINVIOINCORSO.h"
 #include "service/ui/ShowRemainingCredit.h"
+#include "service/ui/PurchaseRun.h"
 #include "service/ui/TransmissionRun.h"
+#include "service/ui/UpgradeRun.h"
 
 Page *createPage(const QString &key, Form1 *main)
 {
@@ -49,4 +51,6 @@ void connectNavigationActions(Form1 *main)
     });
     main->setNavigationAction(QStringLiteral("INVIAMESSAGGI"), [main] { InviaMessaggiInInternet(*main); });
     main->setNavigationAction(QStringLiteral("VISUALIZZACREDITO"), [main] { ShowRemainingCredit(*main); });
+    main->setNavigationAction(QStringLiteral("UPGRADE"), [main] { ControllaVersione(*main); });
+    main->setNavigationAction(QStringLiteral("ACQUISTARICARICHE"), [main] { AcquistaRicariche(main); });
 }

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "common/Result.h"
+
+#include <QByteArray>
+#include <QString>
+
+// Fetching the installer of a new version and putting it where it can run.
+// Every failure carries the text the user sees before "Download fallito".
+namespace UpgradeDownload {
+
+// The installer's Base64 text as the service sends it: blanks and line breaks
+// are dropped, anything else that is not Base64 is refused, and so is an
+// empty result ("KO - 101" must never become installer bytes).
+Result<QByteArray> decode(const QString &answer);
+
+// Where the installer is written: a folder of this user's own, not the
+// program folder, which is often not writable or writable by others.
+QString folder();
+QString installerPath(const QString &folder);
+
+// Creates the folder (owner only) when missing; refuses one that is not the
+// user's own or that others may write into.
+Status prepareFolder(const QString &folder);
+
+// Writes the whole file or nothing.
+Status write(const QString &path, const QByteArray &bytes);
+
+// GetInstallFile, decoding, folder and write: the written file's path.
+Result<QString> download(const QString &folder);
+
+// Execute rights for the owner alone.
+Status makeExecutable(const QString &path);
+
+} // namespace UpgradeDownload

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QDialog>
+#include <functional>
+
+class Form1;
+class QLabel;
+class QMovie;
+class QPushButton;
+
+// The upgrade window: its OK downloads the installer of the new version,
+// checks the publisher's signature, starts it and ends the program.
+// Shown modally by ControllaVersione.
+class frmUpgrade : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmUpgrade(Form1 *mainWindow);
+    ~frmUpgrade() override;
+
+    // Runs while the completion box is up, before the second check of the
+    // file: for tests of a file changed in that pause.
+    void setAfterCompletionNotice(std::function<void()> hook) { m_afterNotice = std::move(hook); }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void cmdOK_Click();
+    bool ScaricaAggiornamento();
+    void refuseInstaller();
+    void backToFailedDownload();
+
+    Form1 *m_main;
+    QLabel *m_status;
+    QLabel *m_gif;
+    QMovie *m_movie = nullptr;
+    QPushButton *m_ok;
+    QPushButton *m_cancel;
+    QString m_installer;
+    std::function<void()> m_afterNotice;
+};

@@ -1,0 +1,331 @@
+// The version check's rule, the installer's signature and its download, in core.
+
+#include "TestMain.h"
+#include "ServiceFixture.h"
+
+#include "common/Registry.h"
+#include "platform/Launcher.h"
+#include "platform/RegistryStore.h"
+#include "service/InstallerSignature.h"
+#include "service/UpgradeDownload.h"
+#include "service/VersionCheck.h"
+#include "service/WebMethods.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+Q_DECLARE_METATYPE(VersionCheck::Outcome)
+
+namespace {
+
+// The registry with only what a test puts in.
+class MemoryRegistry : public RegistryStore {
+public:
+    QHash<QString, QString> values;
+    bool keyExists(const QString &) const override { return true; }
+    std::optional<QString> readValue(const QString &key, const QString &name) const override
+    {
+        const auto it = values.constFind(key + u'|' + name);
+        if (it == values.constEnd())
+            return std::nullopt;
+        return *it;
+    }
+    bool writeValue(const QString &, const QString &, const QString &) override { return false; }
+};
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+mode_t modeOf(const QString &path)
+{
+    struct stat st {};
+    ::lstat(QFile::encodeName(path).constData(), &st);
+    return st.st_mode & 07777;
+}
+
+} // namespace
+
+class UpgradeTest : public QObject {
+    Q_OBJECT
+    ServiceFixture m_fixture;
+    InstallerSigner m_otherKey;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_fixture.start());
+        QVERIFY(m_fixture.service.signer().isValid());
+        Settings::setValue(QStringLiteral("upgrade/publicKey"), m_fixture.service.installerPublicKey());
+    }
+
+    void init()
+    {
+        m_fixture.service.reset();
+        Settings::setValue(QStringLiteral("upgrade/publicKey"), m_fixture.service.installerPublicKey());
+    }
+
+    void versionsCompareByTheInstalledDigitsAndDots_data()
+    {
+        QTest::addColumn<QString>("registry");
+        QTest::addColumn<QString>("fallback");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("callFails");
+        QTest::addColumn<VersionCheck::Outcome>("outcome");
+        using O = VersionCheck::Outcome;
+        QTest::newRow("filter stops before the third dot") << "1.2.3.4" << "" << "1.2.3" << false << O::UpToDate;
+        QTest::newRow("longer service version") << "1.2.3" << "" << "1.2.3.4" << false << O::Offer;
+        QTest::newRow("older service version") << "2.0" << "" << "1.9" << false << O::Offer;
+        QTest::newRow("unreadable value") << "Error" << "" << "1.0" << false << O::Offer;
+        QTest::newRow("blanks and a v") << " v1.2.3 " << "" << "1.2.3" << false << O::UpToDate;
+        QTest::newRow("letters inside") << "rel 2.0 (build 15)" << "" << "2.015" << false << O::UpToDate;
+        QTest::newRow("unreadable and empty answer") << "Error" << "" << "" << false << O::UpToDate;
+        QTest::newRow("service answer not trimmed") << "1.0" << "" << "1.0 " << false << O::Offer;
+        QTest::newRow("refusal is no version") << "1.0" << "" << "KO - 101" << false << O::CheckFailed;
+        QTest::newRow("refusal against an empty installed") << "Error" << "" << "KO - 101" << false << O::CheckFailed;
+        QTest::newRow("failed call") << "1.0" << "" << "" << true << O::CheckFailed;
+        QTest::newRow("linux: build version stands in") << "Error" << "1.0" << "1.0" << false << O::UpToDate;
+        QTest::newRow("linux: newer than the build") << "Error" << "1.0" << "1.1" << false << O::Offer;
+        QTest::newRow("linux: a real value wins") << "2.0" << "1.0" << "1.0" << false << O::Offer;
+    }
+
+    void versionsCompareByTheInstalledDigitsAndDots()
+    {
+        QFETCH(QString, registry);
+        QFETCH(QString, fallback);
+        QFETCH(QString, answer);
+        QFETCH(bool, callFails);
+        QFETCH(VersionCheck::Outcome, outcome);
+        const Result<QString> service = callFails ? Result<QString>::fail(QStringLiteral("Il servizio non ha risposto in tempo."))
+                                                  : Result<QString>::ok(answer);
+        QCOMPARE(VersionCheck::compare(VersionCheck::installedVersion(registry, fallback), service), outcome);
+    }
+
+    void faultOfTheServiceIsAFailedCheck()
+    {
+        m_fixture.service.setFault(FakeService::Fault::SoapFault);
+        QCOMPARE(VersionCheck::compare(QStringLiteral("1.0"), WebMethod::GetClientVersion()),
+                 VersionCheck::Outcome::CheckFailed);
+    }
+
+    void installedVersionComesFromTheRegistryOrTheBuild()
+    {
+        MemoryRegistry registry;
+        RegistryStore::setInstance(&registry);
+        QCOMPARE(VersionCheck::readInstalledVersion(), VersionCheck::buildVersion());
+        QVERIFY(!VersionCheck::buildVersion().isEmpty());
+        registry.values.insert(QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\CalventoHome|v"), QStringLiteral(" v3.1.4.1 "));
+        QCOMPARE(VersionCheck::readInstalledVersion(), QStringLiteral("3.1.4"));
+        RegistryStore::setInstance(nullptr);
+    }
+
+    void onlyThePinnedKeysSignatureVerifies_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("verifies");
+        const InstallerSigner &signer = m_fixture.service.signer();
+        const QString key = signer.publicKeyBase64();
+        const QByteArray script("#!/bin/sh\nexit 0\n");
+        const QByteArray signedScript = signer.sign(script);
+        QByteArray payloadChanged = signedScript;
+        payloadChanged[3] = payloadChanged[3] ^ 1;
+        QByteArray signatureChanged = signedScript;
+        signatureChanged[script.size() + 10] = signatureChanged[script.size() + 10] ^ 1;
+        QByteArray key31 = QByteArray::fromBase64(key.toLatin1());
+        key31.chop(1);
+
+        QTest::newRow("signed") << signedScript << key << true;
+        QTest::newRow("signed, key with blanks around") << signedScript << (u' ' + key + u'\n') << true;
+        QTest::newRow("empty payload signed") << signer.sign(QByteArray()) << key << true;
+        QTest::newRow("unsigned bytes") << script << key << false;
+        QTest::newRow("windows installer, no trailer") << QByteArray("MZ\x90\x00\x03 installer", 15) << key << false;
+        QTest::newRow("another key") << m_otherKey.sign(script) << key << false;
+        QTest::newRow("one payload byte changed") << payloadChanged << key << false;
+        QTest::newRow("one signature byte changed") << signatureChanged << key << false;
+        QTest::newRow("trailer cut") << signedScript.chopped(1) << key << false;
+        QTest::newRow("only a trailer") << QByteArray(64, 'x') + InstallerSignature::trailerMagic() << key << false;
+        QTest::newRow("empty key") << signedScript << QString() << false;
+        QTest::newRow("key not base64") << signedScript << QStringLiteral("not a key!") << false;
+        QTest::newRow("key too short") << signedScript << QString::fromLatin1(key31.toBase64()) << false;
+    }
+
+    void onlyThePinnedKeysSignatureVerifies()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, key);
+        QFETCH(bool, verifies);
+        QCOMPARE(InstallerSignature::verifySigned(file, key), verifies);
+    }
+
+    // The publisher's steps as the README gives them, with the openssl command.
+    void publishersOpensslStepsMakeAVerifiableFile()
+    {
+        QTemporaryDir dir;
+        auto sh = [&dir](const QString &command) {
+            QProcess p;
+            p.setWorkingDirectory(dir.path());
+            p.setProcessChannelMode(QProcess::MergedChannels);
+            p.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), command});
+            const bool ok = p.waitForFinished(60000) && p.exitCode() == 0;
+            const QByteArray out = p.readAll();
+            if (!ok)
+                qWarning() << command << out;
+            return ok ? out : QByteArray();
+        };
+        QVERIFY(!sh(QStringLiteral("openssl genpkey -algorithm ed25519 -out publisher.key && printf '#!/bin/sh\\nexit 0\\n' > installer && echo made")).isEmpty());
+        QVERIFY(!sh(QStringLiteral("openssl pkeyutl -sign -rawin -inkey publisher.key -in installer -out installer.sig && "
+                                   "cat installer installer.sig > Upgrade.exe && printf REVOSIG1 >> Upgrade.exe && echo signed")).isEmpty());
+        const QString key = QString::fromLatin1(sh(QStringLiteral("openssl pkey -in publisher.key -pubout -outform DER | tail -c 32 | base64")));
+        QVERIFY(!key.isEmpty());
+        const QByteArray file = readAll(dir.filePath(QStringLiteral("Upgrade.exe")));
+        QVERIFY(file.startsWith("#!/bin/sh\nexit 0\n"));
+        QVERIFY(InstallerSignature::verifySigned(file, key));
+        QVERIFY(!InstallerSignature::verifySigned(file, m_fixture.service.installerPublicKey()));
+    }
+
+    void installerTextDecodesStrictly_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("decodes");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("plain") << QStringLiteral("aGVsbG8=") << true << QByteArray("hello");
+        QTest::newRow("blanks and line breaks") << QStringLiteral(" aGVs\r\nbG8=\n\t") << true << QByteArray("hello");
+        QTest::newRow("refusal") << QStringLiteral("KO - 101") << false << QByteArray();
+        QTest::newRow("empty") << QString() << false << QByteArray();
+        QTest::newRow("only blanks") << QStringLiteral(" \r\n ") << false << QByteArray();
+        QTest::newRow("foreign characters") << QStringLiteral("aGVs@bG8=") << false << QByteArray();
+        QTest::newRow("non-ascii") << QStringLiteral("aGVsè") << false << QByteArray();
+    }
+
+    void installerTextDecodesStrictly()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, decodes);
+        QFETCH(QByteArray, bytes);
+        const Result<QByteArray> r = UpgradeDownload::decode(answer);
+        QCOMPARE(r.isOk(), decodes);
+        if (decodes)
+            QCOMPARE(r.value(), bytes);
+        else
+            QCOMPARE(r.error(), QStringLiteral("Il file di aggiornamento ricevuto non è valido."));
+    }
+
+    void folderIsMadeForTheOwnerAlone()
+    {
+        QTemporaryDir root;
+        const QString folder = root.filePath(QStringLiteral("a/upgrade"));
+        QVERIFY(UpgradeDownload::prepareFolder(folder));
+        QCOMPARE(modeOf(folder), mode_t(0700));
+        // An existing folder of the user's own, closed to others, is kept as it is.
+        QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0750) == 0);
+        QVERIFY(UpgradeDownload::prepareFolder(folder));
+    }
+
+    void unprotectedFolderIsRefused_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("writable by others") << "others";
+        QTest::newRow("writable by the group") << "group";
+        QTest::newRow("a link to a folder") << "link";
+        QTest::newRow("another owner") << "owner";
+    }
+
+    void unprotectedFolderIsRefused()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir root;
+        const QString folder = root.filePath(QStringLiteral("upgrade"));
+        const QByteArray f = QFile::encodeName(folder);
+        if (kind == QLatin1String("link")) {
+            QVERIFY(QDir().mkpath(root.filePath(QStringLiteral("elsewhere"))));
+            QVERIFY(QFile::link(root.filePath(QStringLiteral("elsewhere")), folder));
+        } else {
+            QVERIFY(QDir().mkpath(folder));
+            QVERIFY(::chmod(f.constData(), kind == QLatin1String("others") ? 0707 : kind == QLatin1String("group") ? 0770 : 0700) == 0);
+            if (kind == QLatin1String("owner")) {
+                if (::geteuid() != 0)
+                    QSKIP("only root can give a folder to another owner");
+                QVERIFY(::chown(f.constData(), 65534, 65534) == 0);
+            }
+        }
+        const Status s = UpgradeDownload::prepareFolder(folder);
+        QVERIFY(!s);
+        QCOMPARE(s.error(), QStringLiteral("La cartella ") + folder + QStringLiteral(" non è protetta."));
+    }
+
+    void downloadWritesTheDecodedInstaller()
+    {
+        QTemporaryDir root;
+        const QString folder = root.filePath(QStringLiteral("upgrade"));
+        const QByteArray installer = m_fixture.service.signer().sign(QByteArray(70000, 'z'));
+        // Line breaks every 76 characters, as many encoders write it.
+        QString text = QString::fromLatin1(installer.toBase64());
+        for (qsizetype at = 76; at < text.size(); at += 78)
+            text.insert(at, QStringLiteral("\r\n"));
+        m_fixture.service.setAnswer(QStringLiteral("GetInstallFile"), text);
+        const Result<QString> path = UpgradeDownload::download(folder);
+        QVERIFY2(path, qPrintable(path.error()));
+        QCOMPARE(path.value(), QDir(folder).filePath(QStringLiteral("Upgrade.exe")));
+        QCOMPARE(readAll(path.value()), installer);
+        QVERIFY(InstallerSignature::verifyFile(path.value()));
+        // A second download replaces the file whole.
+        m_fixture.service.setAnswer(QStringLiteral("GetInstallFile"), QString::fromLatin1(QByteArray("short").toBase64()));
+        QVERIFY(UpgradeDownload::download(folder));
+        QCOMPARE(readAll(path.value()), QByteArray("short"));
+        QVERIFY(!InstallerSignature::verifyFile(path.value()));
+    }
+
+    void failedDownloadsSayWhy_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("fault");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("refusal") << "KO - 101" << false << "Il file di aggiornamento ricevuto non è valido.";
+        QTest::newRow("empty") << "" << false << "Il file di aggiornamento ricevuto non è valido.";
+        QTest::newRow("fault") << "" << true << "Server was unable to process request.";
+    }
+
+    void failedDownloadsSayWhy()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, fault);
+        QFETCH(QString, message);
+        QTemporaryDir root;
+        const QString folder = root.filePath(QStringLiteral("upgrade"));
+        m_fixture.service.setAnswer(QStringLiteral("GetInstallFile"), answer);
+        if (fault)
+            m_fixture.service.setFault(FakeService::Fault::SoapFault);
+        const Result<QString> path = UpgradeDownload::download(folder);
+        QVERIFY(!path);
+        QVERIFY2(path.error().contains(message), qPrintable(path.error()));
+        QVERIFY(!QFile::exists(UpgradeDownload::installerPath(folder)));
+    }
+
+    void signedScriptRunsFromItsFolder()
+    {
+        QTemporaryDir root;
+        const QString folder = root.filePath(QStringLiteral("upgrade"));
+        const QByteArray script("#!/bin/sh\necho avviato > \"$PWD/ran.txt\"\nexit 0\n");
+        m_fixture.service.setAnswer(QStringLiteral("GetInstallFile"),
+                                    QString::fromLatin1(m_fixture.service.signer().sign(script).toBase64()));
+        const Result<QString> path = UpgradeDownload::download(folder);
+        QVERIFY2(path, qPrintable(path.error()));
+        QVERIFY(InstallerSignature::verifyFile(path.value()));
+        QVERIFY(UpgradeDownload::makeExecutable(path.value()));
+        QCOMPARE(modeOf(path.value()), mode_t(0700));
+        QVERIFY(!Launcher::testMode());
+        QVERIFY(Launcher::startDetached(path.value(), {}, folder));
+        const QString ran = QDir(folder).filePath(QStringLiteral("ran.txt"));
+        QTRY_VERIFY_WITH_TIMEOUT(readAll(ran) == QByteArray("avviato\n"), 20000);
+    }
+};
+
+REVO_TEST_MAIN(UpgradeTest)
+#include "tst_upgrade.moc"
