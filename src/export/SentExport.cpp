@@ -151,24 +151,30 @@ QString firstTagText(const QString &xml, const QString &tag)
     return xml.mid(start + open.size(), end - start - open.size());
 }
 
+ArchiveRepository::ExportSelection selection(const SentExportProfile &profile, const QString &searchText)
+{
+    ArchiveRepository::ExportSelection s;
+    for (const ExportColumn &c : profile.columns)
+        s.columns << c.name;
+    s.kinds = profile.kinds;
+    s.search = searchOf(profile, searchText);
+    s.byKind = profile.orderedByKind;
+    return s;
+}
+
 Status run(Database &db, const SentExportProfile &profile, const QString &searchText, const QString &path,
            const Progress &progress)
 {
-    ArchiveRepository::ExportSelection selection;
-    for (const ExportColumn &c : profile.columns)
-        selection.columns << c.name;
-    selection.kinds = profile.kinds;
-    selection.search = searchOf(profile, searchText);
-    selection.byKind = profile.orderedByKind;
+    const ArchiveRepository::ExportSelection rowsToWrite = selection(profile, searchText);
 
     Transaction read(db, Transaction::Read);
     if (!read.begun())
         return Status::fail(readFailure(read.begun().error()));
     ArchiveRepository archive(db);
-    const Result<qint64> count = archive.exportCount(selection);
+    const Result<qint64> count = archive.exportCount(rowsToWrite);
     if (!count)
         return Status::fail(readFailure(count.error()));
-    Result<Statement> rows = archive.exportRows(selection);
+    Result<Statement> rows = archive.exportRows(rowsToWrite);
     if (!rows)
         return Status::fail(readFailure(rows.error()));
     Statement &st = rows.value();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "archive/ArchiveRepository.h"
 #include "common/Result.h"
 
 #include <QString>
@@ -27,6 +28,9 @@ QString readFailure(const QString &engineText);
 // and the first closing tag; a missing tag, or a closing one before the
 // opening one, gives "".
 QString firstTagText(const QString &xml, const QString &tag);
+
+// The rows a profile exports for the search text, with its columns.
+ArchiveRepository::ExportSelection selection(const SentExportProfile &profile, const QString &searchText);
 
 Status run(Database &db, const SentExportProfile &profile, const QString &searchText, const QString &path,
            const Progress &progress = {});
