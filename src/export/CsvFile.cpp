@@ -12,7 +12,11 @@ QByteArray encode(const QString &text)
 {
     // One encoder kept: each bare fromUnicode() call opens a converter of its
     // own, which costs more than the export's database work.
+#ifdef Q_OS_WIN
+    static QTextCodec *codec = QTextCodec::codecForLocale(); // the active ANSI code page
+#else
     static QTextCodec *codec = QTextCodec::codecForName("Windows-1252");
+#endif
     thread_local std::unique_ptr<QTextEncoder> encoder(codec->makeEncoder());
     return encoder->fromUnicode(text); // unmappable characters come out as '?'
 }
