@@ -78,10 +78,10 @@ void fillSentExportFixture(Database &db)
                                        "<denominazione>B&amp;B Srl</denominazione></destinatario></destinatari>"},
                {"POSTATestoLettera", "Disdetta"}, {"POSTAfronteRetro", "0"}, {"POSTAcolori", "0"},
                {"POSTAtipoDestLettera", "1"}, {"dtinvio", "2009/4/2 08:15:00"}, {"risultato", "OK"}});
-    // 7: no "</nome>": the surname alone is looked up
+    // 7: no "</nome>": the surname alone is looked up, in any letter case
     insertRow(db, table,
               {{"tipomessaggio", "NORMALE"},
-               {"POSTAxmlDestinatari", "<destinatari><destinatario><nome>Paolo<cognome>Gialli</cognome>"
+               {"POSTAxmlDestinatari", "<destinatari><destinatario><nome>Paolo<cognome>GIALLI</cognome>"
                                        "<denominazione></denominazione></destinatario></destinatari>"},
                {"POSTATestoLettera", "Promemoria"}, {"dtinvio", "2009/4/2 16:40:00"}, {"risultato", "OK"}});
     // 8: voice to a landline
