@@ -1,6 +1,7 @@
 #include "archive/ArchiveRepository.h"
 
 #include "archive/MessageRecordReader.h"
+#include "store/Database.h"
 
 Result<QList<MessageRecord>> ArchiveRepository::list(const SentSearchClause &where) const
 {
@@ -9,4 +10,51 @@ Result<QList<MessageRecord>> ArchiveRepository::list(const SentSearchClause &whe
     const QString sql = QStringLiteral("SELECT ") + MessageRecordReader::listedColumns(true)
         + QStringLiteral(" FROM MessaggiInviati") + where.sql + QStringLiteral(" ORDER BY tipomessaggio, ID DESC");
     return MessageRecordReader::read(m_db, sql, where.values, true);
+}
+
+// ---- The sent-archive export's selection ----
+
+namespace {
+
+// " WHERE ..." for the selection, with its values in the order of the marks.
+QString exportCondition(const ArchiveRepository::ExportSelection &selection, QVariantList &values)
+{
+    QStringList terms;
+    if (!selection.kinds.isEmpty()) {
+        QStringList marks;
+        for (const QString &kind : selection.kinds) {
+            marks << QStringLiteral("?");
+            values << kind;
+        }
+        terms << QStringLiteral("tipomessaggio IN (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+    }
+    if (!selection.search.isEmpty()) {
+        terms << QLatin1Char('(') + selection.search.condition() + QLatin1Char(')');
+        values += selection.search.values;
+    }
+    return terms.isEmpty() ? QString() : QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND "));
+}
+
+} // namespace
+
+Result<qint64> ArchiveRepository::exportCount(const ExportSelection &selection) const
+{
+    QVariantList values;
+    const QString sql = QStringLiteral("SELECT count(*) FROM MessaggiInviati") + exportCondition(selection, values);
+    auto counted = m_db.scalar(sql, values);
+    if (!counted)
+        return Result<qint64>::fail(counted.error());
+    return Result<qint64>::ok(counted.value().toLongLong());
+}
+
+Result<Statement> ArchiveRepository::exportRows(const ExportSelection &selection) const
+{
+    QVariantList values;
+    const QString sql = QStringLiteral("SELECT ") + selection.columns.join(QStringLiteral(", "))
+        + QStringLiteral(" FROM MessaggiInviati") + exportCondition(selection, values)
+        + (selection.byKind ? QStringLiteral(" ORDER BY tipomessaggio, ID") : QStringLiteral(" ORDER BY ID"));
+    auto prepared = m_db.prepare(sql);
+    if (prepared)
+        prepared.value().bindAll(values);
+    return prepared;
 }

@@ -5,8 +5,10 @@
 #include "common/Result.h"
 
 #include <QList>
+#include <QStringList>
 
 class Database;
+class Statement;
 
 // Read side of the sent archive (table MessaggiInviati): the messages grouped
 // by kind and, inside a kind, newest archived first.
@@ -16,6 +18,17 @@ public:
 
     // Every archived message matching the clause (all with an empty one).
     Result<QList<MessageRecord>> list(const SentSearchClause &where = {}) const;
+
+    // ---- The sent-archive export's selection ----
+    struct ExportSelection {
+        QStringList columns; // read, in this order (the program's own names)
+        QStringList kinds;   // tipomessaggio one of these; empty: every row
+        WordSearch search;   // AND-ed to the kinds
+        bool byKind = false; // ordered by tipomessaggio, then ID; else by ID
+    };
+    // Run both inside one read transaction, so the count is that of the rows.
+    Result<qint64> exportCount(const ExportSelection &selection) const;
+    Result<Statement> exportRows(const ExportSelection &selection) const;
 
 private:
     Database &m_db;

@@ -10,18 +10,37 @@ namespace CsvFile {
 
 QByteArray encode(const QString &text)
 {
+    // One encoder kept: each bare fromUnicode() call opens a converter of its
+    // own, which costs more than the export's database work.
+#ifdef Q_OS_WIN
+    static QTextCodec *codec = QTextCodec::codecForLocale(); // the active ANSI code page
+#else
     static QTextCodec *codec = QTextCodec::codecForName("Windows-1252");
-    return codec->fromUnicode(text); // unmappable characters come out as '?'
+#endif
+    thread_local std::unique_ptr<QTextEncoder> encoder(codec->makeEncoder());
+    return encoder->fromUnicode(text); // unmappable characters come out as '?'
 }
 
-QByteArray quoted(const QString &text)
+namespace {
+
+// Appends the text enclosed in quotes, its quotes doubled, to `out`.
+void appendQuoted(QByteArray &out, const QString &text)
 {
     const QByteArray raw = encode(text);
     // csv_write encloses in quotes and doubles the quotes inside; the worst
     // case is every byte a quote.
-    QByteArray out(2 * raw.size() + 2, Qt::Uninitialized);
-    const size_t written = csv_write(out.data(), size_t(out.size()), raw.constData(), size_t(raw.size()));
-    out.truncate(qsizetype(written));
+    const qsizetype start = out.size();
+    out.resize(start + 2 * raw.size() + 2);
+    const size_t written = csv_write(out.data() + start, size_t(out.size() - start), raw.constData(), size_t(raw.size()));
+    out.truncate(start + qsizetype(written));
+}
+
+} // namespace
+
+QByteArray quoted(const QString &text)
+{
+    QByteArray out;
+    appendQuoted(out, text);
     return out;
 }
 
@@ -32,11 +51,14 @@ QByteArray field(const Value &value)
 
 QByteArray line(const QList<Value> &values, bool finalSeparator)
 {
+    // Built in one buffer: an export writes millions of fields.
     QByteArray out;
+    out.reserve(256);
     for (qsizetype i = 0; i < values.size(); ++i) {
         if (i > 0)
             out += ';';
-        out += field(values.at(i));
+        if (const Value &v = values.at(i))
+            appendQuoted(out, *v);
     }
     if (finalSeparator)
         out += ';';

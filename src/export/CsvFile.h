@@ -11,8 +11,8 @@
 class QSaveFile;
 
 // The CSV files the program writes: ";" between values, CR LF after every
-// line (the last one too), text in Windows-1252 (a character the code page
-// lacks becomes "?"). A value is empty when it is NULL, otherwise enclosed in
+// line (the last one too), text in Windows-1252 (on Windows the active ANSI
+// code page; a character the code page lacks becomes "?"). A value is empty when it is NULL, otherwise enclosed in
 // double quotes with every double quote inside doubled, so a quote in a name
 // cannot shift the later columns for a reader.
 namespace CsvFile {

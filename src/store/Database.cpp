@@ -408,8 +408,8 @@ QString Database::lastError() const
 
 // ---- Transaction -----------------------------------------------------------
 
-Transaction::Transaction(Database &db)
-    : m_db(db), m_begun(db.exec(QStringLiteral("BEGIN IMMEDIATE")))
+Transaction::Transaction(Database &db, Kind kind)
+    : m_db(db), m_begun(db.exec(kind == Read ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE")))
 {
     m_open = m_begun.isOk();
 }

@@ -96,10 +96,13 @@ private:
     QString m_path;
 };
 
-// Rolls back unless committed.
+// Rolls back unless committed. A Write transaction takes the write lock at
+// once; a Read one ("BEGIN") takes no lock until it reads, and then keeps
+// several statements on one view of the file.
 class Transaction {
 public:
-    explicit Transaction(Database &db);
+    enum Kind { Write, Read };
+    explicit Transaction(Database &db, Kind kind = Write);
     ~Transaction();
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;

@@ -33,6 +33,21 @@ const char *CreateSenderAddress =
 const char *QueueKindIndex = "CREATE INDEX IF NOT EXISTS MessaggiDaInviare_tipomessaggio ON MessaggiDaInviare (tipomessaggio)";
 const char *ArchiveKindIndex = "CREATE INDEX IF NOT EXISTS MessaggiInviati_tipomessaggio ON MessaggiInviati (tipomessaggio)";
 
+// The sent-archive export looks up one contact per exported row by number
+// or by name; without these a large export scans the address book per row.
+struct NamedIndex {
+    const char *name;
+    const char *sql;
+};
+const NamedIndex ContactLookupIndexes[] = {
+    {"Rubrica_numerocellulare", "CREATE INDEX IF NOT EXISTS Rubrica_numerocellulare ON Rubrica (numerocellulare)"},
+    {"Rubrica_numerotelefonofisso", "CREATE INDEX IF NOT EXISTS Rubrica_numerotelefonofisso ON Rubrica (numerotelefonofisso)"},
+    {"Rubrica_numerofax", "CREATE INDEX IF NOT EXISTS Rubrica_numerofax ON Rubrica (numerofax)"},
+    {"Rubrica_ragionesociale", "CREATE INDEX IF NOT EXISTS Rubrica_ragionesociale ON Rubrica (ragionesociale)"},
+    {"Rubrica_cognome_nome", "CREATE INDEX IF NOT EXISTS Rubrica_cognome_nome ON Rubrica (cognome, nome)"},
+    {"Rubrica_nome", "CREATE INDEX IF NOT EXISTS Rubrica_nome ON Rubrica (nome)"},
+};
+
 bool indexExists(Database &db, const QString &name)
 {
     auto r = db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = ?"), {name});
@@ -79,7 +94,7 @@ Status Schema::createAll(Database &db)
     Transaction tx(db);
     if (!tx.begun())
         return tx.begun();
-    const QStringList statements{
+    QStringList statements{
         createTable(QStringLiteral("Rubrica"), contactColumns()),
         createTable(QStringLiteral("MessaggiDaInviare"), queueColumns()),
         createTable(QStringLiteral("MessaggiInviati"), archiveColumns()),
@@ -88,6 +103,8 @@ Status Schema::createAll(Database &db)
         QString::fromLatin1(QueueKindIndex),
         QString::fromLatin1(ArchiveKindIndex),
     };
+    for (const NamedIndex &index : ContactLookupIndexes)
+        statements << QString::fromLatin1(index.sql);
     for (const QString &sql : statements) {
         if (Status s = db.exec(sql); !s)
             return s;
@@ -110,6 +127,10 @@ Status Schema::upgrade(Database &db)
         statements << QString::fromLatin1(QueueKindIndex);
     if (!indexExists(db, QStringLiteral("MessaggiInviati_tipomessaggio")))
         statements << QString::fromLatin1(ArchiveKindIndex);
+    for (const NamedIndex &index : ContactLookupIndexes) {
+        if (db.tableExists(QStringLiteral("Rubrica")) && !indexExists(db, QString::fromLatin1(index.name)))
+            statements << QString::fromLatin1(index.sql);
+    }
     if (statements.isEmpty())
         return Status::ok();
 

@@ -17,9 +17,10 @@ const QStringList &archiveColumns();  // MessaggiInviati: the queue's columns, d
 // Creates every table of a new database (the template).
 Status createAll(Database &db);
 
-// Brings an existing database up to date: adds the sender-address table and
-// the message tables' later columns where missing, each probed on its own,
-// all in one transaction. An up-to-date file is not written at all.
+// Brings an existing database up to date: adds the sender-address table, the
+// message tables' later columns and the address book's look-up indexes where
+// missing, each probed on its own, all in one transaction. An up-to-date file
+// is not written at all.
 Status upgrade(Database &db);
 
 } // namespace Schema

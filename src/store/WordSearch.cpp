@@ -7,6 +7,12 @@ namespace {
 constexpr int MaxBoundValues = 999;
 }
 
+QString WordSearch::condition() const
+{
+    static const QString where = QStringLiteral(" WHERE ");
+    return sql.startsWith(where) ? sql.mid(where.size()) : sql;
+}
+
 int WordSearch::maxWords(qsizetype columnCount)
 {
     return columnCount > 0 ? MaxBoundValues / int(columnCount) : 0;

@@ -15,6 +15,8 @@ struct WordSearch {
     QStringList words;   // the words actually searched
 
     bool isEmpty() const { return sql.isEmpty(); }
+    // The condition without " WHERE ", to AND it to another test ("" when empty).
+    QString condition() const;
 
     enum class Joiner { AllWords, AnyWord };
 

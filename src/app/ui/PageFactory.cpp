@@ -11,6 +11,7 @@
 #include "archive/ui/FrameINVIATI.h"
 #include "archive/ui/FrameUSCITA.h"
 #include "compose/ui/FrameSMS.h"
+#include "export/ui/frmexportInviatiCSV.h"
 #include "service/ui/FrameINVIOINCORSO.h"
 #include "service/ui/ShowRemainingCredit.h"
 #include "service/ui/PurchaseRun.h"
@@ -31,8 +32,14 @@ Page *createPage(const QString &key, Form1 *main)
         return new FrameSMS(main);
     if (key == QLatin1String("USCITA"))
         return new FrameUSCITA(main);
-    if (key == QLatin1String("INVIATI"))
-        return new FrameINVIATI(main);
+    if (key == QLatin1String("INVIATI")) {
+        auto *page = new FrameINVIATI(main);
+        QObject::connect(page, &FrameINVIATI::exportRequested, page, [main, page](const QString &searchText) {
+            frmexportInviatiCSV dialog(main, searchText, page);
+            dialog.exec();
+        });
+        return page;
+    }
     if (key == QLatin1String("INVIOINCORSO"))
         return new FrameINVIOINCORSO(main);
     if (key == QLatin1String("HOMEPASSWORD"))

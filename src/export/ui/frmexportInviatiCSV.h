@@ -1,0 +1,56 @@
+#pragma once
+
+#include "common/Result.h"
+
+#include <QDialog>
+#include <functional>
+
+class Form1;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+
+// "Crea il file csv": writes the sent archive, of all types or one, whole or
+// only what matches a search text, to a CSV file. The sent page opens it
+// modally with the text of its search box.
+class frmexportInviatiCSV : public QDialog {
+    Q_OBJECT
+public:
+    frmexportInviatiCSV(Form1 *mainWindow, const QString &InviatiTesto, QWidget *parent = nullptr);
+
+    QRadioButton *ricerca_opt() const { return m_ricerca; }
+    QRadioButton *all_opt() const { return m_all; }
+    QLineEdit *txtricerca() const { return m_search; }
+    QComboBox *cmbmsgType() const { return m_type; }
+    QProgressBar *progbar() const { return m_progress; }
+
+    // Test seam, as the picker's: called once the dialog is shown (modal or not).
+    static void setShownHook(std::function<void(frmexportInviatiCSV *)> hook);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void Form_Load(const QString &InviatiTesto);
+    void all_opt_Click();
+    void ricerca_opt_Click();
+    void cmdOK_Click();
+    Status EsportaConRicerca(const QString &key);
+    Status EsportaIncondizionato(const QString &key);
+    Status runExport(const QString &key, bool filtered, const QString &searchText);
+    void setSearchBoxEnabled(bool enabled);
+
+    Form1 *m_main;
+    QString m_exportPath;
+    QRadioButton *m_ricerca;
+    QLabel *m_ricercaLabel;
+    QLineEdit *m_search;
+    QRadioButton *m_all;
+    QLabel *m_allLabel;
+    QProgressBar *m_progress;
+    QComboBox *m_type;
+};
