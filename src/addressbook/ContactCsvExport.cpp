@@ -73,7 +73,7 @@ Result<qint64> write(Database &db, const ContactSearchClause &where, Header head
                 text.replace(QLatin1String("\r\n"), QLatin1String(" "));
             values[c] = std::move(text);
         }
-        buffer += CsvFile::line(values);
+        CsvFile::appendLine(buffer, values);
         ++written;
         if (buffer.size() >= WriteChunk) {
             if (Status s = file.write(buffer); !s)
