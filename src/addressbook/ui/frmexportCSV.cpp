@@ -62,12 +62,8 @@ frmexportCSV::frmexportCSV(Form1 *mainWindow, QWidget *parent) : QDialog(parent)
     m_progress->setObjectName(QStringLiteral("progbar"));
     m_progress->setTextVisible(true);
     m_progress->hide();
-    for (QRadioButton *b : {m_search, m_all}) {
-        QPalette p = b->palette();
-        p.setColor(QPalette::WindowText, Qt::white);
-        b->setPalette(p);
+    for (QRadioButton *b : {m_search, m_all})
         b->setCursor(Qt::PointingHandCursor);
-    }
 
     auto *layout = new QVBoxLayout(body);
     layout->setContentsMargins(20, 14, 20, 10);
@@ -107,7 +103,7 @@ frmexportCSV::frmexportCSV(Form1 *mainWindow, QWidget *parent) : QDialog(parent)
     connect(ok, &QPushButton::clicked, this, &frmexportCSV::cmdOK_Click);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
-    resize(480, 300);
+    setFixedSize(620, 300);
 }
 
 void frmexportCSV::setSearchBoxEnabled(bool enabled)
