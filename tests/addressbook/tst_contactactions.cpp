@@ -189,7 +189,7 @@ private slots:
     void keyboardMenuKeyOpensTheMenuAndHeadingsOpenNone()
     {
         const qint64 a = add({{"nome", "Mario"}, {"cognome", "Rossi"}});
-        add({{"nome", "Anna"}, {"cognome", "Bianchi"}});
+        add({{"nome", "Anna"}, {"cognome", "Bianchi"}, {"numerocellulare", "+393331112222"}});
         openBook();
         grid()->selectContacts({a});
         QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(1, 1));
@@ -206,6 +206,11 @@ private slots:
         QTest::mouseRelease(grid()->viewport(), Qt::RightButton, {}, heading);
         QApplication::sendEvent(grid(), &key);
         QCOMPARE(PopupMenu::shown().size(), 1);
+        // Nor does a left click on a heading's channel cell act.
+        QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {},
+                          grid()->visualRect(grid()->model()->index(0, ContactListModel::IcoCell)).center());
+        QCOMPARE(currentPage(), QStringLiteral("FrameRUBRICA"));
+        QVERIFY(MessageBox::shown().isEmpty());
     }
 
     void iconClicksActOnPresentChannelsOnly_data()
