@@ -192,6 +192,8 @@ private slots:
         add({{"nome", "Anna"}, {"cognome", "Bianchi"}, {"numerocellulare", "+393331112222"}});
         openBook();
         grid()->selectContacts({a});
+        // The window system sends the menu key's release to the focus
+        // widget as a keyboard context-menu event.
         QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(1, 1));
         QApplication::sendEvent(grid(), &key);
         QCOMPARE(PopupMenu::shown().size(), 1);
