@@ -181,6 +181,10 @@ private slots:
                                                << false;
         QTest::newRow("rubrica.txt, existing, Yes") << "rubrica.txt" << "rubrica.txt.csv" << true
                                                     << int(QMessageBox::Yes) << true << true;
+        QTest::newRow("rubrica.txt, existing, No") << "rubrica.txt" << "rubrica.txt.csv" << true
+                                                   << int(QMessageBox::No) << true << false;
+        QTest::newRow("rubrica.CSV, existing, Yes") << "rubrica.CSV" << "rubrica.CSV.csv" << true
+                                                    << int(QMessageBox::Yes) << true << true;
         QTest::newRow("rubrica.CSV, existing, No") << "rubrica.CSV" << "rubrica.CSV.csv" << true
                                                    << int(QMessageBox::No) << true << false;
         // The save dialog itself asked about the name as typed.
@@ -275,6 +279,23 @@ private slots:
         QVERIFY(box.text.size() > QStringLiteral("Impossibile scrivere il file .\r\n").size() + path.size());
         QVERIFY(dialog.isVisible());
         QCOMPARE(readFile(plain), QByteArray("x"));
+    }
+
+    void unreadableTableLeavesNoFile()
+    {
+        const QString path = m_out.filePath(QStringLiteral("senza_tabella.csv"));
+        frmexportCSV dialog(w.get());
+        dialog.show();
+        cCommonDialog::queueAnswer(path);
+        QVERIFY(db().exec(QStringLiteral("ALTER TABLE Rubrica RENAME TO RubricaAltrove")));
+        dialog.cmdOK_Click();
+        QVERIFY(db().exec(QStringLiteral("ALTER TABLE RubricaAltrove RENAME TO Rubrica")));
+        QCOMPARE(MessageBox::shown().size(), 1);
+        QCOMPARE(MessageBox::shown().first().title, QStringLiteral("Operazione non eseguita"));
+        QCOMPARE(MessageBox::shown().first().icon, MessageBox::Critical);
+        QVERIFY(MessageBox::shown().first().text.contains(QStringLiteral("Rubrica")));
+        QVERIFY(!QFile::exists(path));
+        QVERIFY(dialog.isVisible());
     }
 
     void bandButtonOpensTheDialogAndEndsTheSearch()
