@@ -2,6 +2,12 @@
 
 #include <QDesktopServices>
 
+namespace {
+bool g_testMode = false;
+QList<bool> g_results;
+QList<QUrl> g_opened;
+} // namespace
+
 QUrl mailToUrl(const QStringList &addresses)
 {
     QByteArrayList encoded;
@@ -13,5 +19,40 @@ QUrl mailToUrl(const QStringList &addresses)
 
 bool OpenMailTo(const QStringList &addresses)
 {
-    return QDesktopServices::openUrl(mailToUrl(addresses));
+    const QUrl url = mailToUrl(addresses);
+    if (g_testMode) {
+        g_opened.append(url);
+        return g_results.isEmpty() ? true : g_results.takeFirst();
+    }
+    return QDesktopServices::openUrl(url);
 }
+
+namespace MailToTest {
+
+void setTestMode(bool on)
+{
+    g_testMode = on;
+}
+
+bool testMode()
+{
+    return g_testMode;
+}
+
+void queueResult(bool opened)
+{
+    g_results.append(opened);
+}
+
+QList<QUrl> &opened()
+{
+    return g_opened;
+}
+
+void clear()
+{
+    g_results.clear();
+    g_opened.clear();
+}
+
+} // namespace MailToTest

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QStringList>
 #include <QUrl>
 
@@ -10,3 +11,14 @@ QUrl mailToUrl(const QStringList &addresses);
 // Opens the user's mail program on a new message to the addresses; false when
 // the system could not start it.
 bool OpenMailTo(const QStringList &addresses);
+
+// Test seam, as MessageBox's. While test mode is on no mail program starts:
+// each call records its URL and returns the next queued result (true when
+// none is queued).
+namespace MailToTest {
+void setTestMode(bool on);
+bool testMode();
+void queueResult(bool opened);
+QList<QUrl> &opened();
+void clear();
+} // namespace MailToTest

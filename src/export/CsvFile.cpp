@@ -8,34 +8,100 @@
 
 namespace CsvFile {
 
-QByteArray encode(const QString &text)
-{
-    // One encoder kept: each bare fromUnicode() call opens a converter of its
-    // own, which costs more than the export's database work.
-#ifdef Q_OS_WIN
-    static QTextCodec *codec = QTextCodec::codecForLocale(); // the active ANSI code page
-#else
-    static QTextCodec *codec = QTextCodec::codecForName("Windows-1252");
-#endif
-    thread_local std::unique_ptr<QTextEncoder> encoder(codec->makeEncoder());
-    return encoder->fromUnicode(text); // unmappable characters come out as '?'
-}
-
 namespace {
 
-// Appends the text enclosed in quotes, its quotes doubled, to `out`.
-void appendQuoted(QByteArray &out, const QString &text)
+// Windows-1252 beyond Latin-1: the bytes 0x80 to 0x9F. The five bytes the
+// code page leaves undefined carry the C1 controls of the same value.
+char specialByte(char16_t u)
 {
-    const QByteArray raw = encode(text);
+    switch (u) {
+    case 0x20AC: return char(0x80);
+    case 0x0081: return char(0x81);
+    case 0x201A: return char(0x82);
+    case 0x0192: return char(0x83);
+    case 0x201E: return char(0x84);
+    case 0x2026: return char(0x85);
+    case 0x2020: return char(0x86);
+    case 0x2021: return char(0x87);
+    case 0x02C6: return char(0x88);
+    case 0x2030: return char(0x89);
+    case 0x0160: return char(0x8A);
+    case 0x2039: return char(0x8B);
+    case 0x0152: return char(0x8C);
+    case 0x008D: return char(0x8D);
+    case 0x017D: return char(0x8E);
+    case 0x008F: return char(0x8F);
+    case 0x0090: return char(0x90);
+    case 0x2018: return char(0x91);
+    case 0x2019: return char(0x92);
+    case 0x201C: return char(0x93);
+    case 0x201D: return char(0x94);
+    case 0x2022: return char(0x95);
+    case 0x2013: return char(0x96);
+    case 0x2014: return char(0x97);
+    case 0x02DC: return char(0x98);
+    case 0x2122: return char(0x99);
+    case 0x0161: return char(0x9A);
+    case 0x203A: return char(0x9B);
+    case 0x0153: return char(0x9C);
+    case 0x009D: return char(0x9D);
+    case 0x017E: return char(0x9E);
+    case 0x0178: return char(0x9F);
+    default: return '?';
+    }
+}
+
+// Appends the text in Windows-1252. A table of our own: a codec object per
+// value costs more than the whole rest of an export, and it would drop
+// invisible characters where the file must show "?".
+void appendEncoded(QByteArray &out, QStringView text)
+{
+#ifdef Q_OS_WIN
+    // The active ANSI code page stands where Linux uses Windows-1252.
+    static QTextCodec *codec = QTextCodec::codecForLocale();
+    out += codec->fromUnicode(text);
+    return;
+#endif
+    const qsizetype start = out.size();
+    const qsizetype n = text.size();
+    out.resize(start + n); // never more than one byte per UTF-16 unit
+    char *p = out.data() + start;
+    const char16_t *u = text.utf16();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = u[i];
+        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
+            *p++ = char(c);
+        } else if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(u[i + 1])) {
+            *p++ = '?'; // one character, one mark
+            ++i;
+        } else {
+            *p++ = specialByte(c);
+        }
+    }
+    out.resize(p - out.data());
+}
+
+void appendQuoted(QByteArray &out, QStringView text)
+{
+    thread_local QByteArray raw;
+    raw.resize(0);
+    appendEncoded(raw, text);
     // csv_write encloses in quotes and doubles the quotes inside; the worst
     // case is every byte a quote.
     const qsizetype start = out.size();
     out.resize(start + 2 * raw.size() + 2);
-    const size_t written = csv_write(out.data() + start, size_t(out.size() - start), raw.constData(), size_t(raw.size()));
-    out.truncate(start + qsizetype(written));
+    const size_t written = csv_write(out.data() + start, size_t(2 * raw.size() + 2), raw.constData(), size_t(raw.size()));
+    out.resize(start + qsizetype(written));
 }
 
 } // namespace
+
+QByteArray encode(const QString &text)
+{
+    QByteArray out;
+    appendEncoded(out, text);
+    return out;
+}
 
 QByteArray quoted(const QString &text)
 {
@@ -49,11 +115,8 @@ QByteArray field(const Value &value)
     return value ? quoted(*value) : QByteArray();
 }
 
-QByteArray line(const QList<Value> &values, bool finalSeparator)
+void appendLine(QByteArray &out, const QList<Value> &values, bool finalSeparator)
 {
-    // Built in one buffer: an export writes millions of fields.
-    QByteArray out;
-    out.reserve(256);
     for (qsizetype i = 0; i < values.size(); ++i) {
         if (i > 0)
             out += ';';
@@ -63,6 +126,12 @@ QByteArray line(const QList<Value> &values, bool finalSeparator)
     if (finalSeparator)
         out += ';';
     out += "\r\n";
+}
+
+QByteArray line(const QList<Value> &values, bool finalSeparator)
+{
+    QByteArray out;
+    appendLine(out, values, finalSeparator);
     return out;
 }
 

@@ -26,6 +26,8 @@ QByteArray field(const Value &value);        // "" for NULL, else quoted()
 // One line: the fields joined by ";", then CR LF. A header is a line of
 // literal text (already holding its ";").
 QByteArray line(const QList<Value> &values, bool finalSeparator = false);
+// The same line appended to `out` (long exports gather many lines per write).
+void appendLine(QByteArray &out, const QList<Value> &values, bool finalSeparator = false);
 QByteArray textLine(const QString &text);
 
 // Adds ".csv" unless the file name's part after its last "." (the whole name

@@ -26,6 +26,13 @@ void TestCsvFile::linesQuoteEncodeAndEnd_data()
     QTest::newRow("code page") << QList<CsvFile::Value>{QStringLiteral("Città"), QStringLiteral("€"),
                                                          QStringLiteral("Łódź")}
                                << false << QByteArray("\"Citt\xe0\";\"\x80\";\"?\xf3" "d?\"\r\n");
+    QTest::newRow("outside the code page, one mark each")
+        << QList<CsvFile::Value>{QString::fromUtf8("a\xF0\x9F\x98\x80" "b"), QString::fromUtf8("x\xE2\x80\x8By"),
+                                 QString(QChar(0xD800)) + QStringLiteral("z")}
+        << false << QByteArray("\"a?b\";\"x?y\";\"?z\"\r\n");
+    QTest::newRow("the code page's own 0x80 to 0x9F")
+        << QList<CsvFile::Value>{QString::fromUtf8("\xE2\x80\x9C\xC5\xA0\xE2\x84\xA2\xC5\xB8\xC2\x81\xC2\x80")}
+        << false << QByteArray("\"\x93\x8a\x99\x9f\x81?\"\r\n");
     QTest::newRow("final separator") << QList<CsvFile::Value>{QStringLiteral("a")} << true
                                      << QByteArray("\"a\";\r\n");
     QTest::newRow("line break kept") << QList<CsvFile::Value>{QStringLiteral("a\r\nb")} << false
@@ -38,6 +45,9 @@ void TestCsvFile::linesQuoteEncodeAndEnd()
     QFETCH(bool, finalSeparator);
     QFETCH(QByteArray, expected);
     QCOMPARE(CsvFile::line(values, finalSeparator), expected);
+    QByteArray appended("x\r\n");
+    CsvFile::appendLine(appended, values, finalSeparator);
+    QCOMPARE(appended, QByteArray("x\r\n") + expected);
 }
 
 void TestCsvFile::extensionRule_data()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TestHome.h"
+#include "common/MailTo.h"
 #include "common/ui/PopupMenu.h"
 #include "platform/ui/cCommonDialog.h"
 
@@ -18,9 +19,11 @@
         app.setOrganizationName(QStringLiteral("Calvento"));        \
         app.setApplicationName(QStringLiteral("Revo"));             \
         app.setAttribute(Qt::AA_Use96Dpi, true);                    \
-        /* no test may wait on a real file chooser or menu */      \
+        /* no test may wait on a real file chooser or menu, */   \
+        /* nor start a mail program */                             \
         cCommonDialog::setTestMode(true);                           \
         PopupMenu::setTestMode(true);                               \
+        MailToTest::setTestMode(true);                              \
         TestObject tc;                                              \
         QTEST_SET_MAIN_SOURCE_PATH                                  \
         return QTest::qExec(&tc, argc, argv);                       \

@@ -3,6 +3,8 @@
 #include "addressbook/ContactListModel.h"
 #include "addressbook/ContactRepository.h"
 #include "addressbook/ui/ContactGridView.h"
+#include "addressbook/ui/ContactRowActions.h"
+#include "addressbook/ui/frmexportCSV.h"
 #include "app/ui/Form1.h"
 #include "app/ui/PageFrame.h"
 #include "archive/ui/PageDatabase.h"
@@ -104,6 +106,9 @@ FrameRUBRICA::FrameRUBRICA(Form1 *form1, QWidget *parent)
     });
     connect(m_search, &QLineEdit::returnPressed, m_findButton, &QPushButton::click);
     connect(m_search, &QLineEdit::textChanged, this, [this] { setSearchTextColor(Qt::black); });
+
+    m_rowActions = new ContactRowActions(this);
+    connect(this, &FrameRUBRICA::csvExportRequested, this, [this] { OpenCsvExportDialog(mainWindow()); });
 }
 
 void FrameRUBRICA::setSearchTextColor(const QColor &color)

@@ -4,6 +4,7 @@
 #include "app/ui/Page.h"
 
 class ContactGridView;
+class ContactRowActions;
 class PageFrame;
 class PictureButton;
 class QLabel;
@@ -41,6 +42,8 @@ public:
     ContactGridView *SGridRUBRICA() const { return m_grid; }
     QLineEdit *FRAMERUBRICA_Cerca_tbx() const { return m_search; }
     PageFrame *frame() const { return m_frame; }
+    // The list's menu, icon clicks and deletions.
+    ContactRowActions *rowActions() const { return m_rowActions; }
 
 signals:
     // The bottom band's buttons (their dialogs live elsewhere).
@@ -61,4 +64,5 @@ private:
     QProgressBar *m_progress;
     int m_contactCount = 0;
     QStringList m_searchWords;
+    ContactRowActions *m_rowActions = nullptr;
 };

@@ -249,6 +249,9 @@ void FrameSMS::prepareAndShow()
         }
         loadHandedOver();
     }
+    // A hand-over is for this one showing of the page.
+    if (mainWindow())
+        mainWindow()->ElencoIDContattiXInvio()->clear();
 }
 
 void FrameSMS::loadHandedOver()

@@ -1,0 +1,78 @@
+#include "addressbook/ui/InviaMessaggio.h"
+
+#include "addressbook/SendToContacts.h"
+#include "app/ui/Form1.h"
+#include "common/MailTo.h"
+#include "common/TextHelpers.h"
+#include "common/ui/MessageBox.h"
+#include "compose/ui/ShowErrorList.h"
+#include "store/Database.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <cmath>
+
+namespace {
+
+void sendEmail(Form1 &main, const QList<qint64> &ids)
+{
+    auto db = main.database();
+    if (!db)
+        return;
+    Page *book = main.page(QStringLiteral("RUBRICA"));
+    QProgressBar *bar = book ? book->findChild<QProgressBar *>(QStringLiteral("ImportazioneDaRubricaWindowsProgressBar"))
+                             : nullptr;
+    if (bar && !ids.isEmpty()) {
+        bar->setRange(0, int(ids.size()));
+        bar->setValue(0);
+        bar->setTextVisible(true);
+        bar->show();
+    }
+    auto progress = [bar, &ids](qsizetype done) {
+        if (!bar)
+            return;
+        bar->setValue(int(done));
+        bar->setFormat(QStringLiteral("Caricamento indirizzi E-Mail - %1%")
+                           .arg(std::lrint(100.0 * double(done) / double(ids.size()))));
+        bar->repaint();
+    };
+    auto addresses = SendToContacts::emailAddresses(*db, ids, progress);
+    if (bar)
+        bar->hide();
+    if (!addresses) {
+        ShowErrorList(book, {addresses.error()});
+        return;
+    }
+    if (!OpenMailTo(addresses.value())) {
+        MessageBox::show(book, MessageBox::programTitle(), MessageBox::NoIcon,
+                         QStringLiteral("Impossibile eseguire il programma di posta elettronica predefinito"));
+    }
+}
+
+} // namespace
+
+void InviaMessaggio(Form1 &main, const QString &tipomessaggio, const QString &IDSRubrica)
+{
+    const auto target = SendToContacts::target(tipomessaggio);
+    if (!target)
+        return;
+    // The ids are bound to statements one by one: a list that is not made
+    // of whole numbers is nobody's selection.
+    const auto ids = parseIdList(IDSRubrica);
+    if (!ids)
+        return;
+    QLabel *handOver = main.ElencoIDContattiXInvio();
+    handOver->setText(IDSRubrica);
+    if (target->email) {
+        if (!ids->isEmpty())
+            sendEmail(main, *ids);
+    } else {
+        // Chosen before the page is shown: showing it keeps a chosen kind.
+        if (!target->kindCaption.isEmpty()) {
+            if (Page *page = main.page(target->pageKey))
+                page->chooseKind(target->kindCaption);
+        }
+        main.MostraFrame(target->pageKey);
+    }
+    handOver->clear();
+}

@@ -1,0 +1,176 @@
+#include "addressbook/ui/frmexportCSV.h"
+
+#include "addressbook/ContactCsvExport.h"
+#include "addressbook/ContactSearchClause.h"
+#include "app/ui/Form1.h"
+#include "app/ui/PageFrame.h"
+#include "common/ui/Icons.h"
+#include "common/ui/MessageBox.h"
+#include "export/ui/CsvSaveTarget.h"
+#include "store/Database.h"
+
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace {
+
+std::function<void(frmexportCSV *)> &shownHook()
+{
+    static std::function<void(frmexportCSV *)> hook;
+    return hook;
+}
+
+const QString Title = QStringLiteral("Esporta file CSV");
+
+} // namespace
+
+void frmexportCSV::setShownHook(std::function<void(frmexportCSV *)> hook)
+{
+    shownHook() = std::move(hook);
+}
+
+frmexportCSV::frmexportCSV(Form1 *mainWindow, QWidget *parent) : QDialog(parent), m_main(mainWindow)
+{
+    setObjectName(QStringLiteral("frmexportCSV"));
+    setWindowTitle(QStringLiteral("Crea il file csv"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setModal(true);
+    QFont f(QStringLiteral("Verdana"));
+    f.setPointSizeF(9.75);
+    setFont(f);
+
+    auto *frame = new PageFrame(Title, this);
+    frame->setTitleIcon(Icons::pixmap(Icons::Glyph::ExportCsv, 32));
+    QWidget *body = frame->body();
+
+    m_search = new QRadioButton(
+        QStringLiteral("Esporta solo i nominativi della rubrica relativi al seguente campo di ricerca:"), body);
+    m_search->setObjectName(QStringLiteral("ricerca_opt"));
+    m_words = new QLineEdit(body);
+    m_words->setObjectName(QStringLiteral("txtricerca"));
+    m_words->setAccessibleName(m_search->text());
+    m_all = new QRadioButton(QStringLiteral("Esporta tutti i nominativi della rubrica"), body);
+    m_all->setObjectName(QStringLiteral("all_opt"));
+    m_progress = new QProgressBar(body);
+    m_progress->setObjectName(QStringLiteral("progbar"));
+    m_progress->setTextVisible(true);
+    m_progress->hide();
+    for (QRadioButton *b : {m_search, m_all})
+        b->setCursor(Qt::PointingHandCursor);
+
+    auto *layout = new QVBoxLayout(body);
+    layout->setContentsMargins(20, 14, 20, 10);
+    layout->addWidget(m_search);
+    layout->addWidget(m_words);
+    layout->addSpacing(10);
+    layout->addWidget(m_all);
+    layout->addStretch(1);
+    layout->addWidget(m_progress);
+
+    QPushButton *ok = frame->addBottomButton(QStringLiteral("cmdOK"), QStringLiteral("Ok"));
+    QPushButton *cancel = frame->addBottomButton(QStringLiteral("Button_Annulla"), QStringLiteral("Annulla"));
+    for (QPushButton *b : {ok, cancel}) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+    setTabOrder(m_words, m_all);
+    setTabOrder(m_all, m_search);
+    setTabOrder(m_search, cancel);
+    setTabOrder(cancel, ok);
+
+    // The first enabled control of the tab order takes the focus, and with
+    // it the choice: every contact, the search box empty and grey.
+    m_all->setChecked(true);
+    setSearchBoxEnabled(false);
+    m_all->setFocus();
+
+    connect(m_all, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            setSearchBoxEnabled(false);
+    });
+    connect(m_search, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            setSearchBoxEnabled(true);
+    });
+    connect(m_words, &QLineEdit::returnPressed, this, &frmexportCSV::cmdOK_Click);
+    connect(ok, &QPushButton::clicked, this, &frmexportCSV::cmdOK_Click);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    setFixedSize(620, 300);
+}
+
+void frmexportCSV::setSearchBoxEnabled(bool enabled)
+{
+    m_words->clear();
+    m_words->setEnabled(enabled);
+    QPalette p = m_words->palette();
+    const QColor background = enabled ? QColor(Qt::white) : QColor(224, 224, 224);
+    p.setColor(QPalette::Active, QPalette::Base, background);
+    p.setColor(QPalette::Inactive, QPalette::Base, background);
+    p.setColor(QPalette::Disabled, QPalette::Base, background);
+    m_words->setPalette(p);
+}
+
+void frmexportCSV::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+    if (shownHook())
+        QTimer::singleShot(0, this, [this] {
+            if (shownHook())
+                shownHook()(this);
+        });
+}
+
+void frmexportCSV::cmdOK_Click()
+{
+    if (!m_main)
+        return;
+    const QString path = chooseCsvSavePath(this, m_main->m_cHookDlg(), QStringLiteral("esporta.csv"), Title);
+    if (path.isEmpty())
+        return;
+    const bool all = m_all->isChecked();
+    if (!all && !m_search->isChecked())
+        return;
+    auto db = m_main->database();
+    if (!db)
+        return;
+
+    // The dialog's own words: the page's search is left as it is.
+    const ContactSearchClause clause = all ? ContactSearchClause() : ContactSearchClause::fromText(m_words->text());
+    m_progress->setRange(0, 100);
+    m_progress->setValue(0);
+    m_progress->show();
+    auto progress = [this](qint64 done, qint64 total) {
+        m_progress->setRange(0, int(qMin<qint64>(total, INT_MAX)));
+        m_progress->setValue(int(qMin<qint64>(done, INT_MAX)));
+        const double percent = total > 0 ? 100.0 * double(done) / double(total) : 0.0;
+        m_progress->setFormat(QStringLiteral("Esportazione a CVS - %1%").arg(std::lrint(percent)));
+        m_progress->repaint();
+    };
+    const auto written = ContactCsvExport::write(
+        *db, clause, all ? ContactCsvExport::Header::AllContacts : ContactCsvExport::Header::Search, path, progress);
+    m_progress->hide();
+    if (!written) {
+        MessageBox::show(this, QStringLiteral("Operazione non eseguita"), MessageBox::Critical, written.error());
+        return;
+    }
+    MessageBox::show(this, MessageBox::programTitle(), MessageBox::Information,
+                     all ? QStringLiteral("Operazione eseguita con successo")
+                         : QStringLiteral("Esportazione con ricerca eseguita con successo"));
+    accept();
+}
+
+void OpenCsvExportDialog(Form1 *mainWindow)
+{
+    frmexportCSV dialog(mainWindow, mainWindow);
+    dialog.exec();
+}
