@@ -1,6 +1,7 @@
 #include "addressbook/ContactCsvExport.h"
 
 #include "export/CsvFile.h"
+#include "export/ExportProgress.h"
 #include "store/Database.h"
 
 namespace ContactCsvExport {
@@ -59,10 +60,17 @@ Result<qint64> write(Database &db, const ContactSearchClause &where, Header head
     buffer.reserve(WriteChunk + 4096);
     QList<CsvFile::Value> values(ColumnCount);
     qint64 written = 0;
-    qint64 reported = -1;
-    if (progress)
-        progress(0, total);
+    int reported = -1;
     while (st.next()) {
+        // Before each row the bar holds the rows written so far; it is told
+        // only when its whole percentage changes, which is all it can show.
+        if (progress && total > 0) {
+            const qint64 maximum = qMax(total, written + 1);
+            if (const int p = ExportProgress::percent(written, maximum); p != reported) {
+                reported = p;
+                progress(written, maximum);
+            }
+        }
         for (int c = 0; c < ColumnCount; ++c) {
             if (st.isNull(c)) {
                 values[c].reset();
@@ -79,11 +87,6 @@ Result<qint64> write(Database &db, const ContactSearchClause &where, Header head
             if (Status s = file.write(buffer); !s)
                 return R::fail(s.error());
             buffer.clear();
-        }
-        // Once per whole percent: the bar cannot show more.
-        if (progress && total > 0 && written * 100 / total != reported) {
-            reported = written * 100 / total;
-            progress(written, qMax(total, written));
         }
     }
     if (st.failed())

@@ -22,8 +22,9 @@ QString headerText(Header header);
 
 // Writes the contacts matching `where` (all with an empty one) to `path`,
 // replacing the file only once it is whole. Returns the contact lines
-// written, or the failure text (the file's, or the engine's). `progress`
-// gets (lines written, lines in all) now and then.
+// written, or the failure text (the file's, or the engine's). Before a
+// contact's line `progress` gets (lines written so far, lines in all)
+// whenever the whole percentage of the two changes.
 Result<qint64> write(Database &db, const ContactSearchClause &where, Header header, const QString &path,
                      const std::function<void(qint64 done, qint64 total)> &progress = {});
 

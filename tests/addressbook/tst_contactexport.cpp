@@ -9,6 +9,7 @@
 #include "addressbook/ui/frmexportCSV.h"
 #include "app/ui/Form1.h"
 #include "common/ui/MessageBox.h"
+#include "export/ExportProgress.h"
 #include "store/Database.h"
 
 #include <QDir>
@@ -161,6 +162,34 @@ private slots:
         QVERIFY2(written, qPrintable(written.error()));
         QCOMPARE(written.value(), 0);
         QCOMPARE(readFile(path), readFile(QFINDTESTDATA("golden/export_empty_table.csv")));
+    }
+
+    // Before each contact the bar holds the lines written so far, so the last
+    // text is that of N-1 of N; halves go to the even neighbour.
+    void progressShowsTheLinesWrittenBeforeEachContact_data()
+    {
+        QTest::addColumn<int>("contacts");
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("none") << 0 << QStringList();
+        QTest::newRow("four") << 4 << QStringList{"0%", "25%", "50%", "75%"};
+        QTest::newRow("eight") << 8 << QStringList{"0%", "12%", "25%", "38%", "50%", "62%", "75%", "88%"};
+    }
+    void progressShowsTheLinesWrittenBeforeEachContact()
+    {
+        QFETCH(int, contacts);
+        QFETCH(QStringList, texts);
+        QVERIFY(db().exec(QStringLiteral("DELETE FROM Rubrica")));
+        for (int i = 0; i < contacts; ++i)
+            insertRow(db(), QStringLiteral("Rubrica"), {{"nome", QStringLiteral("N%1").arg(i)}});
+        QStringList seen;
+        const auto written = ContactCsvExport::write(
+            db(), {}, ContactCsvExport::Header::AllContacts, m_out.filePath(QStringLiteral("p.csv")),
+            [&](qint64 done, qint64 total) {
+                QCOMPARE(total, qint64(contacts));
+                seen << ExportProgress::text(done, total).section(QLatin1String(" - "), 1);
+            });
+        QVERIFY2(written, qPrintable(written.error()));
+        QCOMPARE(seen, texts);
     }
 
     void extensionRuleAndReplaceQuestion_data()

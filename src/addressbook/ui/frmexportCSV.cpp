@@ -6,6 +6,7 @@
 #include "app/ui/PageFrame.h"
 #include "common/ui/Icons.h"
 #include "common/ui/MessageBox.h"
+#include "export/ExportProgress.h"
 #include "export/ui/CsvSaveTarget.h"
 #include "store/Database.h"
 
@@ -17,7 +18,6 @@
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <cmath>
 
 namespace {
 
@@ -152,8 +152,7 @@ void frmexportCSV::cmdOK_Click()
     auto progress = [this](qint64 done, qint64 total) {
         m_progress->setRange(0, int(qMin<qint64>(total, INT_MAX)));
         m_progress->setValue(int(qMin<qint64>(done, INT_MAX)));
-        const double percent = total > 0 ? 100.0 * double(done) / double(total) : 0.0;
-        m_progress->setFormat(QStringLiteral("Esportazione a CVS - %1%").arg(std::lrint(percent)));
+        m_progress->setFormat(ExportProgress::text(done, total));
         m_progress->repaint();
     };
     const auto written = ContactCsvExport::write(
