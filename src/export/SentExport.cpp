@@ -140,6 +140,11 @@ QString readFailure(const QString &engineText)
     return QStringLiteral("Impossibile leggere l'archivio dei messaggi inviati.\r\n") + engineText;
 }
 
+QString contactReadFailure(const QString &engineText)
+{
+    return QStringLiteral("Impossibile leggere la rubrica.\r\n") + engineText;
+}
+
 QString firstTagText(const QString &xml, const QString &tag)
 {
     const QString open = QLatin1Char('<') + tag + QLatin1Char('>');
@@ -204,7 +209,7 @@ Status run(Database &db, const SentExportProfile &profile, const QString &search
 
         const Result<Fields> contact = recipientOf(profile.match, row, at, lookup);
         if (!contact)
-            return Status::fail(readFailure(contact.error()));
+            return Status::fail(contactReadFailure(contact.error()));
 
         const QString text = ExportProgress::text(written, maximum);
         if (text != shownText) {

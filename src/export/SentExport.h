@@ -23,6 +23,8 @@ struct Progress {
 
 // The failure texts.
 QString readFailure(const QString &engineText);
+// The same for the address book, read for the recipients' names.
+QString contactReadFailure(const QString &engineText);
 
 // The letter's first recipient names: the raw text between the first opening
 // and the first closing tag; a missing tag, or a closing one before the

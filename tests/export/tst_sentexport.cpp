@@ -232,6 +232,15 @@ private slots:
         QVERIFY(unreadable.error().contains(QLatin1String("no such table")));
         QCOMPARE(readFile(path), QByteArray("vecchio\r\n"));
 
+        // The names come from the address book: its failure names it.
+        QVERIFY(m_db->exec(QStringLiteral("ALTER TABLE Rubrica RENAME TO RubricaAltrove")));
+        const Status noBook = SentExport::run(*m_db, profile(QStringLiteral("all"), false), QString(), path);
+        QVERIFY(m_db->exec(QStringLiteral("ALTER TABLE RubricaAltrove RENAME TO Rubrica")));
+        QVERIFY(!noBook);
+        QVERIFY2(noBook.error().startsWith(QStringLiteral("Impossibile leggere la rubrica.\r\n")),
+                 qPrintable(noBook.error()));
+        QCOMPARE(readFile(path), QByteArray("vecchio\r\n"));
+
         const QString under = path + QStringLiteral("/dentro.csv");
         const Status unwritable = SentExport::run(*m_db, profile(QStringLiteral("sms"), true), QString(), under);
         QVERIFY(!unwritable);
