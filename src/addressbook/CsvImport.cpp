@@ -67,6 +67,49 @@ QList<int> mappedColumns(const QStringList &firstRecord)
     return columns;
 }
 
+bool ControllaCampo(RecordBuffer &buffer, int entry, const QString &value)
+{
+    ContactFields &f = buffer.fields;
+    switch (entry) {
+    case Nome: f.nome = value; return true;
+    case Cognome: f.cognome = value; return true;
+    case RagioneSociale: f.ragionesociale = value; return true;
+    case Indirizzo: f.indirizzo = value; return true;
+    case Citta: f.citta = value; return true;
+    case Nazione: f.stato = value; return true;
+    case Provincia: f.provincia = ImportRules::province(value); return true;
+    case Cap:
+    case Email: {
+        const QString v = value.trimmed();
+        const bool good = entry == Cap ? ImportRules::isPostcode(v) : ImportRules::isEmail(v);
+        (entry == Cap ? f.cap : f.indirizzoemail) = good ? v : QStringLiteral("");
+        return good;
+    }
+    case Cellulare:
+    case Fisso:
+    case Fax: {
+        const QString v = ImportRules::normalisePhone(value);
+        const bool good = entry == Fisso ? ImportRules::isLandline(v) : ImportRules::isMobileOrFax(v);
+        QString &target = entry == Cellulare ? f.numerocellulare : entry == Fisso ? f.numerotelefonofisso : f.numerofax;
+        target = good ? v : QStringLiteral("");
+        return good;
+    }
+    case Nota:
+        // Several note columns join with CR LF in column order.
+        if (!buffer.noteStarted) {
+            f.altreinformazioni = value;
+            buffer.noteStarted = true;
+        } else if (!f.altreinformazioni.isEmpty()) {
+            f.altreinformazioni += CrLf + value;
+        } else {
+            f.altreinformazioni = value;
+        }
+        return true;
+    default:
+        return true;
+    }
+}
+
 Checked check(const QList<QStringList> &records, const QList<int> &columns, const QStringList &entries)
 {
     Checked out;
@@ -79,75 +122,18 @@ Checked check(const QList<QStringList> &records, const QList<int> &columns, cons
     int row = 0;
     for (const QStringList &record : records) {
         ++row;
-        ImportedContact contact;
-        ContactFields &f = contact.fields;
-        contact.codicerubrica = QStringLiteral("");
-        bool noteStarted = false;
-        auto fail = [&](int kind, const QString &value) {
-            out.failures.append({row, fieldList()[kind], value});
-        };
+        RecordBuffer buffer;
         for (int k = 0; k < columns.size() && k < kinds.size(); ++k) {
             const int kind = kinds[k];
             if (kind == NonImportare)
                 continue;
             const int column = columns[k];
             const QString value = column < record.size() ? record[column] : QStringLiteral("");
-            switch (kind) {
-            case Nome: f.nome = value; break;
-            case Cognome: f.cognome = value; break;
-            case RagioneSociale: f.ragionesociale = value; break;
-            case Indirizzo: f.indirizzo = value; break;
-            case Citta: f.citta = value; break;
-            case Nazione: f.stato = value; break;
-            case Provincia: f.provincia = ImportRules::province(value); break;
-            case Cap: {
-                const QString v = value.trimmed();
-                if (ImportRules::isPostcode(v)) {
-                    f.cap = v;
-                } else {
-                    f.cap = QStringLiteral("");
-                    fail(kind, value);
-                }
-                break;
-            }
-            case Email: {
-                const QString v = value.trimmed();
-                if (ImportRules::isEmail(v)) {
-                    f.indirizzoemail = v;
-                } else {
-                    f.indirizzoemail = QStringLiteral("");
-                    fail(kind, value);
-                }
-                break;
-            }
-            case Cellulare:
-            case Fisso:
-            case Fax: {
-                const QString v = ImportRules::normalisePhone(value);
-                const bool good = kind == Fisso ? ImportRules::isLandline(v) : ImportRules::isMobileOrFax(v);
-                QString &target = kind == Cellulare ? f.numerocellulare : kind == Fisso ? f.numerotelefonofisso : f.numerofax;
-                target = good ? v : QStringLiteral("");
-                if (!good)
-                    fail(kind, value);
-                break;
-            }
-            case Nota:
-                // Several note columns join with CR LF in column order.
-                if (!noteStarted) {
-                    f.altreinformazioni = value;
-                    noteStarted = true;
-                } else if (!f.altreinformazioni.isEmpty()) {
-                    f.altreinformazioni += CrLf + value;
-                } else {
-                    f.altreinformazioni = value;
-                }
-                break;
-            default:
-                break;
-            }
+            if (!ControllaCampo(buffer, kind, value))
+                out.failures.append({row, fieldList()[kind], value});
         }
-        if (ImportedContacts::hasContactData(f))
-            out.contacts.append(std::move(contact));
+        if (ImportedContacts::hasContactData(buffer.fields))
+            out.contacts.append({std::move(buffer.fields), QStringLiteral("")});
     }
     return out;
 }

@@ -35,6 +35,16 @@ struct Failure {
     QString value;
 };
 
+// One record on its way through the checks.
+struct RecordBuffer {
+    ContactFields fields;
+    bool noteStarted = false;
+};
+
+// Stores one value into the buffer by its entry (an index of fieldList());
+// false when the value failed its check, the column then left "".
+bool ControllaCampo(RecordBuffer &buffer, int entry, const QString &value);
+
 struct Checked {
     QList<ImportedContact> contacts; // the records to store, in file order
     QList<Failure> failures;

@@ -182,6 +182,30 @@ private slots:
         QCOMPARE(MessageBox::shown().first().icon, MessageBox::Critical);
     }
 
+    void workingCopyThatCannotBeMadeGoesBack()
+    {
+        const QString path = file("copia.csv", "Nome\r\nMario\r\n");
+        auto wz = wizard();
+        wz->Calventodir = m_dir.filePath(QStringLiteral("manca"));
+        wz->filetxt()->setText(path);
+        wz->Button_OK_Click();
+        QVERIFY(wz->inStepOne());
+        QCOMPARE(MessageBox::shown().size(), 1);
+        QVERIFY(MessageBox::shown().first().text.startsWith(
+            QStringLiteral("Impossibile preparare la copia di lavoro del file ") + path + QStringLiteral(":\r\n")));
+        QVERIFY(MessageBox::shown().first().text.size() > QString("Impossibile preparare la copia di lavoro del file :\r\n").size() + path.size());
+        QCOMPARE(MessageBox::shown().first().title, QStringLiteral("Errore"));
+    }
+
+    void enterInThePathBoxRunsOk()
+    {
+        auto wz = wizard();
+        wz->filetxt()->setText(file("invio.csv", "Nome\r\nMario\r\n"));
+        QTest::keyClick(wz->filetxt(), Qt::Key_Return);
+        QVERIFY(!wz->inStepOne());
+        QCOMPARE(wz->mapping()->fileFields(), QStringList{"Nome"});
+    }
+
     void rowsFollowTheFirstLineAndBackStartsAfresh()
     {
         const QString path = file("rubrica.csv", "\xEF\xBB\xBFNome;;Cognome\r\nMario;x;Rossi\r\n");

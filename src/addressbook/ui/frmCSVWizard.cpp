@@ -306,19 +306,40 @@ void frmCSVWizard::button_back_Click()
     showStep(true);
 }
 
+Result<QString> frmCSVWizard::PreparaFileTemp(const QString &path) const
+{
+    const QString copy = QDir(Calventodir).filePath(WorkingCopyName);
+    QFile::remove(copy);
+    QFile source(path);
+    if (!source.copy(copy))
+        return Result<QString>::fail(QStringLiteral("Impossibile preparare la copia di lavoro del file ") + path
+                                     + QStringLiteral(":") + CrLf + source.errorString());
+    return Result<QString>::ok(copy);
+}
+
+QString frmCSVWizard::FileVuoto(const QString &path)
+{
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly) && file.atEnd())
+        return QString();
+    return QStringLiteral("non vuoto");
+}
+
 void frmCSVWizard::CaricaCampiFile(const QString &path)
 {
     m_chosenPath = path;
-    const QString copy = QDir(Calventodir).filePath(WorkingCopyName);
-
-    // The working copy is a byte copy made anew each time: the file is read
-    // from it, once, so what the rows show is what is imported.
-    QFile::remove(copy);
-    QFile source(path);
-    if (!source.copy(copy)) {
-        MessageBox::show(this, QStringLiteral("Errore"), MessageBox::Critical,
-                         QStringLiteral("Impossibile preparare la copia di lavoro del file ") + path + QStringLiteral(":")
-                             + CrLf + source.errorString());
+    // The file is read from the working copy, once, so what the rows show
+    // is what is imported.
+    const Result<QString> made = PreparaFileTemp(path);
+    if (!made) {
+        MessageBox::show(this, QStringLiteral("Errore"), MessageBox::Critical, made.error());
+        button_back_Click();
+        return;
+    }
+    const QString copy = made.value();
+    if (FileVuoto(copy).isEmpty()) {
+        MessageBox::show(this, QStringLiteral("File vuoto"), MessageBox::Critical,
+                         QStringLiteral("Il file selezionato è vuoto."));
         button_back_Click();
         return;
     }
@@ -332,12 +353,6 @@ void frmCSVWizard::CaricaCampiFile(const QString &path)
     }
     const QByteArray bytes = working.readAll();
     working.close();
-    if (bytes.isEmpty()) {
-        MessageBox::show(this, QStringLiteral("File vuoto"), MessageBox::Critical,
-                         QStringLiteral("Il file selezionato è vuoto."));
-        button_back_Click();
-        return;
-    }
     CsvReader::Records parsed = CsvReader::parse(bytes);
     if (!parsed.ok()) {
         MessageBox::show(this, QStringLiteral("Errore"), MessageBox::Critical,

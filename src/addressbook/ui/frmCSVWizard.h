@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/Result.h"
+
 #include <QDialog>
 #include <QList>
 #include <QStringList>
@@ -33,6 +35,12 @@ public:
     static bool FileExist(const QString &asPath);
     // The text after the last path separator.
     static QString TrimPath(const QString &asPath);
+
+    // Makes the working copy Calventodir/temp.csv, a byte copy of the file,
+    // and returns its path; or the message saying why it could not.
+    Result<QString> PreparaFileTemp(const QString &path) const;
+    // "" for a file that holds nothing at all, else "non vuoto".
+    static QString FileVuoto(const QString &path);
 
     void Button_OK_Click();
     void button_back_Click();
