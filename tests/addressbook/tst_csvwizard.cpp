@@ -397,6 +397,27 @@ private slots:
         QVERIFY(Launcher::recorded().isEmpty());
     }
 
+    void bandButtonOpensTheWizardAndReloadsTheList()
+    {
+        const QString path = file("banda.csv", "Nome;Cognome\r\nMario;Rossi\r\nAnna;Verdi\r\n");
+        w->navigationItemClicked(QStringLiteral("RUBRICA"));
+        bool shown = false;
+        frmCSVWizard::setShownHook([&](frmCSVWizard *wz) {
+            shown = true;
+            QCOMPARE(wz->Calventodir, w->folders().tempFolder);
+            wz->filetxt()->setText(path);
+            wz->findChild<QPushButton *>(QStringLiteral("Button_OK"))->click();
+            map(*wz, {"Nome", "Cognome"});
+            wz->findChild<QPushButton *>(QStringLiteral("Button_OK"))->click();
+        });
+        w->page(QStringLiteral("RUBRICA"))->findChild<QPushButton *>(QStringLiteral("CSV_btn"))->click();
+        frmCSVWizard::setShownHook({});
+        QVERIFY(shown);
+        QCOMPARE(boxTexts(), (QStringList{countQuestion(2), Done}));
+        QCOMPARE(rows("nome, cognome"), (QStringList{"Mario|Rossi", "Anna|Verdi"}));
+        QCOMPARE(qobject_cast<FrameRUBRICA *>(w->page(QStringLiteral("RUBRICA")))->RubricaContactCount(), 2);
+    }
+
     void exportedFileImportsTheSameValues()
     {
         const QVariant null;
