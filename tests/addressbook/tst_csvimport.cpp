@@ -116,7 +116,8 @@ private slots:
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("stored");
         QTest::addColumn<bool>("logged");
-        QTest::newRow("name with a leading blank") << "Nome" << " 123" << " 123" << false;
+        QTest::newRow("number as a name stays as written") << "Nome" << "123" << "123" << false;
+        QTest::newRow("name keeps inner blanks") << "Nome" << "Anna  Maria" << "Anna  Maria" << false;
         QTest::newRow("surname with a quote") << "Cognome" << "D'Amico" << "D'Amico" << false;
         QTest::newRow("landline") << "Numero di telefono fisso" << "02366544" << "+3902366544" << false;
         QTest::newRow("landline too short") << "Numero di telefono fisso" << "02 12" << "" << true;

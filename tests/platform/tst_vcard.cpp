@@ -177,6 +177,28 @@ private slots:
         QCOMPARE(b->text(3, AddressBookSource::HomeRegion), std::optional<QString>(QStringLiteral("RM")));
     }
 
+    void lowerCaseTypesAndBareEmailPreference()
+    {
+        auto b = book("BEGIN:VCARD\r\nVERSION:3.0\r\nN:Neri;Luca;;;\r\n"
+                      "item1.EMAIL;type=INTERNET:primo@example.it\r\n"
+                      "item2.EMAIL;type=INTERNET;type=pref:preferito@example.it\r\n"
+                      "TEL;type=CELL;type=VOICE;type=pref:333 1112222\r\n"
+                      "TEL;type=WORK;type=VOICE:02 1234567\r\n"
+                      "TEL;type=FAX:02 7654321\r\n"
+                      "item3.ADR;type=HOME;type=pref:;;Via Po 2;Torino;TO;10100;Italia\r\n"
+                      "END:VCARD\r\n"
+                      "BEGIN:VCARD\r\nVERSION:2.1\r\nN:Gialli;Sara\r\nTEL;WORK;VOICE:06 111111\r\n"
+                      "TEL;VOICE:06 222222\r\nEMAIL;PREF;INTERNET:sara@example.it\r\nEND:VCARD\r\n");
+        QCOMPARE(b->text(1, AddressBookSource::EmailAddress), std::optional<QString>(QStringLiteral("preferito@example.it")));
+        QCOMPARE(b->text(1, AddressBookSource::MobilePhone), std::optional<QString>(QStringLiteral("333 1112222")));
+        // No home number and the only other plain number is a work one.
+        QVERIFY(!b->text(1, AddressBookSource::HomePhone));
+        QCOMPARE(b->text(1, AddressBookSource::PrimaryFax), std::optional<QString>(QStringLiteral("02 7654321")));
+        QCOMPARE(b->text(1, AddressBookSource::HomeCity), std::optional<QString>(QStringLiteral("Torino")));
+        QCOMPARE(b->text(2, AddressBookSource::HomePhone), std::optional<QString>(QStringLiteral("06 222222")));
+        QCOMPARE(b->text(2, AddressBookSource::EmailAddress), std::optional<QString>(QStringLiteral("sara@example.it")));
+    }
+
     void keysOfTheCards()
     {
         auto b = book(card30() + card40() + "BEGIN:VCARD\nVERSION:3.0\nORG:Solo Ditta\nEND:VCARD\n"
