@@ -2,6 +2,7 @@
 
 #include "app/StartupPassword.h"
 #include "common/Registry.h"
+#include "common/TextDecoding.h"
 #include "store/Database.h"
 
 #include <QDir>
@@ -46,20 +47,6 @@ Status Startup::prepareDataFolder(const Folders &f)
     return Status::ok();
 }
 
-namespace {
-
-QString decodeLocationFile(const QByteArray &bytes)
-{
-    QTextCodec *utf8 = QTextCodec::codecForName("UTF-8");
-    QTextCodec::ConverterState state(QTextCodec::ConvertInvalidToNull);
-    const QString text = utf8->toUnicode(bytes.constData(), int(bytes.size()), &state);
-    if (state.invalidChars == 0)
-        return text;
-    return QTextCodec::codecForName("Windows-1252")->toUnicode(bytes);
-}
-
-} // namespace
-
 Result<Startup::LocationReading> Startup::readLocationFile(const Folders &f)
 {
     LocationReading r;
@@ -73,7 +60,7 @@ Result<Startup::LocationReading> Startup::readLocationFile(const Folders &f)
                                                  .arg(QDir::toNativeSeparators(f.locationFile), file.errorString()));
     }
     r.fileFound = true;
-    const QString text = decodeLocationFile(file.readAll());
+    const QString text = TextDecoding::decodeUtf8OrWindows1252(file.readAll());
     file.close();
 
     QString sharedPath;

@@ -4,6 +4,8 @@
 #include "addressbook/ContactRepository.h"
 #include "addressbook/ui/ContactGridView.h"
 #include "addressbook/ui/ContactRowActions.h"
+#include "addressbook/ui/ImportaRubricaWindows.h"
+#include "addressbook/ui/frmCSVWizard.h"
 #include "addressbook/ui/frmexportCSV.h"
 #include "app/ui/Form1.h"
 #include "app/ui/PageFrame.h"
@@ -109,6 +111,8 @@ FrameRUBRICA::FrameRUBRICA(Form1 *form1, QWidget *parent)
 
     m_rowActions = new ContactRowActions(this);
     connect(this, &FrameRUBRICA::csvExportRequested, this, [this] { OpenCsvExportDialog(mainWindow()); });
+    connect(this, &FrameRUBRICA::csvImportRequested, this, [this] { OpenCsvImportWizard(mainWindow()); });
+    connect(this, &FrameRUBRICA::addressBookImportRequested, this, [this] { ImportaRubricaWindows(*mainWindow()); });
 }
 
 void FrameRUBRICA::setSearchTextColor(const QColor &color)

@@ -42,6 +42,7 @@ public:
     ContactGridView *SGridRUBRICA() const { return m_grid; }
     QLineEdit *FRAMERUBRICA_Cerca_tbx() const { return m_search; }
     PageFrame *frame() const { return m_frame; }
+    QProgressBar *ImportazioneDaRubricaWindowsProgressBar() const { return m_progress; }
     // The list's menu, icon clicks and deletions.
     ContactRowActions *rowActions() const { return m_rowActions; }
 

@@ -1,0 +1,185 @@
+// The CSV import of a 100,000-record file (header, 13 mapped columns, one
+// value in ten invalid) up to its commit: working copy, reading, checks and
+// one transaction of inserts; against libcsv parsing the same bytes plus one
+// prepared 14-column INSERT per record in one transaction on the same handle.
+#include "TestHome.h"
+
+#include "addressbook/CsvImport.h"
+#include "addressbook/CsvReader.h"
+#include "addressbook/ImportedContacts.h"
+#include "app/ui/Form1.h"
+#include "common/ui/MessageBox.h"
+#include "store/Database.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <csv.h>
+#include <cstdio>
+#include <functional>
+
+namespace {
+constexpr int Records = 100000;
+constexpr int Rounds = 3;
+
+const QStringList Entries{"Nome", "Cognome", "Ragione Sociale", "Indirizzo", "CAP", "Città", "Provincia (targa)",
+                          "Nazione", "Numero di cellulare", "Numero di telefono fisso", "Numero di fax", "E-mail",
+                          "Note"};
+
+QByteArray makeFile()
+{
+    QByteArray out = "Nome;Cognome;Ragione Sociale;Indirizzo;CAP;Citt\xC3\xA0;Provincia;Nazione;Cellulare;"
+                     "Telefono;Fax;E-mail;Note\r\n";
+    for (int r = 0; r < Records; ++r) {
+        QStringList v{QStringLiteral("Nome%1").arg(r), QStringLiteral("Cognome%1").arg(r),
+                      r % 5 ? QString() : QStringLiteral("\"Ditta; %1\"").arg(r), QStringLiteral("Via della Città %1").arg(r),
+                      QStringLiteral("00184"), QStringLiteral("Forlì"), QStringLiteral("FC"), QStringLiteral("Italia"),
+                      QStringLiteral("329 %1").arg(1000000 + r), QStringLiteral("02 %1").arg(366544 + r),
+                      QStringLiteral("0039 06 %1").arg(1000000 + r), QStringLiteral("u%1@example.it").arg(r),
+                      QStringLiteral("\"cliente dal 2008\r\nprezzo 5 €\"")};
+        // One value in ten fails its check (or, in a free text column, is just odd).
+        for (int c = 0; c < 13; ++c) {
+            if ((r * 13 + c) % 10 == 0)
+                v[c] = c == 4 ? QStringLiteral("184") : c == 11 ? QStringLiteral("u@") : QStringLiteral("12");
+        }
+        out += v.join(QLatin1Char(';')).toUtf8() + "\r\n";
+    }
+    return out;
+}
+
+double bestMs(const std::function<void()> &work, const std::function<void()> &reset)
+{
+    double best = 1e18;
+    for (int i = 0; i < Rounds; ++i) {
+        reset();
+        QElapsedTimer t;
+        t.start();
+        work();
+        best = std::min(best, t.nsecsElapsed() / 1e6);
+    }
+    return best;
+}
+
+struct Plain {
+    Statement *insert;
+    int field = 0;
+    qint64 rows = 0;
+    bool header = true;
+};
+
+void plainField(void *s, size_t len, void *data)
+{
+    auto *p = static_cast<Plain *>(data);
+    if (p->header)
+        return;
+    if (p->field < 13)
+        p->insert->bind(p->field + 1, QString::fromUtf8(static_cast<const char *>(s), qsizetype(s ? len : 0)));
+    ++p->field;
+}
+
+void plainRow(int, void *data)
+{
+    auto *p = static_cast<Plain *>(data);
+    if (p->header) {
+        p->header = false;
+        return;
+    }
+    p->insert->bind(14, QStringLiteral(""));
+    if (!p->insert->run())
+        qFatal("plain insert failed");
+    p->insert->reset();
+    p->field = 0;
+    ++p->rows;
+}
+
+qint64 plainImport(Database &db, const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        qFatal("cannot read the file");
+    const QByteArray bytes = f.readAll();
+    Transaction tx(db);
+    auto insert = db.prepare(QStringLiteral(
+        "INSERT INTO Rubrica (nome, cognome, ragionesociale, indirizzo, cap, citta, provincia, stato, "
+        "numerocellulare, numerotelefonofisso, numerofax, indirizzoemail, altreinformazioni, codicerubrica) "
+        "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)"));
+    if (!insert)
+        qFatal("%s", qPrintable(insert.error()));
+    Plain p{&insert.value()};
+    csv_parser parser;
+    csv_init(&parser, CSV_STRICT | CSV_STRICT_FINI);
+    csv_set_delim(&parser, ';');
+    if (csv_parse(&parser, bytes.constData(), size_t(bytes.size()), plainField, plainRow, &p) != size_t(bytes.size()))
+        qFatal("plain parse failed");
+    csv_fini(&parser, plainField, plainRow, &p);
+    csv_free(&parser);
+    if (!tx.commit())
+        qFatal("plain commit failed");
+    return p.rows;
+}
+
+// What Ok of the wizard's two steps does, without the boxes.
+qint64 ourImport(Database &db, const QString &path, const QString &tempFolder, qint64 *failures)
+{
+    const QString copy = QDir(tempFolder).filePath(QStringLiteral("temp.csv"));
+    QFile::remove(copy);
+    if (!QFile::copy(path, copy))
+        qFatal("working copy failed");
+    QFile f(copy);
+    if (!f.open(QIODevice::ReadOnly))
+        qFatal("cannot read the working copy");
+    const CsvReader::Records parsed = CsvReader::parse(f.readAll());
+    if (!parsed.ok())
+        qFatal("parse failed at line %d", parsed.badLine);
+    const QList<int> columns = CsvImport::mappedColumns(parsed.records.first());
+    const CsvImport::Checked checked = CsvImport::check(parsed.records.mid(1), columns, Entries);
+    qint64 progressCalls = 0;
+    auto stored = ImportedContacts::insertAll(db, checked.contacts, [&](qint64, qint64) { ++progressCalls; });
+    if (!stored)
+        qFatal("%s", qPrintable(stored.error()));
+    *failures = checked.failures.size();
+    return stored.value();
+}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    TestHome home;
+    QApplication app(argc, argv);
+    app.setOrganizationName(QStringLiteral("Calvento"));
+    app.setApplicationName(QStringLiteral("Revo"));
+    MessageBox::setTestMode(true);
+
+    Form1 form;
+    if (!form.startup())
+        qFatal("start-up failed");
+    Database &db = *form.database();
+    auto empty = [&] {
+        if (!db.exec(QStringLiteral("DELETE FROM Rubrica")))
+            qFatal("could not empty the address book");
+    };
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("rubrica.csv"));
+    const QByteArray bytes = makeFile();
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        qFatal("cannot write the file");
+    f.close();
+
+    qint64 ours = 0;
+    qint64 failures = 0;
+    const double oursMs = bestMs([&] { ours = ourImport(db, path, form.folders().tempFolder, &failures); }, empty);
+    qint64 plain = 0;
+    const double plainMs = bestMs([&] { plain = plainImport(db, path); }, empty);
+    if (ours != Records || plain != Records)
+        qFatal("record counts differ: %lld, %lld", ours, plain);
+
+    std::printf("file: %d records, %lld bytes; %lld values failed their checks\n", Records, qint64(bytes.size()),
+                failures);
+    std::printf("%-34s %9.1f ms   plain %9.1f ms   ratio %5.2f  (goal <= %.1f)\n", "CSV import up to the commit",
+                oursMs, plainMs, oursMs / plainMs, 2.0);
+    return 0;
+}

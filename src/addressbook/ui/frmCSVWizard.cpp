@@ -1,0 +1,449 @@
+#include "addressbook/ui/frmCSVWizard.h"
+
+#include "addressbook/CsvImport.h"
+#include "addressbook/CsvMappingModel.h"
+#include "addressbook/CsvReader.h"
+#include "addressbook/ui/FrameRUBRICA.h"
+#include "app/ui/Form1.h"
+#include "app/ui/PageFrame.h"
+#include "common/Log.h"
+#include "common/ui/Icons.h"
+#include "common/ui/MessageBox.h"
+#include "common/ui/PictureButton.h"
+#include "compose/ui/ShowErrorList.h"
+#include "platform/Launcher.h"
+#include "platform/ui/cCommonDialog.h"
+#include "service/Transmission.h"
+#include "store/Database.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString CrLf = QStringLiteral("\r\n");
+const QString WorkingCopyName = QStringLiteral("temp.csv");
+
+std::function<void(frmCSVWizard *)> &shownHook()
+{
+    static std::function<void(frmCSVWizard *)> hook;
+    return hook;
+}
+
+// The field chooser over an edited mapping cell: only the entries the row
+// may take. Enter and Tab commit, Esc cancels and leaves the cell as it was.
+class MappingDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const override
+    {
+        auto *combo = new QComboBox(parent);
+        combo->setObjectName(QStringLiteral("mapping_cmb"));
+        combo->setAccessibleName(QStringLiteral("Campo associato a Calvento Revo"));
+        combo->setCursor(Qt::PointingHandCursor);
+        if (auto *model = qobject_cast<const CsvMappingModel *>(index.model()))
+            combo->addItems(model->offeredFields(index.row()));
+        return combo;
+    }
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        auto *combo = static_cast<QComboBox *>(editor);
+        combo->setCurrentIndex(combo->findText(index.data(Qt::EditRole).toString()));
+    }
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+    {
+        const QString text = static_cast<QComboBox *>(editor)->currentText();
+        if (!text.isEmpty())
+            model->setData(index, text, Qt::EditRole);
+    }
+    void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option, const QModelIndex &) const override
+    {
+        editor->setGeometry(option.rect);
+    }
+};
+
+} // namespace
+
+void frmCSVWizard::setShownHook(std::function<void(frmCSVWizard *)> hook)
+{
+    shownHook() = std::move(hook);
+}
+
+frmCSVWizard::frmCSVWizard(Form1 *mainWindow, QWidget *parent) : QDialog(parent), m_main(mainWindow)
+{
+    setObjectName(QStringLiteral("frmCSVWizard"));
+    setWindowTitle(QStringLiteral("Importa file CSV"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setModal(true);
+    QFont f(QStringLiteral("Verdana"));
+    f.setPointSizeF(9.75);
+    setFont(f);
+
+    auto *frame = new PageFrame(QStringLiteral("Importa nominativi da file CSV"), this);
+    frame->setTitleIcon(Icons::pixmap(Icons::Glyph::ImportCsv, 32));
+    QWidget *body = frame->body();
+
+    m_intro = new QLabel(body);
+    m_intro->setObjectName(QStringLiteral("csvwizard_lbl1"));
+    m_path = new QLineEdit(body);
+    m_path->setObjectName(QStringLiteral("filetxt"));
+    m_path->setAccessibleName(QStringLiteral("File CSV da importare"));
+    m_browse = new PictureButton(QStringLiteral("&Sfoglia"), Icons::icon(Icons::Glyph::AddFile), body);
+    m_browse->setObjectName(QStringLiteral("sfoglia_btn"));
+    m_browse->picture()->setObjectName(QStringLiteral("btn_sfoglia"));
+    m_browse->setCursor(Qt::PointingHandCursor);
+    m_browse->setAutoDefault(false);
+    m_browse->setUp();
+    m_header = new QCheckBox(QStringLiteral("Intestazione dei campi nella prima riga"), body);
+    m_header->setObjectName(QStringLiteral("check_header"));
+    m_header->setCursor(Qt::PointingHandCursor);
+
+    m_mappingTitle = new QLabel(QStringLiteral("Associa i campi del file che vuoi importare nella rubrica di Calvento Revo"), body);
+    m_mappingTitle->setObjectName(QStringLiteral("csvwizard_lbl2"));
+    m_model = new CsvMappingModel(this);
+    m_grid = new QTableView(body);
+    m_grid->setObjectName(QStringLiteral("campi_vbalgrid"));
+    m_grid->setAccessibleName(m_mappingTitle->text());
+    m_grid->setModel(m_model);
+    m_grid->setItemDelegateForColumn(CsvMappingModel::ccsv, new MappingDelegate(m_grid));
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
+                            | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    m_grid->setShowGrid(false);
+    m_grid->setStyleSheet(QStringLiteral("QTableView::item { border-bottom: 1px solid #c0c0c0; }"));
+    m_grid->verticalHeader()->hide();
+    m_grid->horizontalHeader()->setStretchLastSection(true);
+    m_grid->setColumnWidth(CsvMappingModel::ctxt, 209);
+    m_grid->setColumnWidth(CsvMappingModel::ccsv, 209);
+    m_mappingTitle->setBuddy(m_grid);
+
+    m_progress = new QProgressBar(body);
+    m_progress->setObjectName(QStringLiteral("progbar"));
+    m_progress->setTextVisible(true);
+
+    auto *pathRow = new QHBoxLayout;
+    pathRow->addWidget(m_path, 1);
+    pathRow->addWidget(m_browse);
+    auto *layout = new QVBoxLayout(body);
+    layout->setContentsMargins(20, 12, 20, 10);
+    layout->addWidget(m_intro);
+    layout->addLayout(pathRow);
+    layout->addWidget(m_header);
+    layout->addWidget(m_mappingTitle);
+    layout->addWidget(m_grid, 1);
+    layout->addStretch(0);
+    layout->addWidget(m_progress);
+
+    QPushButton *ok = frame->addBottomButton(QStringLiteral("Button_OK"), QStringLiteral("Ok"));
+    QPushButton *cancel = frame->addBottomButton(QStringLiteral("Button_Annulla"), QStringLiteral("Annulla"));
+    m_back = frame->addBottomButton(QStringLiteral("button_back"), QStringLiteral("Indietro"), PageFrame::Left);
+    for (QPushButton *b : {ok, cancel, m_back}) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+
+    connect(ok, &QPushButton::clicked, this, &frmCSVWizard::Button_OK_Click);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_back, &QPushButton::clicked, this, &frmCSVWizard::button_back_Click);
+    connect(m_browse, &QPushButton::clicked, this, &frmCSVWizard::ScegliFileCSV);
+    connect(m_path, &QLineEdit::returnPressed, this, &frmCSVWizard::Button_OK_Click);
+
+    InizializzaWizard();
+    setFixedSize(560, 420);
+}
+
+void frmCSVWizard::InizializzaWizard()
+{
+    m_path->clear();
+    m_intro->setText(QStringLiteral("Scegli il file di rubrica CSV che desideri importare e poi clicca il pulsante") + CrLf
+                     + QStringLiteral("Ok per proseguire.") + CrLf + CrLf
+                     + QStringLiteral("I file CSV sono file di testo in cui i valori dei campi sono separati dal") + CrLf
+                     + QStringLiteral("carattere punto e virgola (;)") + CrLf);
+    m_failed = false;
+    m_records.clear();
+    m_columns.clear();
+    m_model->clear();
+    m_progress->hide();
+    m_header->setChecked(true);
+    showStep(true);
+    m_path->setFocus();
+}
+
+void frmCSVWizard::showStep(bool one)
+{
+    m_stepOne = one;
+    m_intro->setVisible(one);
+    m_path->setVisible(one);
+    m_browse->setVisible(one);
+    m_header->setVisible(one);
+    m_mappingTitle->setVisible(!one);
+    m_grid->setVisible(!one);
+    m_back->setVisible(!one);
+    if (one)
+        m_path->setFocus();
+    else
+        m_grid->setFocus();
+}
+
+void frmCSVWizard::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+    if (shownHook())
+        QTimer::singleShot(0, this, [this] {
+            if (shownHook())
+                shownHook()(this);
+        });
+}
+
+QString frmCSVWizard::TrimPath(const QString &asPath)
+{
+    qsizetype cut = asPath.lastIndexOf(QLatin1Char('/'));
+#ifdef Q_OS_WIN
+    cut = qMax(cut, asPath.lastIndexOf(QLatin1Char('\\')));
+#endif
+    return asPath.mid(cut + 1);
+}
+
+bool frmCSVWizard::iscsv(const QString &percorso)
+{
+    const QString name = TrimPath(percorso);
+    return name.mid(name.lastIndexOf(QLatin1Char('.')) + 1) == QLatin1String("csv");
+}
+
+bool frmCSVWizard::FileExist(const QString &asPath)
+{
+    return !asPath.isEmpty() && QFileInfo(asPath).isFile();
+}
+
+void frmCSVWizard::ScegliFileCSV()
+{
+    if (!m_main)
+        return;
+    // Filename is left as the last chooser set it: that name is proposed.
+    cCommonDialog &dialog = m_main->m_cHookDlg();
+    dialog.DialogTitle = QStringLiteral("Scegliere il CSV da importare");
+    dialog.CancelError = false;
+    dialog.flags = 6144;
+    dialog.Filter = QStringLiteral("CSV (Comma Separate Value) (*.csv)|*.csv");
+    dialog.FilterIndex = 1;
+    dialog.HookDialog = true;
+    dialog.ShowOpen(this);
+    m_path->setText(dialog.Filename);
+}
+
+void frmCSVWizard::Button_OK_Click()
+{
+    if (m_stepOne) {
+        const QString path = m_path->text();
+        if (path.isEmpty()) {
+            MessageBox::show(this, QStringLiteral("Errore"), MessageBox::Warning,
+                             QStringLiteral("Scegliere un file CSV da importare"));
+            return;
+        }
+        if (!FileExist(path) || !iscsv(path)) {
+            MessageBox::show(this, QStringLiteral("Errore"), MessageBox::Critical,
+                             QStringLiteral("Il file :  ") + path + QStringLiteral("  non esiste o non è un file CSV valido")
+                                 + CrLf + QStringLiteral("Controllare il percorso o il file e riprovare"));
+            return;
+        }
+        showStep(false);
+        CaricaCampiFile(path);
+        return;
+    }
+
+    if (!ImportaContatti())
+        return;
+    if (m_failed) {
+        m_failed = false;
+        QString text = QStringLiteral("Alcuni campi del file ") + WorkingCopyName
+                       + QStringLiteral(" non hanno superato la convalida e sono stati ignorati") + CrLf;
+        text += m_logPath.isEmpty() ? QStringLiteral("Impossibile scrivere il log: ") + m_logFailure
+                                    : QStringLiteral("Cliccare Ok per visualizzare il log");
+        MessageBox::show(this, QStringLiteral("Errore di importazione"), MessageBox::Critical, text);
+        if (!m_logPath.isEmpty())
+            Launcher::open(QUrl::fromLocalFile(m_logPath));
+    } else {
+        MessageBox::show(this, QStringLiteral("Importazione da rubrica CSV"), MessageBox::Information,
+                         QStringLiteral("Operazione completata correttamente"));
+    }
+    hide();
+    if (m_main) {
+        m_main->MostraFrame(QStringLiteral("HOME"));
+        m_main->MostraFrame(QStringLiteral("RUBRICA"));
+        if (auto *book = qobject_cast<FrameRUBRICA *>(m_main->page(QStringLiteral("RUBRICA"))))
+            book->CaricaRubrica();
+    }
+    accept();
+}
+
+void frmCSVWizard::button_back_Click()
+{
+    m_path->clear();
+    m_records.clear();
+    m_columns.clear();
+    m_model->clear();
+    m_header->setChecked(true);
+    showStep(true);
+}
+
+Result<QString> frmCSVWizard::PreparaFileTemp(const QString &path) const
+{
+    const QString copy = QDir(Calventodir).filePath(WorkingCopyName);
+    QFile::remove(copy);
+    QFile source(path);
+    if (!source.copy(copy))
+        return Result<QString>::fail(QStringLiteral("Impossibile preparare la copia di lavoro del file ") + path
+                                     + QStringLiteral(":") + CrLf + source.errorString());
+    return Result<QString>::ok(copy);
+}
+
+QString frmCSVWizard::FileVuoto(const QString &path)
+{
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly) && file.atEnd())
+        return QString();
+    return QStringLiteral("non vuoto");
+}
+
+void frmCSVWizard::CaricaCampiFile(const QString &path)
+{
+    m_chosenPath = path;
+    // The file is read from the working copy, once, so what the rows show
+    // is what is imported.
+    const Result<QString> made = PreparaFileTemp(path);
+    if (!made) {
+        MessageBox::show(this, QStringLiteral("Errore"), MessageBox::Critical, made.error());
+        button_back_Click();
+        return;
+    }
+    const QString copy = made.value();
+    if (FileVuoto(copy).isEmpty()) {
+        MessageBox::show(this, QStringLiteral("File vuoto"), MessageBox::Critical,
+                         QStringLiteral("Il file selezionato è vuoto."));
+        button_back_Click();
+        return;
+    }
+    QFile working(copy);
+    if (!working.open(QIODevice::ReadOnly)) {
+        MessageBox::show(this, QStringLiteral("Errore"), MessageBox::Critical,
+                         QStringLiteral("Il file ") + WorkingCopyName
+                             + QStringLiteral(" è utilizzato da un altro processo, chiudere il file e riprovare."));
+        button_back_Click();
+        return;
+    }
+    const QByteArray bytes = working.readAll();
+    working.close();
+    CsvReader::Records parsed = CsvReader::parse(bytes);
+    if (!parsed.ok()) {
+        MessageBox::show(this, QStringLiteral("Errore"), MessageBox::Critical,
+                         QStringLiteral("Il file ") + path
+                             + QStringLiteral(" non è un file CSV valido: controllare le virgolette alla riga ")
+                             + QString::number(parsed.badLine) + QStringLiteral("."));
+        button_back_Click();
+        return;
+    }
+    m_records = std::move(parsed.records);
+    const QStringList first = m_records.isEmpty() ? QStringList() : m_records.first();
+    m_columns = CsvImport::mappedColumns(first);
+    QStringList shown;
+    for (int c : m_columns)
+        shown << first[c];
+    m_model->setFileFields(shown);
+    if (m_model->rowCount() > 0)
+        m_grid->setCurrentIndex(m_model->index(0, CsvMappingModel::ccsv));
+}
+
+bool frmCSVWizard::ImportaContatti()
+{
+    const QStringList chosen = m_model->chosenFields();
+    bool allSkipped = !chosen.isEmpty();
+    for (const QString &c : chosen)
+        allSkipped = allSkipped && c == CsvImport::NotImported;
+    if (allSkipped
+        && MessageBox::show(this, QStringLiteral("Informazione"), MessageBox::Information,
+                            QStringLiteral(" Non verranno importati  nominativi perchè tutti i campi sono nello stato "
+                                           "< Non Importare >, continuare?"),
+                            QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok)
+               != QMessageBox::Ok)
+        return false;
+
+    m_logPath.clear();
+    m_logFailure.clear();
+    if (allSkipped)
+        return true;
+
+    const QList<QStringList> records = m_header->isChecked() ? m_records.mid(1) : m_records;
+    const qint64 n = records.size();
+    if (n <= 0) {
+        MessageBox::show(this, QStringLiteral("Informazione"), MessageBox::Warning,
+                         QStringLiteral("Il file non contiene nominativi."));
+        return false;
+    }
+    // The count is written with a sign position: two blanks before the digits.
+    if (MessageBox::show(this, QStringLiteral("Informazione"), MessageBox::Information,
+                         QStringLiteral("Verranno importati  ") + QString::number(n) + QStringLiteral(" nominativi.")
+                             + CrLf + QStringLiteral("Continuare?"),
+                         QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok)
+        != QMessageBox::Ok)
+        return false;
+
+    auto db = m_main ? m_main->database() : nullptr;
+    if (!db)
+        return false;
+    m_progress->setRange(0, int(qMin<qint64>(n, INT_MAX)));
+    m_progress->setValue(0);
+    m_progress->show();
+    auto progress = [this](qint64 done, qint64 total) {
+        // A repaint every percent is enough to show life.
+        const int percent = Transmission::progressPercent(done, total);
+        if (done != total && percent == Transmission::progressPercent(done - 1, total) && done > 0)
+            return;
+        m_progress->setValue(int(qMin<qint64>(done, INT_MAX)));
+        m_progress->setFormat(QStringLiteral("Importazione da file CVS a Rubrica di Calvento Revo - %1%").arg(percent));
+        m_progress->repaint();
+    };
+
+    const QDateTime started = QDateTime::currentDateTime();
+    const CsvImport::Checked checked = CsvImport::check(records, m_columns, chosen);
+    const auto stored = ImportedContacts::insertAll(*db, checked.contacts, progress);
+    if (!stored) {
+        ShowErrorList(this, {stored.error()});
+        return false;
+    }
+    if (!checked.failures.isEmpty()) {
+        m_failed = true;
+        auto log = CsvImport::writeLog(Log::folder(), started, m_chosenPath, checked.failures);
+        if (log)
+            m_logPath = log.value();
+        else
+            m_logFailure = log.error();
+    }
+    return true;
+}
+
+void OpenCsvImportWizard(Form1 *mainWindow)
+{
+    frmCSVWizard dialog(mainWindow, mainWindow);
+    dialog.Calventodir = mainWindow->folders().tempFolder;
+    dialog.exec();
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "common/Result.h"
+
+#include <QDialog>
+#include <QList>
+#include <QStringList>
+#include <functional>
+
+class CsvMappingModel;
+class Form1;
+class PictureButton;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QTableView;
+
+// The CSV import wizard ("Importa file CSV"). Step 1: the file and whether
+// its first line names the fields. Step 2: one mapping row per non-empty
+// first-line value, each choosing the address-book field of that column;
+// Ok imports, reports, shows the reloaded address book and closes.
+class frmCSVWizard : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmCSVWizard(Form1 *mainWindow, QWidget *parent = nullptr);
+
+    // The folder of the working copy temp.csv (the data folder's temp).
+    QString Calventodir;
+
+    // True when the file part's text after its last "." (the whole part
+    // without one) is exactly "csv".
+    static bool iscsv(const QString &percorso);
+    static bool FileExist(const QString &asPath);
+    // The text after the last path separator.
+    static QString TrimPath(const QString &asPath);
+
+    // Makes the working copy Calventodir/temp.csv, a byte copy of the file,
+    // and returns its path; or the message saying why it could not.
+    Result<QString> PreparaFileTemp(const QString &path) const;
+    // "" for a file that holds nothing at all, else "non vuoto".
+    static QString FileVuoto(const QString &path);
+
+    void Button_OK_Click();
+    void button_back_Click();
+    void ScegliFileCSV();
+
+    bool inStepOne() const { return m_stepOne; }
+    QLineEdit *filetxt() const { return m_path; }
+    QCheckBox *check_header() const { return m_header; }
+    QTableView *campi_vbalgrid() const { return m_grid; }
+    CsvMappingModel *mapping() const { return m_model; }
+    QProgressBar *progbar() const { return m_progress; }
+
+    // Test seam: called with the wizard each time one is shown.
+    static void setShownHook(std::function<void(frmCSVWizard *)> hook);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void InizializzaWizard();
+    void showStep(bool one);
+    void CaricaCampiFile(const QString &path);
+    // The import run: false when it stopped at a question, found no
+    // contact or failed (the wizard then stays in step 2).
+    bool ImportaContatti();
+
+    Form1 *m_main;
+    bool m_stepOne = true;
+    bool m_failed = false;
+    QString m_logFailure; // the system's text when the log could not be written
+    QString m_logPath;
+    QString m_chosenPath;
+    QList<QStringList> m_records;
+    QList<int> m_columns;
+
+    QLabel *m_intro;
+    QLineEdit *m_path;
+    PictureButton *m_browse;
+    QCheckBox *m_header;
+    QLabel *m_mappingTitle;
+    QTableView *m_grid;
+    CsvMappingModel *m_model;
+    QProgressBar *m_progress;
+    QPushButton *m_back;
+};
+
+// The address-book page's "Importa da file CSV": the wizard, modal.
+void OpenCsvImportWizard(Form1 *mainWindow);
