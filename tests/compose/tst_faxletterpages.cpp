@@ -1,5 +1,6 @@
 #include "TestMain.h"
 
+#include "addressbook/ui/AggiungiDestinatariDaRubrica.h"
 #include "app/ui/Form1.h"
 #include "common/DateCodes.h"
 #include "common/ui/MessageBox.h"
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -111,6 +113,7 @@ private slots:
         PopupMenu::clear();
         cCommonDialog::clearTestState();
         m_opened.urls.clear();
+        AggiungiDestinatariDaRubrica::setShownHook({});
         m_main->state().isResending = false;
         m_main->state().DoNotRemoveAttachments = true;
         QVERIFY(db().exec(QStringLiteral("DELETE FROM MessaggiDaInviare")));
@@ -228,6 +231,65 @@ private slots:
         m_main->MostraFrame(QStringLiteral("FAX"));
         QVERIFY(box->text() != QStringLiteral("01/01/2030 10:00:00"));
         QCOMPARE(fax()->recipientGrid()->recipientModel()->rowCount(), 0);
+    }
+
+    void faxContactPickedTwiceStandsTwice()
+    {
+        const qint64 id = addContact(QStringLiteral("Anna"), QStringLiteral("+39021111111"), QStringLiteral("00100"));
+        const qint64 noFax = addContact(QStringLiteral("Bruno"), QString(), QStringLiteral("00100"));
+        m_main->MostraFrame(QStringLiteral("FAX"));
+        AggiungiDestinatariDaRubrica::setShownHook([&](AggiungiDestinatariDaRubrica *picker) {
+            picker->selectContacts({id, noFax});
+            child<QPushButton>(picker, "Button_OK")->click();
+        });
+        // A typed row left without a number goes when contacts are picked.
+        fax()->recipientGrid()->recipientModel()->append({});
+        child<QPushButton>(fax(), "FAX_rubrica_btn")->click();
+        child<QPushButton>(fax(), "FAX_rubrica_btn")->click();
+        NumberRecipientModel *model = fax()->recipientGrid()->recipientModel();
+        QCOMPARE(model->rowCount(), 2);
+        for (int row = 0; row < 2; ++row) {
+            QCOMPARE(model->recipient(row).id, QString::number(id));
+            QCOMPARE(model->recipient(row).name, QStringLiteral("Rossi Anna"));
+            QCOMPARE(model->recipient(row).number, QStringLiteral("+39021111111"));
+        }
+    }
+
+    void letterLoadsHandedOverContactsInBatches()
+    {
+        QList<qint64> ids;
+        for (int i = 0; i < 120; ++i)
+            ids << addContact(QStringLiteral("N%1").arg(i), QString(), QStringLiteral("00100"));
+        QStringList text;
+        for (qint64 id : ids)
+            text << QString::number(id);
+        auto *bar = m_main->page(QStringLiteral("RUBRICA"))->findChild<QProgressBar *>(
+            QStringLiteral("ImportazioneDaRubricaWindowsProgressBar"));
+        QVERIFY(bar);
+        m_main->ElencoIDContattiXInvio()->setText(text.join(QLatin1Char(',')));
+        m_main->MostraFrame(QStringLiteral("POSTA"));
+        QCOMPARE(posta()->recipientModel()->rowCount(), 120);
+        QCOMPARE(bar->maximum(), 120);
+        QCOMPARE(bar->value(), 120);
+        QCOMPARE(bar->format(), QStringLiteral("Caricamento indirizzi di Posta - 100%"));
+        QVERIFY(bar->isHidden());
+        QCOMPARE(HandedOverRecipients::batches(ids).size(), 3);
+        QCOMPARE(HandedOverRecipients::batches(ids).at(2).size(), 19);
+
+        // The grid's menu removes only the selected row, after Yes.
+        QTableView *grid = posta()->recipientGrid();
+        grid->setCurrentIndex(grid->model()->index(1, 0));
+        PopupMenu::preChoose(QStringLiteral("CancellaContatti"));
+        MessageBox::preAnswer(QMessageBox::No);
+        clickCell(grid, 1, Qt::RightButton);
+        QCOMPARE(posta()->recipientModel()->rowCount(), 120);
+        PopupMenu::preChoose(QStringLiteral("CancellaContatti"));
+        MessageBox::preAnswer(QMessageBox::Yes);
+        clickCell(grid, 1, Qt::RightButton);
+        QCOMPARE(posta()->recipientModel()->rowCount(), 119);
+        QCOMPARE(posta()->recipientModel()->recipients().at(1).nome, QStringLiteral("N2"));
+        QCOMPARE(MessageBox::shown().last().title, QStringLiteral("Richiesta Conferma Cancellazione"));
+        QCOMPARE(PopupMenu::shown().last().captions.last(), QStringLiteral("&Elimina"));
     }
 
     void storedFaxFillsThePageAndIsRewritten()
