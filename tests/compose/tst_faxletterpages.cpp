@@ -336,8 +336,9 @@ private slots:
         letter.ref = {QStringLiteral("6"), StoredOrigin::Archive, QStringLiteral("04/04/2026")};
         letter.recipients = *PostalRecipientsXml::read(QStringLiteral(
             "<destinatari><destinatario><nome>Anna</nome><cognome>Verdi</cognome></destinatario></destinatari>"));
+        // Box limits are for typing: a stored province longer than two letters loads whole.
         letter.sender = {QStringLiteral("Bianchi"), QStringLiteral("Via Po 2"), QStringLiteral("10100"),
-                         QStringLiteral("Torino"), QStringLiteral("TO"), QStringLiteral("Italia")};
+                         QStringLiteral("Torino"), QStringLiteral("Torino"), QStringLiteral("Italia")};
         letter.text = QStringLiteral("riga\r\nriga");
         letter.kindText = QStringLiteral("Raccomandata");
         letter.colour = true;
@@ -345,6 +346,7 @@ private slots:
         posta()->loadStored(letter);
         m_main->MostraFrame(QStringLiteral("POSTA"));
         QCOMPARE(child<QLineEdit>(posta(), "InviaPOSTA_Mittente_tbx")->text(), QStringLiteral("Bianchi"));
+        QCOMPARE(child<QLineEdit>(posta(), "InviaPOSTA_Provincia_tbx")->text(), QStringLiteral("Torino"));
         QCOMPARE(child<QLabel>(posta(), "Label3_11")->text(),
                  QStringLiteral("Data spedizione/elaborazione(Già inviato il 04/04/2026)"));
         QCOMPARE(posta()->letterText(), QStringLiteral("riga\r\nriga"));

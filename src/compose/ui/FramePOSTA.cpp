@@ -7,6 +7,7 @@
 #include "common/ui/MessageBox.h"
 #include "common/ui/PictureButton.h"
 #include "common/ui/PopupMenu.h"
+#include "common/ui/TypingLimit.h"
 #include "compose/DatiAmministratore.h"
 #include "compose/LetterSend.h"
 #include "compose/ui/AttachmentList.h"
@@ -47,7 +48,7 @@ QLineEdit *senderBox(const QString &name, int maxLength, QWidget *parent)
 {
     auto *box = new QLineEdit(parent);
     box->setObjectName(name);
-    box->setMaxLength(maxLength);
+    setTypingLimit(box, maxLength);
     return box;
 }
 
@@ -352,12 +353,12 @@ void FramePOSTA::onTextChanged()
 
 void FramePOSTA::setSender(const LetterSender &s)
 {
-    m_mittente->setText(s.mittente);
-    m_indirizzo->setText(s.indirizzo);
-    m_cap->setText(s.cap);
-    m_citta->setText(s.citta);
-    m_provincia->setText(s.provincia);
-    m_stato->setText(s.stato);
+    setStoredText(m_mittente, s.mittente);
+    setStoredText(m_indirizzo, s.indirizzo);
+    setStoredText(m_cap, s.cap);
+    setStoredText(m_citta, s.citta);
+    setStoredText(m_provincia, s.provincia);
+    setStoredText(m_stato, s.stato);
 }
 
 LetterSender FramePOSTA::sender() const
