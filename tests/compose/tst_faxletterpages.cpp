@@ -410,6 +410,30 @@ private slots:
         QCOMPARE(posta()->recipientModel()->rowCount(), 1);
     }
 
+    void postalDialogKeepsItsRecipientWhenTheContactCannotBeStored()
+    {
+        m_main->MostraFrame(QStringLiteral("POSTA"));
+        QVERIFY(db().exec(QStringLiteral("CREATE TEMP TRIGGER refuse_contact BEFORE INSERT ON Rubrica "
+                                         "BEGIN SELECT RAISE(ABORT, 'rubrica bloccata'); END")));
+        bool stayedOpen = false;
+        answerDialog({QStringLiteral("Mario"), QStringLiteral("Rossi"), QString(), QStringLiteral("Via Roma 1"),
+                      QStringLiteral("00100"), QStringLiteral("Roma"), QStringLiteral("RM"), QStringLiteral("Italia")},
+                     true);
+        QTimer::singleShot(0, [&stayedOpen] {
+            auto *dialog = QApplication::activeModalWidget();
+            stayedOpen = dialog && dialog->isVisible();
+            if (dialog)
+                child<QPushButton>(dialog, "Button_Annulla")->click();
+        });
+        posta()->AggiungiDestinatarioPOSTA();
+        QVERIFY(db().exec(QStringLiteral("DROP TRIGGER temp.refuse_contact")));
+        QVERIFY(stayedOpen);
+        QVERIFY(MessageBox::shown().last().text.contains(QStringLiteral("rubrica bloccata")));
+        QCOMPARE(MessageBox::shown().last().title, QStringLiteral("Operazione non eseguita"));
+        QCOMPARE(posta()->recipientModel()->rowCount(), 0);
+        QCOMPARE(db().scalar(QStringLiteral("SELECT count(*) FROM Rubrica")).value().toInt(), 0);
+    }
+
     void letterRoadQueuesAndKeepsTheSender()
     {
         m_main->MostraFrame(QStringLiteral("POSTA"));
