@@ -1,5 +1,7 @@
 #include "export/ExportProgress.h"
 
+#include "common/ProgressPercent.h"
+
 namespace ExportProgress {
 
 qint64 maximum(qint64 rowCount)
@@ -9,14 +11,7 @@ qint64 maximum(qint64 rowCount)
 
 int percent(qint64 value, qint64 maximum)
 {
-    if (maximum <= 0)
-        return 0;
-    const qint64 scaled = 100 * value;
-    qint64 q = scaled / maximum;
-    const qint64 twiceRest = 2 * (scaled % maximum);
-    if (twiceRest > maximum || (twiceRest == maximum && q % 2 != 0))
-        ++q;
-    return int(q);
+    return progressPercent(value, maximum);
 }
 
 QString text(qint64 value, qint64 maximum)

@@ -8,7 +8,7 @@
 #include "compose/ui/ShowErrorList.h"
 #include "platform/AddressBookSource.h"
 #include "platform/ui/cCommonDialog.h"
-#include "service/Transmission.h"
+#include "common/ProgressPercent.h"
 #include "store/Database.h"
 
 #include <QProgressBar>
@@ -61,7 +61,7 @@ void ImportaRubricaWindows(Form1 &main, AddressBookSource &source)
         if (!bar)
             return;
         bar->setValue(int(value));
-        bar->setFormat(QStringLiteral("Importazione da Rubrica - %1%").arg(Transmission::progressPercent(value, maximum)));
+        bar->setFormat(QStringLiteral("Importazione da Rubrica - %1%").arg(progressPercent(value, maximum)));
         bar->repaint();
     };
     if (bar) {

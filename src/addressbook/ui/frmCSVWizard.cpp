@@ -13,7 +13,7 @@
 #include "compose/ui/ShowErrorList.h"
 #include "platform/Launcher.h"
 #include "platform/ui/cCommonDialog.h"
-#include "service/Transmission.h"
+#include "common/ProgressPercent.h"
 #include "store/Database.h"
 
 #include <QCheckBox>
@@ -415,8 +415,8 @@ bool frmCSVWizard::ImportaContatti()
     m_progress->show();
     auto progress = [this](qint64 done, qint64 total) {
         // A repaint every percent is enough to show life.
-        const int percent = Transmission::progressPercent(done, total);
-        if (done != total && percent == Transmission::progressPercent(done - 1, total) && done > 0)
+        const int percent = progressPercent(done, total);
+        if (done != total && percent == progressPercent(done - 1, total) && done > 0)
             return;
         m_progress->setValue(int(qMin<qint64>(done, INT_MAX)));
         m_progress->setFormat(QStringLiteral("Importazione da file CVS a Rubrica di Calvento Revo - %1%").arg(percent));
