@@ -18,7 +18,11 @@
 #include "common/MailTo.h"
 #include "common/Settings.h"
 #include "common/ui/MessageBox.h"
+#include "compose/ui/FrameFAX.h"
+#include "compose/ui/FramePOSTA.h"
 #include "compose/ui/FrameSMS.h"
+#include "compose/ui/NumberRecipientGrid.h"
+#include "compose/ui/PostalRecipientModel.h"
 #include "compose/ui/NumberRecipientModel.h"
 #include "store/Database.h"
 
@@ -109,6 +113,26 @@ class ContactActionsTest : public QObject {
         for (const NumberRecipient &r : sms()->recipientModel()->recipients())
             out << r.name;
         return out;
+    }
+    QStringList faxNames() const
+    {
+        auto *fax = qobject_cast<FrameFAX *>(w->page(QStringLiteral("FAX")));
+        QStringList out;
+        for (const NumberRecipient &r : fax->recipientGrid()->recipientModel()->recipients())
+            out << r.name + QLatin1Char('=') + r.number;
+        return out;
+    }
+    FramePOSTA *letter() const { return qobject_cast<FramePOSTA *>(w->page(QStringLiteral("POSTA"))); }
+    QStringList letterNames() const
+    {
+        QStringList out;
+        for (const PostalRecipient &r : letter()->recipientModel()->recipients())
+            out << r.cognome + QLatin1Char(' ') + r.nome + QLatin1Char('/') + r.ragionesociale;
+        return out;
+    }
+    QString letterKind() const
+    {
+        return letter()->findChild<QComboBox *>(QStringLiteral("InviaPOSTA_TipoLettera_Cbox"))->currentText();
     }
     QString smsKind() const
     {
@@ -309,10 +333,14 @@ private slots:
         }
 
         const qint64 a = add({{"nome", "Mario"}, {"cognome", "Rossi"}, {"numerocellulare", "+393331112222"},
-                              {"indirizzoemail", "mario@example.it"}});
-        const qint64 b = add({{"nome", "Anna"}, {"cognome", "Bianchi"}, {"numerocellulare", ""}});
+                              {"indirizzoemail", "mario@example.it"}, {"numerofax", "+39061234567"},
+                              {"indirizzo", "Via Roma 1"}, {"cap", "00100"}, {"citta", "Roma"}, {"provincia", "RM"}});
+        const qint64 b = add({{"nome", "Anna"}, {"cognome", "Bianchi"}, {"numerocellulare", ""},
+                              {"numerofax", "+39027654321"}, {"indirizzo", "Via Po 2"}, {"cap", "20100"},
+                              {"citta", "Milano"}});
         const qint64 c = add({{"ragionesociale", "Alfa Srl"}, {"nome", "Gino"}, {"cognome", "Neri"},
-                              {"numerocellulare", "+393334445555"}});
+                              {"numerocellulare", "+393334445555"}, {"indirizzo", "Corso Italia 3"},
+                              {"cap", "10100"}, {"citta", "Torino"}, {"provincia", "TO"}});
         openBook();
         sms()->chooseKind(QStringLiteral("SMS Normal"));
         w->ElencoIDContattiXInvio()->setText(QStringLiteral("untouched"));
@@ -332,6 +360,15 @@ private slots:
             QCOMPARE(smsKind(), kind);
             // Two of the three have a mobile number.
             QCOMPARE(smsNames(), (QStringList{"Rossi Mario", "Alfa Srl Neri Gino"}));
+        }
+        if (page == QLatin1String("FAX")) {
+            // Two of the three have a fax number.
+            QCOMPARE(faxNames(), (QStringList{"Rossi Mario=+39061234567", "Bianchi Anna=+39027654321"}));
+        }
+        if (page == QLatin1String("POSTA")) {
+            QCOMPARE(letterKind(), kind);
+            // Anna has no province: not a postal address.
+            QCOMPARE(letterNames(), (QStringList{"Rossi Mario/", "Neri Gino/Alfa Srl"}));
         }
         QVERIFY(boxTexts().isEmpty());
     }
