@@ -205,7 +205,8 @@ private slots:
                  QStringLiteral("OK - +393331112222|OK - +393339998888"));
         QCOMPARE(count(QStringLiteral("DatiAmministratore")), 1);
         QVERIFY(child<QAbstractItemView>("ArchMessaggiInviati_Grid")->model()->rowCount() >= 1);
-        QVERIFY(w->state().sPassword == Password);
+        // The password served this transmission only: the next one asks again.
+        QVERIFY(w->state().sPassword.isEmpty());
         QVERIFY(!w->state().AnnullaButton);
         QTRY_VERIFY_WITH_TIMEOUT(!sendItemBold(), 30000);
     }
@@ -223,7 +224,7 @@ private slots:
         QVERIFY(MessageBox::shown().at(1).text.contains(QStringLiteral("Uno o più messaggi non sono stati inviati correttamente.")));
         QCOMPARE(count(QStringLiteral("MessaggiDaInviare")), 1);
         QCOMPARE(w->database()->scalar(QStringLiteral("SELECT risultato FROM MessaggiInviati ORDER BY ID DESC LIMIT 1")).value().toString(),
-                 QStringLiteral("KO - Credito Insufficiente per la spedizione."));
+                 QStringLiteral("KO - Credito Insufficiente per la spedizione.|KO - 276 - +393330000001"));
     }
 
     void cancelledLoginSendsNothing()
