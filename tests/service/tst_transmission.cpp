@@ -379,6 +379,61 @@ private slots:
         QCOMPARE(m_fixture.service.lastRequest().value(QStringLiteral("Destinatario")), QStringLiteral("+393330000009"));
     }
 
+    void oversizedPackageIsRefusedUnread_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<qint64>("limit"); // 0: the shipped default
+        QTest::addColumn<QList<qint64>>("sizes");
+        QTest::newRow("fax, two files over the limit together") << QStringLiteral("FAX") << qint64(1000) << QList<qint64>{600, 600};
+        QTest::newRow("letter, one file over the limit") << QStringLiteral("PRIORITARIA") << qint64(1000) << QList<qint64>{1001};
+        QTest::newRow("voice, one file over the limit") << QStringLiteral("VOCE") << qint64(1000) << QList<qint64>{1001};
+        QTest::newRow("fax, a 600 MB document") << QStringLiteral("FAX") << qint64(0) << QList<qint64>{600LL * 1024 * 1024};
+    }
+
+    void oversizedPackageIsRefusedUnread()
+    {
+        QFETCH(QString, kind);
+        QFETCH(qint64, limit);
+        QFETCH(QList<qint64>, sizes);
+        if (limit > 0)
+            Settings::setValue(QStringLiteral("service/maxPackageBytes"), limit);
+        const auto restore = qScopeGuard([] { Settings::setValue(QStringLiteral("service/maxPackageBytes"), QVariant()); });
+        QStringList files;
+        for (qint64 size : sizes) {
+            // Sparse: a large size costs no disk, and reading it would cost the memory.
+            QFile f(m_dir.filePath(QStringLiteral("allegato%1-%2.pdf").arg(m_count).arg(files.size())));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QVERIFY(f.resize(size));
+            files << f.fileName();
+        }
+        const QString list = files.join(QLatin1Char(';'));
+        queue({{QStringLiteral("dtcoda"), QStringLiteral("2024/3/5 09:07:02")}, {QStringLiteral("tipomessaggio"), kind},
+               {QStringLiteral("FAXdestinatario"), QStringLiteral("+39021234567")}, {QStringLiteral("FAXelencofiles"), list},
+               {QStringLiteral("POSTAFileNamesStr"), list}, {QStringLiteral("PHONEDestinatario"), QStringLiteral("+390611111111")},
+               {QStringLiteral("PHONEElencofiles"), list}, {QStringLiteral("DeliveryTime"), QStringLiteral("05/03/2024 10:00:00")}});
+        sms(QStringLiteral("+393330000009")); // the walk goes on with the next row
+        const TransmissionOutcome out = transmit();
+        QVERIFY(out.failed);
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT risultato FROM MessaggiInviati ORDER BY ID LIMIT 1")).value().toString(),
+                 QStringLiteral("KO - locale - Allegato troppo grande"));
+        QCOMPARE(queued(), 1);
+        QCOMPARE(m_fixture.service.requests().size(), 1);
+        QCOMPARE(m_fixture.service.lastRequest().value(QStringLiteral("Destinatario")), QStringLiteral("+393330000009"));
+    }
+
+    void packageAtTheLimitIsSent()
+    {
+        Settings::setValue(QStringLiteral("service/maxPackageBytes"), 10);
+        const auto restore = qScopeGuard([] { Settings::setValue(QStringLiteral("service/maxPackageBytes"), QVariant()); });
+        queue({{QStringLiteral("dtcoda"), QStringLiteral("2024/3/5 09:07:02")}, {QStringLiteral("tipomessaggio"), QStringLiteral("FAX")},
+               {QStringLiteral("FAXdestinatario"), QStringLiteral("+39021234567")},
+               {QStringLiteral("FAXelencofiles"), file(QStringLiteral("dieci.pdf"), "0123456789")},
+               {QStringLiteral("DeliveryTime"), QStringLiteral("05/03/2024 10:00:00")}});
+        transmit();
+        QCOMPARE(m_fixture.service.lastRequest().filesData, QByteArray("0123456789") + '\0');
+        QCOMPARE(queued(), 0);
+    }
+
     void serviceFaultsKeepTheRowQueued_data()
     {
         QTest::addColumn<int>("fault");
