@@ -314,6 +314,44 @@ private slots:
         QCOMPARE(shownPercents, (QList<int>{0, 12, 25, 38, 50, 62, 75, 88, 100}));
     }
 
+    // Presses that do not come from the blocked mouse or keyboard, as an
+    // accessibility tool makes them: the send item and the other items do
+    // nothing while the queue is walked.
+    void programmaticPressesDoNothingWhileTheQueueIsWalked()
+    {
+        QVERIFY(w->database()->exec(QStringLiteral("DELETE FROM MessaggiDaInviare")));
+        for (int i = 1; i <= 4; ++i)
+            queueSms(QStringLiteral("+39333000000%1").arg(i), QStringLiteral("2024/3/5 09:07:0%1").arg(i));
+        m_fixture.service.reset();
+        m_fixture.service.addAccount(User, Password);
+        m_fixture.service.setFault(FakeService::Fault::SlowAnswer, 100);
+        bool tried = false;
+        QString pageAfterPresses;
+        QTimer meddle;
+        meddle.setInterval(10);
+        connect(&meddle, &QTimer::timeout, this, [&] {
+            if (tried || currentPage() != QLatin1String("FrameINVIOINCORSO") || m_fixture.service.requests().size() < 2)
+                return;
+            tried = true;
+            w->findChild<NavigationItem *>(QStringLiteral("NavigationItem_INVIAMESSAGGI"))->click();
+            w->findChild<NavigationItem *>(QStringLiteral("NavigationItem_RUBRICA"))->click();
+            pageAfterPresses = currentPage();
+        });
+        meddle.start();
+        MessageBox::clear();
+        MessageBox::preAnswer(QMessageBox::Yes);
+        QVERIFY(sendWithLogin(Password));
+        meddle.stop();
+        m_fixture.service.setFault(FakeService::Fault::None);
+        QVERIFY(tried);
+        QCOMPARE(pageAfterPresses, QStringLiteral("FrameINVIOINCORSO"));
+        QCOMPARE(loginDialogs, 1);
+        QCOMPARE(requestedMethods().count(QStringLiteral("Login")), 1);
+        QCOMPARE(requestedMethods().count(QStringLiteral("SendSMSEx")), 4);
+        QCOMPARE(count(QStringLiteral("MessaggiDaInviare")), 0);
+        QVERIFY(!w->state().isTransmitting);
+    }
+
     void failedArchivingStopsWithoutClaimingSuccess()
     {
         QVERIFY(w->database()->exec(QStringLiteral("DELETE FROM MessaggiDaInviare")));
