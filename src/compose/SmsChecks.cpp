@@ -1,7 +1,10 @@
 #include "compose/SmsChecks.h"
 
 #include "common/DateCodes.h"
+#include "common/TextHelpers.h"
 #include "compose/SmsRules.h"
+
+#include <algorithm>
 
 namespace {
 const QString CrLf = QStringLiteral("\r\n");
@@ -67,8 +70,18 @@ SmsCheckResult SmsChecks::run(const SmsDraft &draft)
         r.errors << QStringLiteral("- Il mittente in formato alfanumerico non può superare il limite di 11 caratteri.");
     }
 
-    if (SmsRules::escapeAmpersand(draft.text).isEmpty())
+    // NUL and the other control characters cannot travel in the request's
+    // XML: refused, and a text made only of them is an empty text.
+    const bool forbidden = TextHelpers::hasForbiddenControlCharacters(draft.text);
+    bool empty = SmsRules::escapeAmpersand(draft.text).isEmpty();
+    if (forbidden) {
+        empty = std::all_of(draft.text.cbegin(), draft.text.cend(),
+                            [](QChar c) { return TextHelpers::hasForbiddenControlCharacters(QString(c)); });
+    }
+    if (empty)
         r.errors << QStringLiteral("- Il messaggio da inviare è vuoto.");
+    if (forbidden)
+        r.errors << QStringLiteral("- Il testo contiene caratteri non ammessi.");
 
     if (draft.kindText.isEmpty())
         r.errors << QStringLiteral("- Specificare il tipo di messaggio da inviare.");

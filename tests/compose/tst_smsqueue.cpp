@@ -104,6 +104,16 @@ private slots:
                                 + CrLf + QStringLiteral(" Scrivere la data nel formato gg/mm/aaaa hh.mm.ss.");
 
         QTest::newRow("all valid") << one << "Calvento" << "Ciao" << fast << when << QStringList() << QList<int>();
+        const QString forbidden = QStringLiteral("- Il testo contiene caratteri non ammessi.");
+        QTest::newRow("text with a NUL") << one << "Calvento" << QStringLiteral("Ci%1ao").arg(QChar(0)) << fast << when
+                                         << QStringList{forbidden} << QList<int>();
+        QTest::newRow("text with a bell and an escape") << one << "Calvento" << "Ciao\a\x1b" << fast << when
+                                                        << QStringList{forbidden} << QList<int>();
+        QTest::newRow("text only of control characters counts as empty")
+            << one << "Calvento" << QStringLiteral("%1\x01\x1f").arg(QChar(0)) << fast << when << QStringList{noText, forbidden}
+            << QList<int>();
+        QTest::newRow("tab, CR and LF are text") << one << "Calvento" << "Ciao\t\r\nA presto" << fast << when
+                                                 << QStringList() << QList<int>();
         QTest::newRow("no recipient, sender, text") << QList<NumberRecipient>() << "" << "" << fast << when
                                                     << QStringList{noRecipient, noSender, noText} << QList<int>();
         QTest::newRow("every check fails")
