@@ -314,6 +314,41 @@ private slots:
         QCOMPARE(shownPercents, (QList<int>{0, 12, 25, 38, 50, 62, 75, 88, 100}));
     }
 
+    // A fax queued by another installation on the shared database names a
+    // file of this computer: the confirmation names it before anything goes
+    // out. A row another installation is sending is not said to be sent here.
+    void rowsOfOtherInstallationsAreShownBeforeAndAfter()
+    {
+        QVERIFY(w->database()->exec(QStringLiteral("DELETE FROM MessaggiDaInviare")));
+        QTemporaryDir files;
+        const QString secret = files.filePath(QStringLiteral("chiave-privata.pem"));
+        QFile f(secret);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("segreto");
+        f.close();
+        QVERIFY(w->database()->run(QStringLiteral("INSERT INTO MessaggiDaInviare (dtcoda, tipomessaggio, FAXdestinatario, FAXelencofiles, DeliveryTime, QueuedBy) "
+                                                  "VALUES ('2024/3/5 09:07:01', 'FAX', '+39021234567', ?, '05/03/2024 10:00:00', 'altra-postazione')"),
+                                   {secret}));
+        queueSms(QStringLiteral("+393330000001"), QStringLiteral("2024/3/5 09:07:02"));
+        QVERIFY(w->database()->run(QStringLiteral("UPDATE MessaggiDaInviare SET ClaimedBy = 'altra-postazione/7', ClaimedAt = ? WHERE tipomessaggio = 'SMS'"),
+                                   {QString::number(QDateTime::currentMSecsSinceEpoch())}));
+        m_fixture.service.reset();
+        m_fixture.service.addAccount(User, Password);
+        MessageBox::clear();
+        MessageBox::preAnswer(QMessageBox::Yes);
+        QVERIFY(sendWithLogin(Password));
+        QCOMPARE(messageTexts().size(), 2);
+        QCOMPARE(messageTexts().at(0), QStringLiteral("Confermi l'invio dei messaggi?\r\n\r\n"
+                                                      "Messaggi accodati da un'altra postazione allegano questi file di questo computer:\r\n")
+                                           + secret);
+        QCOMPARE(messageTexts().at(1), QStringLiteral("I messaggi sono stati inviati. E' ora possibile disconnettersi da Internet.\r\n"
+                                                      "1 messaggi sono in corso di invio da un'altra postazione."));
+        QCOMPARE(requestedMethods().count(QStringLiteral("SendSMSEx")), 0);
+        QCOMPARE(requestedMethods().count(QStringLiteral("SendFaxEx")), 1);
+        QCOMPARE(count(QStringLiteral("MessaggiDaInviare")), 1);
+        QVERIFY(w->database()->exec(QStringLiteral("DELETE FROM MessaggiDaInviare")));
+    }
+
     // Presses that do not come from the blocked mouse or keyboard, as an
     // accessibility tool makes them: the send item and the other items do
     // nothing while the queue is walked.

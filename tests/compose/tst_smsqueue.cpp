@@ -1,4 +1,5 @@
 #include "TestMain.h"
+#include "common/Settings.h"
 
 #include "common/DateCodes.h"
 #include "compose/ErrorList.h"
@@ -282,6 +283,8 @@ private slots:
         QCOMPARE(c.value(QStringLiteral("SMSmessaggio")).toString(), QStringLiteral("L'ora &amp; il luogo"));
         QCOMPARE(c.value(QStringLiteral("DeliveryTime")).toString(), QStringLiteral("16/12/2026 19:36:17"));
         QCOMPARE(c.value(QStringLiteral("IDUtente")).toString(), QStringLiteral("0"));
+        // The installation that queued it, for the one that sends it.
+        QCOMPARE(c.value(QStringLiteral("QueuedBy")).toString(), Settings::installationId());
         const QString dtcoda = c.value(QStringLiteral("dtcoda")).toString();
         QVERIFY2(QRegularExpression(QStringLiteral("^\\d{4}/\\d{1,2}/\\d{1,2} \\d{2}:\\d{2}:\\d{2}$")).match(dtcoda).hasMatch(),
                  qPrintable(dtcoda));

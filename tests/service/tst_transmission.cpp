@@ -637,6 +637,26 @@ private slots:
         QVERIFY(!out.failed);
     }
 
+    void attachmentsOfRowsQueuedElsewhere()
+    {
+        auto row = [](const QString &queuedBy, const QString &fax, const QString &letter, const QString &voice) {
+            QueuedRow r;
+            r.columns.insert(QStringLiteral("queuedby"), queuedBy);
+            r.columns.insert(QStringLiteral("faxelencofiles"), fax);
+            r.columns.insert(QStringLiteral("postafilenamesstr"), letter);
+            r.columns.insert(QStringLiteral("phoneelencofiles"), voice);
+            return r;
+        };
+        const QList<QueuedRow> rows{
+            row(QStringLiteral("qui"), QStringLiteral("/mio/a.pdf"), QString(), QString()),
+            row(QString(), QStringLiteral("/vecchia/b.pdf"), QString(), QString()), // queued before rows carried their origin
+            row(QStringLiteral("altrove"), QStringLiteral("/home/u/.ssh/id;/tmp/c.pdf"), QString(), QString()),
+            row(QStringLiteral("altrove"), QString(), QStringLiteral("/tmp/c.pdf"), QStringLiteral("/tmp/v.wav")),
+        };
+        QCOMPARE(Transmission::attachmentsQueuedElsewhere(rows, QStringLiteral("qui")),
+                 (QStringList{QStringLiteral("/home/u/.ssh/id"), QStringLiteral("/tmp/c.pdf"), QStringLiteral("/tmp/v.wav")}));
+    }
+
     void keptRowGivesUpItsClaim()
     {
         m_fixture.service.setAnswer(QStringLiteral("SendSMSEx"), QStringLiteral("KO - 276"));
