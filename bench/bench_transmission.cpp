@@ -1,6 +1,9 @@
 // Transmitting 1,000 queued SMS rows to the HTTPS test service on loopback,
 // against a bare loop posting the same 1,000 SOAP requests with the same
-// network classes. Prints both times and their ratio.
+// network classes. Prints both times and their ratio. Then the same 1,000
+// rows on one shared database sent by two processes (two installations) at
+// once, against one process alone: total times, their ratio, and the
+// messages the service received (must equal the rows).
 
 #include "support/TestHome.h"
 #include "common/DateCodes.h"
@@ -19,6 +22,8 @@
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QProcess>
+#include <QDir>
 #include <QSslConfiguration>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -101,10 +106,62 @@ qint64 bareLoop(QNetworkAccessManager &manager, int rows, const QString &host, c
     return t.nsecsElapsed();
 }
 
+// A child process: one installation's transmission of the shared queue.
+int runChild(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    Settings::setValue(QStringLiteral("service/host"), qEnvironmentVariable("REVO_BENCH_HOST"));
+    Settings::setValue(QStringLiteral("service/caCertificates"), qEnvironmentVariable("REVO_BENCH_CA"));
+    Settings::setValue(QStringLiteral("service/timeoutMs"), 60000);
+    auto db = Database::open(qEnvironmentVariable("REVO_BENCH_DB"), Key);
+    if (!db)
+        return 2;
+    return transmit(*db.value()) < 0 ? 3 : 0;
+}
+
+// Sends one fresh queue of `rows` from `processes` processes started together;
+// the wall time until the last one ends, or -1.
+qint64 sharedQueueRun(const QString &folder, int processes, int rows, const ServiceFixture &fixture, int round)
+{
+    const QString path = QDir(folder).filePath(QStringLiteral("shared%1-%2.mdb").arg(processes).arg(round));
+    {
+        auto db = Database::open(path, Key, true);
+        if (!db || !Schema::createAll(*db.value()) || !fillQueue(*db.value(), rows))
+            return -1;
+    }
+    QList<QProcess *> children;
+    QElapsedTimer t;
+    t.start();
+    for (int i = 0; i < processes; ++i) {
+        const QString config = QDir(folder).filePath(QStringLiteral("installazione%1-%2-%3").arg(processes).arg(round).arg(i));
+        QDir().mkpath(config);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("REVO_BENCH_CHILD"), QStringLiteral("1"));
+        env.insert(QStringLiteral("REVO_BENCH_DB"), path);
+        env.insert(QStringLiteral("REVO_BENCH_HOST"), fixture.service.host());
+        env.insert(QStringLiteral("REVO_BENCH_CA"), fixture.certificates.caFile());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+        auto *child = new QProcess;
+        child->setProcessEnvironment(env);
+        child->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child->start(QCoreApplication::applicationFilePath(), {});
+        children << child;
+    }
+    bool ok = true;
+    for (QProcess *child : children) {
+        ok = child->waitForFinished(600000) && child->exitStatus() == QProcess::NormalExit && child->exitCode() == 0 && ok;
+        delete child;
+    }
+    const qint64 ns = t.nsecsElapsed();
+    return ok ? ns : -1;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    if (qEnvironmentVariableIsSet("REVO_BENCH_CHILD"))
+        return runChild(argc, argv);
     TestHome home;
     QCoreApplication app(argc, argv);
     app.setOrganizationName(QStringLiteral("Calvento"));
@@ -167,5 +224,28 @@ int main(int argc, char *argv[])
     std::printf("  sending %lld rows without archiving: %.1f us/row, bare %.1f us/row, ratio %.3fx\n",
                 qint64(rows.value().size()), sendingOnly / 1e3 / rows.value().size(),
                 bareAgain / 1e3 / rows.value().size(), double(sendingOnly) / double(bareAgain));
-    return 0;
+
+    // One shared queue, one process against two installations at once.
+    qint64 oneTotal = 0, twoTotal = 0;
+    int oneReceived = 0, twoReceived = 0;
+    constexpr int SharedRounds = 2;
+    for (int r = 0; r < SharedRounds; ++r) {
+        for (int processes : {1, 2}) {
+            service.clearRequests();
+            const qint64 ns = sharedQueueRun(dir.path(), processes, Rows, fixture, r);
+            if (ns < 0) {
+                std::fprintf(stderr, "a shared-queue round failed\n");
+                return 1;
+            }
+            const int received = int(service.requests().size());
+            (processes == 1 ? oneTotal : twoTotal) += ns;
+            (processes == 1 ? oneReceived : twoReceived) += received;
+        }
+    }
+    std::printf("Shared queue of %d SMS rows on one database, %d rounds\n", Rows, SharedRounds);
+    std::printf("  one process:   %8.1f ms per queue, %d messages received per queue\n", oneTotal / 1e6 / SharedRounds, oneReceived / SharedRounds);
+    std::printf("  two processes: %8.1f ms per queue, %d messages received per queue (must be %d)\n", twoTotal / 1e6 / SharedRounds,
+                twoReceived / SharedRounds, Rows);
+    std::printf("  ratio two/one: %.3fx\n", double(twoTotal) / double(oneTotal));
+    return twoReceived == Rows * SharedRounds && oneReceived == Rows * SharedRounds ? 0 : 1;
 }

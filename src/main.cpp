@@ -1,4 +1,5 @@
 #include "app/ui/Form1.h"
+#include "platform/ProcessProtection.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -7,6 +8,8 @@
 
 int main(int argc, char *argv[])
 {
+    // Before any password is typed.
+    protectProcessMemory();
     // The card-payment page's web engine shares the application's graphics
     // context; this must be said before the application object exists.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);

@@ -30,6 +30,9 @@ struct AppState {
     QString sPassword;
 
     bool AnnullaButton = false;
+    // True from the send item's click to the end of its transmission: no
+    // navigation item and no second send act meanwhile.
+    bool isTransmitting = false;
     bool ConfigOk = true;
     bool DoNotRemoveAttachments = true;
     bool isUpGraDinG = false;

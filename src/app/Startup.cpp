@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QTemporaryFile>
 #include <QTextCodec>
 
 Startup::Folders Startup::folders(const QString &documents, const QString &programFolder)
@@ -32,15 +33,25 @@ Status Startup::prepareDataFolder(const Folders &f)
     if (!QFileInfo::exists(f.workingDatabase)) {
         if (!QFileInfo(f.templateDatabase).isFile())
             return Status::fail(QStringLiteral("Impossibile trovare il file %1").arg(QDir::toNativeSeparators(f.templateDatabase)));
-        // Copy to a temporary name first so a failed copy never leaves a
-        // half-written working database behind.
-        const QString partial = f.workingDatabase + QStringLiteral(".part");
-        QFile::remove(partial);
-        if (!QFile::copy(f.templateDatabase, partial) || !QFile::rename(partial, f.workingDatabase)) {
-            QFile::remove(partial);
-            return Status::fail(QStringLiteral("Impossibile copiare il database in %1").arg(QDir::toNativeSeparators(f.workingDatabase)));
+        // Copy to a temporary name of this start's own first, so a failed copy
+        // never leaves a half-written working database behind and two starts
+        // at once never write the same file.
+        QString partial;
+        {
+            QTemporaryFile unique(f.workingDatabase + QStringLiteral(".XXXXXX.part"));
+            if (unique.open())
+                partial = unique.fileName(); // removed again as `unique` goes: only its name is kept
         }
-        QFile(f.workingDatabase).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        const bool copied = !partial.isEmpty() && QFile::copy(f.templateDatabase, partial);
+        if (copied)
+            QFile(partial).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        const bool renamed = copied && QFile::rename(partial, f.workingDatabase);
+        if (!renamed) {
+            QFile::remove(partial);
+            // Another start made the working file meanwhile: that one is used.
+            if (!QFileInfo(f.workingDatabase).isFile())
+                return Status::fail(QStringLiteral("Impossibile copiare il database in %1").arg(QDir::toNativeSeparators(f.workingDatabase)));
+        }
     }
     if (!QDir().mkpath(f.tempFolder))
         return Status::fail(QStringLiteral("Impossibile creare la cartella %1").arg(QDir::toNativeSeparators(f.tempFolder)));

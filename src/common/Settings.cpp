@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QSettings>
+#include <QUuid>
 
 namespace {
 
@@ -79,4 +80,22 @@ QString Settings::caCertificatesFile()
 QString Settings::siteAddress()
 {
     return value(QStringLiteral("site/address")).toString().trimmed();
+}
+
+qint64 Settings::maxPackageBytes()
+{
+    bool ok = false;
+    const qint64 bytes = value(QStringLiteral("service/maxPackageBytes")).toLongLong(&ok);
+    return ok && bytes > 0 ? bytes : 50LL * 1024 * 1024;
+}
+
+QString Settings::installationId()
+{
+    const QString key = QStringLiteral("installation/id");
+    QString id = userSettings().value(key).toString();
+    if (id.isEmpty()) {
+        id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        setValue(key, id);
+    }
+    return id;
 }

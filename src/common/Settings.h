@@ -20,4 +20,8 @@ public:
     static qint64 serviceTimeoutMs();
     static QString caCertificatesFile();
     static QString siteAddress();
+    // Largest attachment package a message may send (service/maxPackageBytes).
+    static qint64 maxPackageBytes();
+    // This installation's identity, made once and kept in the user's file.
+    static QString installationId();
 };

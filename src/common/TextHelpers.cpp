@@ -1,5 +1,7 @@
 #include "common/TextHelpers.h"
 
+#include <algorithm>
+
 #include <QStringList>
 
 QString FixSQL(QString &str)
@@ -84,12 +86,20 @@ std::optional<QList<qint64>> parseIdList(const QString &commaList)
     return ids;
 }
 
+namespace {
+bool isForbiddenControlCharacter(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u < 0x20 && u != u'\t' && u != u'\r' && u != u'\n';
+}
+} // namespace
+
 bool TextHelpers::hasForbiddenControlCharacters(const QString &text)
 {
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u < 0x20 && u != u'\t' && u != u'\r' && u != u'\n')
-            return true;
-    }
-    return false;
+    return std::any_of(text.cbegin(), text.cend(), isForbiddenControlCharacter);
+}
+
+bool TextHelpers::isEmptyForTheService(const QString &text)
+{
+    return std::all_of(text.cbegin(), text.cend(), isForbiddenControlCharacter);
 }

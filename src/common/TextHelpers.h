@@ -38,4 +38,7 @@ namespace TextHelpers {
 // True when text holds a character the service's XML cannot carry: NUL or
 // another control character below U+0020 other than TAB, CR and LF.
 bool hasForbiddenControlCharacters(const QString &text);
+// True when nothing but such characters would be left to send: an empty
+// text, or one made only of them.
+bool isEmptyForTheService(const QString &text);
 } // namespace TextHelpers

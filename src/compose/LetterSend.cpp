@@ -1,9 +1,12 @@
 #include "compose/LetterSend.h"
 
+#include "common/TextHelpers.h"
 #include "compose/ComposeQueue.h"
 #include "compose/DatiAmministratore.h"
 #include "compose/FaxSend.h"
 #include "compose/PostalRecipientsXml.h"
+
+#include <algorithm>
 
 const QStringList &LetterSend::kindTexts()
 {
@@ -43,17 +46,19 @@ QStringList LetterSend::check(const LetterDraft &d)
     QStringList e;
     if (d.recipients.isEmpty())
         e << QStringLiteral("- E' necessario specificare almeno un destinatario.");
-    if (d.sender.mittente.isEmpty())
+    // A box holding only characters the service's XML cannot carry is empty.
+    using TextHelpers::isEmptyForTheService;
+    if (isEmptyForTheService(d.sender.mittente))
         e << QStringLiteral("- E' necessario specificare il MITTENTE.");
-    if (d.sender.indirizzo.isEmpty())
+    if (isEmptyForTheService(d.sender.indirizzo))
         e << QStringLiteral("- E' necessario specificare l'INDIRIZZO DEL MITTENTE.");
-    if (d.sender.cap.isEmpty())
+    if (isEmptyForTheService(d.sender.cap))
         e << QStringLiteral("- E' necessario specificare il CAP DEL MITTENTE.");
-    if (d.sender.citta.isEmpty())
+    if (isEmptyForTheService(d.sender.citta))
         e << QStringLiteral("- E' necessario specificare la CITTA DEL MITTENTE.");
-    if (d.sender.provincia.isEmpty())
+    if (isEmptyForTheService(d.sender.provincia))
         e << QStringLiteral("- E' necessario specificare la PROVINCIA DEL MITTENTE.");
-    if (d.sender.stato.isEmpty())
+    if (isEmptyForTheService(d.sender.stato))
         e << QStringLiteral("- E' necessario specificare lo STATO DEL MITTENTE.");
     if (kindForText(d.kindText).isEmpty())
         e << QStringLiteral("- Specificare il TIPO DI LETTERA da inviare.");
@@ -63,6 +68,10 @@ QStringList LetterSend::check(const LetterDraft &d)
         e << QStringLiteral("- Specificare il TIPO DI STAMPA (bianco e nero o colori).");
     if (const QString failure = ComposeQueue::deliveryTimeFailure(d.deliveryTime); !failure.isEmpty())
         e << failure;
+    const QStringList texts{d.text,         d.sender.mittente,  d.sender.indirizzo, d.sender.cap,
+                            d.sender.citta, d.sender.provincia, d.sender.stato};
+    if (std::any_of(texts.cbegin(), texts.cend(), &TextHelpers::hasForbiddenControlCharacters))
+        e << QStringLiteral("- Il testo contiene caratteri non ammessi.");
     return e;
 }
 

@@ -1,5 +1,6 @@
 #include "compose/QueueRepository.h"
 
+#include "common/Settings.h"
 #include "store/Database.h"
 #include "store/Schema.h"
 
@@ -34,6 +35,9 @@ QString insertSql(const QueueRow &row)
         names << v.first;
         marks << QStringLiteral("?");
     }
+    // The installation that queued the row goes with it (see bindValues).
+    names << QStringLiteral("QueuedBy");
+    marks << QStringLiteral("?");
     return QStringLiteral("INSERT INTO MessaggiDaInviare (") + names.join(QStringLiteral(", "))
            + QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
 }
@@ -43,6 +47,7 @@ QString updateSql(const QueueRow &row)
     QStringList sets;
     for (const auto &v : row.values)
         sets << v.first + QStringLiteral(" = ?");
+    sets << QStringLiteral("QueuedBy = ?");
     return QStringLiteral("UPDATE MessaggiDaInviare SET ") + sets.join(QStringLiteral(", "))
            + QStringLiteral(" WHERE ID = ?");
 }
@@ -52,6 +57,10 @@ void bindValues(Statement &s, const QueueRow &row)
     int pos = 1;
     for (const auto &v : row.values)
         s.bind(pos++, v.second.isNull() ? QStringLiteral("") : v.second);
+    // The sending installation reads the row's attachment paths on its own
+    // disk: it is told when a row came from elsewhere.
+    static const QString installation = Settings::installationId();
+    s.bind(pos, installation);
 }
 
 } // namespace
@@ -82,7 +91,7 @@ Result<QList<qint64>> QueueRepository::write(const QList<QueueRow> &rows, std::o
         if (!stmt)
             return R::fail(stmt.error());
         bindValues(stmt.value(), rows.first());
-        stmt.value().bind(int(rows.first().values.size()) + 1, *replaceId);
+        stmt.value().bind(int(rows.first().values.size()) + 2, *replaceId);
         if (Status s = stmt.value().run(); !s)
             return R::fail(s.error());
         // Sent or deleted meanwhile by another installation: inserting it

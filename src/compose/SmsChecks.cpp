@@ -1,5 +1,6 @@
 #include "compose/SmsChecks.h"
 
+#include "common/TextHelpers.h"
 #include "compose/ComposeQueue.h"
 #include "compose/SmsRules.h"
 
@@ -39,7 +40,7 @@ SmsCheckResult SmsChecks::run(const SmsDraft &draft)
 
     ComposeQueue::checkNumbers(draft.recipients, &isMobileNumber, &invalidNumberText, r.errors, r.rejectedRows);
     const QString sender = SmsRules::escapeAmpersand(draft.sender);
-    if (sender.isEmpty())
+    if (TextHelpers::isEmptyForTheService(sender))
         r.errors << QStringLiteral("- E' necessario specificare il mittente del messaggio.");
     else if (SmsRules::isNumericSender(sender)) {
         if (sender.size() > 16)
@@ -48,8 +49,14 @@ SmsCheckResult SmsChecks::run(const SmsDraft &draft)
         r.errors << QStringLiteral("- Il mittente in formato alfanumerico non può superare il limite di 11 caratteri.");
     }
 
-    if (SmsRules::escapeAmpersand(draft.text).isEmpty())
+    // NUL and the other control characters cannot travel in the request's
+    // XML: refused, and a text made only of them is an empty text.
+    const bool forbidden = TextHelpers::hasForbiddenControlCharacters(draft.text)
+        || TextHelpers::hasForbiddenControlCharacters(draft.sender);
+    if (TextHelpers::isEmptyForTheService(draft.text))
         r.errors << QStringLiteral("- Il messaggio da inviare è vuoto.");
+    if (forbidden)
+        r.errors << QStringLiteral("- Il testo contiene caratteri non ammessi.");
 
     if (draft.kindText.isEmpty())
         r.errors << QStringLiteral("- Specificare il tipo di messaggio da inviare.");

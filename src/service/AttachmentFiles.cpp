@@ -10,26 +10,58 @@ QString attachmentBaseName(const QString &path)
     return path.mid(cut + 1);
 }
 
-Result<AttachmentPackage> CreaPacchettoAllegati(const QString &attachmentList)
+Result<AttachmentPackage> CreaPacchettoAllegati(const QString &attachmentList, qint64 maxBytes, PackageError *error)
 {
-    AttachmentPackage package;
-    QStringList names;
-    QStringList sizes;
-    for (const QString &path : attachmentList.split(QLatin1Char(';'))) {
-        QFile file(path);
-        if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
-            return Result<AttachmentPackage>::fail(path);
-        const QByteArray bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError)
-            return Result<AttachmentPackage>::fail(path);
-        package.FilesData += bytes;
-        sizes << QString::number(bytes.size());
-        names << attachmentBaseName(path);
+    using R = Result<AttachmentPackage>;
+    const auto fail = [error](PackageError kind, const QString &path) {
+        if (error)
+            *error = kind;
+        return R::fail(path);
+    };
+    if (error)
+        *error = PackageError::None;
+
+    const QStringList paths = attachmentList.split(QLatin1Char(';'));
+    // Sizes first: a file too large for the package is refused unread.
+    QList<qint64> sizes;
+    qint64 total = 0;
+    for (const QString &path : paths) {
+        const QFileInfo info(path);
+        if (!info.isFile())
+            return fail(PackageError::Unreadable, path);
+        sizes << info.size();
+        total += info.size();
+        if (total > maxBytes)
+            return fail(PackageError::TooLarge, path);
     }
-    package.FilesData += '\0';
+
+    AttachmentPackage package;
+    // One buffer of the final size, each file read straight into its place.
+    package.FilesData.resize(total + 1);
+    char *at = package.FilesData.data();
+    QStringList names, sizeTexts;
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        QFile file(paths.at(i));
+        if (!file.open(QIODevice::ReadOnly))
+            return fail(PackageError::Unreadable, paths.at(i));
+        qint64 left = sizes.at(i);
+        while (left > 0) {
+            const qint64 n = file.read(at, left);
+            if (n <= 0)
+                return fail(PackageError::Unreadable, paths.at(i)); // shorter than its size, or a read error
+            at += n;
+            left -= n;
+        }
+        char extra;
+        if (file.read(&extra, 1) != 0)
+            return fail(PackageError::Unreadable, paths.at(i)); // grew while read: its size would be wrong
+        sizeTexts << QString::number(sizes.at(i));
+        names << attachmentBaseName(paths.at(i));
+    }
+    *at = '\0';
     package.sFileNames = names.join(QLatin1Char(','));
-    package.FileSizes = sizes.join(QLatin1Char(','));
-    return Result<AttachmentPackage>::ok(package);
+    package.FileSizes = sizeTexts.join(QLatin1Char(','));
+    return R::ok(package);
 }
 
 AttachmentPackage emptyLetterPackage()

@@ -6,7 +6,7 @@
 
 namespace {
 
-QString copiedColumns(bool isVoice)
+QStringList copiedColumns(bool isVoice)
 {
     QStringList columns{
         QStringLiteral("DeliveryTime"), QStringLiteral("IDUtente"), QStringLiteral("dtcoda"),
@@ -21,39 +21,69 @@ QString copiedColumns(bool isVoice)
             << QStringLiteral("POSTAtipoDestLettera") << QStringLiteral("POSTAindirizzoMitLettera")
             << QStringLiteral("POSTAcapMitLettera") << QStringLiteral("POSTAcittaMitLettera")
             << QStringLiteral("POSTAprovinciaMitLettera") << QStringLiteral("POSTAstatoMitLettera");
-    return columns.join(QStringLiteral(", "));
+    return columns;
 }
 
-// The target columns are named: SQLite pairs INSERT ... SELECT by position.
-QString archiveStatement(bool isVoice)
+QString archiveStatement(const QStringList &columns)
 {
-    const QString columns = copiedColumns(isVoice);
-    return QStringLiteral("INSERT INTO MessaggiInviati (%1, dtinvio, risultato) SELECT %1, ?, ? FROM MessaggiDaInviare WHERE ID = ?")
-        .arg(columns);
+    QStringList marks;
+    for (qsizetype i = 0; i < columns.size() + 2; ++i)
+        marks << QStringLiteral("?");
+    return QStringLiteral("INSERT INTO MessaggiInviati (%1, dtinvio, risultato) VALUES (%2)")
+        .arg(columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
 }
 
 } // namespace
 
-Result<SentArchive::Archived> SentArchive::ArchiviaMessaggio(Database &db, qint64 queueId, const QString &dtinvio,
-                                                            const QString &risultato, bool isVoice, Removal removal,
-                                                            Steps *steps)
+Result<SentArchive::Archived> SentArchive::ArchiviaMessaggio(Database &db, const QueuedRow &row, const QString &dtinvio,
+                                                            const QString &risultato, bool isVoice,
+                                                            const QueueChange &change, Steps *steps)
 {
     using R = Result<Archived>;
     Transaction tx(db);
     if (!tx.begun())
         return R::fail(tx.begun().error());
-    if (Status s = db.run(archiveStatement(isVoice), {dtinvio, risultato, queueId}); !s)
+
+    // From the copy read before sending: the queue row may have been edited
+    // or removed meanwhile, and the answers belong to what was sent.
+    const QStringList columns = copiedColumns(isVoice);
+    QVariantList values;
+    values.reserve(columns.size() + 2);
+    for (const QString &c : columns)
+        values << row.value(c);
+    values << dtinvio << risultato;
+    if (Status s = db.run(archiveStatement(columns), values); !s)
         return R::fail(s.error());
     Archived archived;
-    archived.written = db.changes() == 1;
+    archived.written = true;
     if (steps)
-        steps->inserted(queueId);
-    if (archived.written && removal == Removal::RemoveFromQueue) {
-        if (Status s = db.run(QStringLiteral("DELETE FROM MessaggiDaInviare WHERE ID = ?"), {queueId}); !s)
+        steps->inserted(row.id);
+
+    if (change.removal == Removal::RemoveFromQueue) {
+        if (Status s = db.run(QStringLiteral("DELETE FROM MessaggiDaInviare WHERE ID = ? AND ClaimedBy = ?"),
+                              {row.id, change.holder});
+            !s)
             return R::fail(s.error());
         archived.removed = db.changes() == 1;
         if (steps)
-            steps->deleted(queueId);
+            steps->deleted(row.id);
+    } else {
+        Status s;
+        if (change.narrowTo) {
+            const Narrowing &n = *change.narrowTo;
+            // The column name is one of two fixed names, never outside text.
+            const QString column = n.numberColumn == QLatin1String("PHONEDestinatario") ? QStringLiteral("PHONEDestinatario")
+                                                                                         : QStringLiteral("SMSdestinatario");
+            s = db.run(QStringLiteral("UPDATE MessaggiDaInviare SET %1 = ?, IDUtente = ?, ClaimedBy = NULL, ClaimedAt = NULL "
+                                      "WHERE ID = ? AND ClaimedBy = ?").arg(column),
+                       {n.numbers, n.ids, row.id, change.holder});
+        } else {
+            s = db.run(QStringLiteral("UPDATE MessaggiDaInviare SET ClaimedBy = NULL, ClaimedAt = NULL WHERE ID = ? AND ClaimedBy = ?"),
+                       {row.id, change.holder});
+        }
+        if (!s)
+            return R::fail(s.error());
+        archived.released = db.changes() == 1;
     }
     if (Status s = tx.commit(); !s)
         return R::fail(s.error());

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "common/Result.h"
+#include "service/QueuedRow.h"
 
 #include <QString>
+#include <optional>
 
 class Database;
 
@@ -11,9 +13,26 @@ namespace SentArchive {
 
 enum class Removal { KeepQueued, RemoveFromQueue };
 
+// A row kept queued with only some of its numbers: those the service refused
+// or never got, and their IDUtente entries.
+struct Narrowing {
+    QString numberColumn; // SMSdestinatario or PHONEDestinatario
+    QString numbers;      // joined by ";"
+    QString ids;          // IDUtente, paired with the numbers
+};
+
+// What the archiving does to the queue row. Only a row still claimed by
+// `holder` is changed: a row gone or taken over meanwhile is left alone.
+struct QueueChange {
+    Removal removal = Removal::KeepQueued;
+    std::optional<Narrowing> narrowTo;
+    QString holder;
+};
+
 struct Archived {
-    bool written = false;  // false when the queue row no longer existed
-    bool removed = false;
+    bool written = false;  // the archive row
+    bool removed = false;  // the queue row deleted
+    bool released = false; // the queue row kept, its claim given up
 };
 
 // Hooks between the steps of one archiving, for callers that must observe
@@ -24,11 +43,12 @@ struct Steps {
     virtual void deleted(qint64 /*queueId*/) {}
 };
 
-// In one transaction: copies the queue row with its sending time and result
-// into MessaggiInviati, then deletes it from the queue when asked and when
-// exactly one archive row was written. A failure leaves both tables as they were.
-// Voice rows keep their phone columns; every other kind leaves them empty.
-Result<Archived> ArchiviaMessaggio(Database &db, qint64 queueId, const QString &dtinvio, const QString &risultato,
-                                   bool isVoice, Removal removal, Steps *steps = nullptr);
+// In one transaction: writes the archive row from `row` (the copy that was
+// sent) with its sending time and result, then deletes the queue row, or
+// keeps it (narrowed when asked) and gives up its claim. A failure leaves both
+// tables as they were. Voice rows keep their phone columns; every other kind
+// leaves them empty.
+Result<Archived> ArchiviaMessaggio(Database &db, const QueuedRow &row, const QString &dtinvio, const QString &risultato,
+                                   bool isVoice, const QueueChange &change, Steps *steps = nullptr);
 
 } // namespace SentArchive

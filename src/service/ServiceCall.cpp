@@ -20,7 +20,7 @@
 #include <QThread>
 #include <QTimer>
 
-#include <optional>
+#include <cstring>
 
 namespace {
 
@@ -41,29 +41,37 @@ QString scrubbed(QString text, const QList<SoapParameter> &parameters)
     return text;
 }
 
-// One manager for the user-interface thread, so consecutive calls reuse the
-// verified connection instead of a new handshake per call. Cookies are never
-// stored or sent (see the request attributes).
-QNetworkAccessManager *g_manager = nullptr;
+// The request body handed over once: it cannot be rewound, so no layer under
+// the call can post it a second time (a resend after a dropped connection
+// becomes a failure of the call instead of a second delivery).
+class OneShotBody : public QIODevice {
+public:
+    explicit OneShotBody(QByteArray bytes) : m_bytes(std::move(bytes)) { open(QIODevice::ReadOnly | QIODevice::Unbuffered); }
+    bool isSequential() const override { return true; }
+    bool reset() override { return false; }
+    bool seek(qint64) override { return false; }
+    qint64 size() const override { return m_bytes.size(); }
+    qint64 bytesAvailable() const override { return m_bytes.size() - m_read + QIODevice::bytesAvailable(); }
+    bool atEnd() const override { return m_read >= m_bytes.size(); }
 
-void dropSharedManager()
-{
-    delete g_manager;
-    g_manager = nullptr;
-}
-
-QNetworkAccessManager *sharedManager()
-{
-    QCoreApplication *app = QCoreApplication::instance();
-    if (!app || QThread::currentThread() != app->thread())
-        return nullptr;
-    if (!g_manager) {
-        g_manager = new QNetworkAccessManager;
-        // Gone while the application object still exists, so its sockets close cleanly.
-        qAddPostRoutine(dropSharedManager);
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const qint64 n = qMin(maxSize, qint64(m_bytes.size()) - m_read);
+        if (n <= 0)
+            return m_read >= m_bytes.size() ? -1 : 0;
+        memcpy(data, m_bytes.constData() + m_read, size_t(n));
+        m_read += n;
+        if (m_read >= m_bytes.size())
+            m_bytes.clear(); // the envelope may be large: gone as soon as it is out
+        return n;
     }
-    return g_manager;
-}
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_bytes;
+    qint64 m_read = 0;
+};
 
 struct TrustedAuthorities {
     QList<QSslCertificate> certificates;
@@ -86,10 +94,19 @@ Result<TrustedAuthorities> extraAuthorities()
         && info.lastModified() == cachedModified && info.size() == cachedSize)
         return Result<TrustedAuthorities>::ok(cached);
 
+    // Only a plain file of a sensible size: a device, a pipe or a huge file
+    // named here would hang or exhaust the program at every call.
+    constexpr qint64 MaxAuthoritiesBytes = 1024 * 1024;
+    if (!info.isFile())
+        return Result<TrustedAuthorities>::fail(QStringLiteral("Il file dei certificati %1 non è un file normale.").arg(file));
+    if (info.size() > MaxAuthoritiesBytes)
+        return Result<TrustedAuthorities>::fail(QStringLiteral("Il file dei certificati %1 supera 1 MB.").arg(file));
     QFile in(file);
     if (!in.open(QIODevice::ReadOnly))
         return Result<TrustedAuthorities>::fail(QStringLiteral("Impossibile leggere i certificati di %1.").arg(file));
-    const QByteArray pem = in.readAll();
+    const QByteArray pem = in.read(MaxAuthoritiesBytes + 1);
+    if (pem.size() > MaxAuthoritiesBytes)
+        return Result<TrustedAuthorities>::fail(QStringLiteral("Il file dei certificati %1 supera 1 MB.").arg(file));
     result.certificates = QSslCertificate::fromData(pem, QSsl::Pem);
     if (result.certificates.isEmpty())
         return Result<TrustedAuthorities>::fail(QStringLiteral("Nessun certificato valido in %1.").arg(file));
@@ -175,22 +192,17 @@ Result<QString> ServiceCall(const ServiceEndpoint &endpoint, const QString &meth
     }
     request.setSslConfiguration(tls);
 
-    // Off the user-interface thread a call brings its own manager; made only then,
-    // as building one costs a good part of a call on a kept connection.
-    std::optional<QNetworkAccessManager> ownManager;
-    QNetworkAccessManager *manager = sharedManager();
-    if (manager) {
-        // Kept connections were verified against the trusted set of their day.
-        static QByteArray lastFingerprint;
-        if (authorities.value().fingerprint != lastFingerprint) {
-            manager->clearConnectionCache();
-            lastFingerprint = authorities.value().fingerprint;
-        }
-    } else {
-        manager = &ownManager.emplace();
-    }
+    // A manager of its own per call: its one connection serves this call and
+    // is closed with it, never kept for (or taken from) another call.
+    QNetworkAccessManager manager;
+    // HTTP/1.1 only: one request on one connection, nothing multiplexed.
+    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
 
-    const QByteArray body = SoapEnvelope::request(endpoint.ns, method, parameters);
+    OneShotBody body(SoapEnvelope::request(endpoint.ns, method, parameters));
+    request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
+    // Read from the device as it goes out, never copied to a buffer that
+    // could be posted again.
+    request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
     const qint64 timeoutMs = Settings::serviceTimeoutMs();
 
     InputBlocker blockInput;
@@ -198,7 +210,7 @@ Result<QString> ServiceCall(const ServiceEndpoint &endpoint, const QString &meth
     QTimer timer;
     timer.setSingleShot(true);
     bool timedOut = false;
-    QNetworkReply *reply = manager->post(request, body);
+    QNetworkReply *reply = manager.post(request, &body);
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
         timedOut = true;

@@ -40,8 +40,12 @@ QString faultText(QXmlStreamReader &xml)
 QByteArray SoapEnvelope::request(const QString &ns, const QString &method, const QList<SoapParameter> &parameters)
 {
     // Written as text and encoded once: the writer's own encoding of every
-    // small piece costs more than the whole conversion.
+    // small piece costs more than the whole conversion. Byte arrays are left
+    // out of the text (their element stays open there) and their Base64 goes
+    // straight into the encoded envelope: no UTF-16 copy of a large file.
     QString text;
+    QList<qsizetype> splices; // where each byte array's Base64 goes, in text positions
+    QList<const QByteArray *> spliced;
     QXmlStreamWriter xml(&text);
     xml.writeNamespace(QString::fromLatin1(soapNamespace), QStringLiteral("soap"));
     xml.writeNamespace(QString::fromLatin1(xsiNamespace), QStringLiteral("xsi"));
@@ -50,8 +54,17 @@ QByteArray SoapEnvelope::request(const QString &ns, const QString &method, const
     xml.writeStartElement(QString::fromLatin1(soapNamespace), QStringLiteral("Body"));
     xml.writeStartElement(method);
     xml.writeDefaultNamespace(ns);
+    qint64 base64Size = 0;
     for (const SoapParameter &p : parameters) {
         xml.writeStartElement(p.name());
+        if (p.isBytes()) {
+            xml.writeCharacters(QString()); // closes the start tag: the Base64 follows it
+            splices << text.size();
+            spliced << &p.rawBytes();
+            base64Size += (p.rawBytes().size() + 2) / 3 * 4;
+            xml.writeEndElement();
+            continue;
+        }
         if (!p.wireText().contains(u'\r')) {
             xml.writeCharacters(p.wireText());
             xml.writeEndElement();
@@ -72,7 +85,26 @@ QByteArray SoapEnvelope::request(const QString &ns, const QString &method, const
     xml.writeEndElement();
     xml.writeEndElement();
     xml.writeEndDocument();
-    return QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>") + text.toUtf8();
+
+    static const QByteArray declaration = QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+    if (splices.isEmpty())
+        return declaration + text.toUtf8();
+
+    QByteArray out;
+    out.reserve(declaration.size() + text.size() * 3 + base64Size);
+    out += declaration;
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < splices.size(); ++i) {
+        out += QStringView(text).mid(from, splices.at(i) - from).toUtf8();
+        // Whole groups of three bytes per piece, so the pieces join into one Base64 text.
+        constexpr qsizetype Piece = 3 * 64 * 1024;
+        const QByteArray &bytes = *spliced.at(i);
+        for (qsizetype at = 0; at < bytes.size(); at += Piece)
+            out += QByteArray::fromRawData(bytes.constData() + at, qMin(Piece, bytes.size() - at)).toBase64();
+        from = splices.at(i);
+    }
+    out += QStringView(text).mid(from).toUtf8();
+    return out;
 }
 
 Result<QString> SoapEnvelope::answer(const QByteArray &body, ServiceFailure *failure)

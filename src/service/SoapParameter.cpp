@@ -56,7 +56,8 @@ SoapParameter SoapParameter::bytes(const QString &name, const QByteArray &value)
 {
     SoapParameter p;
     p.m_name = name;
-    p.m_text = QString::fromLatin1(value.toBase64());
+    p.m_bytes = value;
+    p.m_isBytes = true;
     p.m_secret = true;
     return p;
 }

@@ -16,10 +16,15 @@ public:
     static SoapParameter number(const QString &name, double value);
     static SoapParameter int16(const QString &name, qint16 value);
     static SoapParameter boolean(const QString &name, bool value);
-    static SoapParameter bytes(const QString &name, const QByteArray &value); // base64
+    // Base64 on the wire. The bytes are kept as they are (shared, not copied)
+    // and encoded once, straight into the envelope.
+    static SoapParameter bytes(const QString &name, const QByteArray &value);
 
     const QString &name() const { return m_name; }
+    // Empty for a byte array: see rawBytes().
     const QString &wireText() const { return m_text; }
+    bool isBytes() const { return m_isBytes; }
+    const QByteArray &rawBytes() const { return m_bytes; }
     bool isValid() const { return m_valid; }
     // Passwords and file contents never reach a log or an error text.
     bool isSecret() const { return m_secret; }
@@ -27,6 +32,8 @@ public:
 private:
     QString m_name;
     QString m_text;
+    QByteArray m_bytes;
+    bool m_isBytes = false;
     bool m_valid = true;
     bool m_secret = false;
 };

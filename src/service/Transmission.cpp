@@ -1,16 +1,18 @@
 #include "service/Transmission.h"
 
-#include "common/ProgressPercent.h"
-
 #include "common/DateCodes.h"
+#include "common/ProgressPercent.h"
 #include "common/ServiceErrorText.h"
+#include "common/Settings.h"
 #include "service/AttachmentFiles.h"
+#include "service/QueueClaims.h"
 #include "service/SentArchive.h"
 #include "service/WebMethods.h"
 #include "store/Database.h"
 
 #include <QDateTime>
 #include <algorithm>
+#include <new>
 #include <numeric>
 
 namespace {
@@ -63,7 +65,31 @@ RowResult singleAnswer(const QString &answer)
     return r;
 }
 
-RowResult sendSms(const QueuedRow &row, const TransmissionCredentials &c)
+bool mayCall(const BeforeCall &beforeCall)
+{
+    return !beforeCall || beforeCall();
+}
+
+RowResult vanishedRow()
+{
+    RowResult r;
+    r.vanished = true;
+    return r;
+}
+
+// The numbers that stay queued: every number whose answer is not an
+// acceptance, and every number the walk did not reach.
+QStringList notAccepted(const QStringList &numbers, const QStringList &answers, const std::function<bool(const QString &)> &accepted)
+{
+    QStringList keep;
+    for (qsizetype i = 0; i < numbers.size(); ++i) {
+        if (i >= answers.size() || !accepted(answers.at(i)))
+            keep << numbers.at(i);
+    }
+    return keep;
+}
+
+RowResult sendSms(const QueuedRow &row, const TransmissionCredentials &c, const BeforeCall &beforeCall)
 {
     const auto delivery = parseDeliveryTimeText(row.value(QStringLiteral("DeliveryTime")));
     if (!delivery)
@@ -76,27 +102,50 @@ RowResult sendSms(const QueuedRow &row, const TransmissionCredentials &c)
     request.Messaggio = row.value(QStringLiteral("SMSmessaggio"));
     request.DeliveryTime = *delivery;
 
+    const QStringList numbers = numbersOf(row.value(QStringLiteral("SMSdestinatario")));
+    QStringList answers;
     QString joined;
-    for (const QString &number : numbersOf(row.value(QStringLiteral("SMSdestinatario")))) {
+    QString firstRefusal;
+    bool callFailed = false;
+    QStringList reached = numbers;
+    for (const QString &number : numbers) {
+        if (!mayCall(beforeCall)) {
+            if (answers.isEmpty())
+                return vanishedRow();
+            // Gone meanwhile: the answers so far are archived all the same.
+            reached = numbers.first(answers.size());
+            break;
+        }
         request.Destinatario = number;
         const auto answer = WebMethod::SendSMSEx(request);
         if (!answer) {
-            // The row stays queued whole; keep what the service said so far.
-            RowResult r = localFailure(Transmission::CommunicationFailure + joined);
-            r.wrongCredentials = joined.contains(QLatin1String("KO - 280"));
-            return r;
+            callFailed = true;
+            break;
         }
+        answers << answer.value();
+        if (firstRefusal.isEmpty() && answer.value().contains(QLatin1String("KO")))
+            firstRefusal = answer.value();
         joined += QLatin1Char('|') + answer.value() + QStringLiteral(" - ") + number;
     }
-    if (!joined.isEmpty())
-        joined.remove(0, 1);
 
     RowResult r;
     r.handled = true;
     r.wrongCredentials = joined.contains(QLatin1String("KO - 280"));
-    if (joined.contains(QLatin1String("KO"))) {
-        r.risultato = QStringLiteral("KO - ") + ServiceErrorText(joined);
+    const QStringList keep = notAccepted(reached, answers, [](const QString &a) { return !a.contains(QLatin1String("KO")); });
+    if (callFailed) {
+        // Numbers already accepted are not sent again; the rest stay queued.
+        r.risultato = Transmission::CommunicationFailure + joined;
         r.failed = true;
+        r.keepNumbers = keep;
+        return r;
+    }
+    if (!joined.isEmpty())
+        joined.remove(0, 1);
+    if (!firstRefusal.isEmpty()) {
+        // Every number's fate stays readable after the code of the first refusal.
+        r.risultato = QStringLiteral("KO - ") + ServiceErrorText(firstRefusal) + QLatin1Char('|') + joined;
+        r.failed = true;
+        r.keepNumbers = keep;
     } else {
         r.risultato = joined;
         r.removeFromQueue = true;
@@ -104,7 +153,17 @@ RowResult sendSms(const QueuedRow &row, const TransmissionCredentials &c)
     return r;
 }
 
-RowResult sendFax(const QueuedRow &row, const TransmissionCredentials &c)
+Result<AttachmentPackage> packageOf(const QString &files, RowResult *failure)
+{
+    PackageError error = PackageError::None;
+    auto package = CreaPacchettoAllegati(files, Settings::maxPackageBytes(), &error);
+    if (!package)
+        *failure = localFailure(error == PackageError::TooLarge ? Transmission::AttachmentTooLarge
+                                                                : Transmission::UnreadableAttachment);
+    return package;
+}
+
+RowResult sendFax(const QueuedRow &row, const TransmissionCredentials &c, const BeforeCall &beforeCall)
 {
     const auto delivery = parseDeliveryTimeText(row.value(QStringLiteral("DeliveryTime")));
     if (!delivery)
@@ -112,9 +171,10 @@ RowResult sendFax(const QueuedRow &row, const TransmissionCredentials &c)
     const QString files = row.value(QStringLiteral("FAXelencofiles"));
     if (files.isEmpty())
         return localFailure(Transmission::MissingAttachments);
-    auto package = CreaPacchettoAllegati(files);
+    RowResult failure;
+    auto package = packageOf(files, &failure);
     if (!package)
-        return localFailure(Transmission::UnreadableAttachment);
+        return failure;
 
     WebMethod::FaxRequest request;
     request.Username = c.username;
@@ -122,6 +182,8 @@ RowResult sendFax(const QueuedRow &row, const TransmissionCredentials &c)
     request.FaxNumbers = row.value(QStringLiteral("FAXdestinatario")).replace(QLatin1Char(';'), QLatin1Char(','));
     request.files = package.take();
     request.DeliveryTime = *delivery;
+    if (!mayCall(beforeCall))
+        return vanishedRow();
     const auto answer = WebMethod::SendFaxEx(request);
     if (!answer)
         return localFailure(Transmission::CommunicationFailure);
@@ -129,7 +191,7 @@ RowResult sendFax(const QueuedRow &row, const TransmissionCredentials &c)
     return singleAnswer(answer.value());
 }
 
-RowResult sendLetter(const QueuedRow &row, const TransmissionCredentials &c)
+RowResult sendLetter(const QueuedRow &row, const TransmissionCredentials &c, const BeforeCall &beforeCall)
 {
     const auto delivery = parseDeliveryTimeText(row.value(QStringLiteral("DeliveryTime")));
     if (!delivery)
@@ -139,9 +201,10 @@ RowResult sendLetter(const QueuedRow &row, const TransmissionCredentials &c)
     if (files.isEmpty()) {
         request.files = emptyLetterPackage();
     } else {
-        auto package = CreaPacchettoAllegati(files);
+        RowResult failure;
+        auto package = packageOf(files, &failure);
         if (!package)
-            return localFailure(Transmission::UnreadableAttachment);
+            return failure;
         request.files = package.take();
     }
     request.xmlDestinatari = row.value(QStringLiteral("POSTAxmlDestinatari"));
@@ -159,6 +222,8 @@ RowResult sendLetter(const QueuedRow &row, const TransmissionCredentials &c)
     request.StatoMitLettera = row.value(QStringLiteral("POSTAstatoMitLettera"));
     request.TipoDestLettera = row.value(QStringLiteral("POSTAtipoDestLettera"));
     request.DeliveryTime = *delivery;
+    if (!mayCall(beforeCall))
+        return vanishedRow();
     const auto answer = WebMethod::SendPostaEx(request);
     if (!answer)
         return localFailure(Transmission::CommunicationFailure);
@@ -167,22 +232,32 @@ RowResult sendLetter(const QueuedRow &row, const TransmissionCredentials &c)
     return r;
 }
 
-RowResult sendVoice(const QueuedRow &row, const TransmissionCredentials &c)
+RowResult sendVoice(const QueuedRow &row, const TransmissionCredentials &c, const BeforeCall &beforeCall)
 {
     const QString files = row.value(QStringLiteral("PHONEElencofiles"));
     if (files.isEmpty())
         return localFailure(Transmission::MissingAttachments);
 
+    const QStringList numbers = numbersOf(row.value(QStringLiteral("PHONEDestinatario")));
+    QStringList reached = numbers;
+    QStringList answers;
     QString joined;
-    for (const QString &number : numbersOf(row.value(QStringLiteral("PHONEDestinatario")))) {
-        auto package = CreaPacchettoAllegati(files);
+    for (const QString &number : numbers) {
+        RowResult failure;
+        auto package = packageOf(files, &failure);
         QString answerText;
         if (!package) {
             if (joined.isEmpty())
-                return localFailure(Transmission::UnreadableAttachment);
+                return failure;
             // Numbers already called keep their answers in the archive.
-            answerText = Transmission::UnreadableAttachment;
+            answerText = failure.risultato;
         } else {
+            if (!mayCall(beforeCall)) {
+                if (answers.isEmpty())
+                    return vanishedRow();
+                reached = numbers.first(answers.size());
+                break;
+            }
             WebMethod::PhoneRequest request;
             request.username = c.username;
             request.password = c.password;
@@ -193,6 +268,7 @@ RowResult sendVoice(const QueuedRow &row, const TransmissionCredentials &c)
             const auto answer = WebMethod::SendPhone(request);
             answerText = answer ? answer.value() : Transmission::CommunicationFailure;
         }
+        answers << answerText;
         joined += QLatin1Char('|') + number + QStringLiteral(" - ") + answerText;
     }
     if (!joined.isEmpty())
@@ -202,8 +278,15 @@ RowResult sendVoice(const QueuedRow &row, const TransmissionCredentials &c)
     r.handled = true;
     r.risultato = joined;
     r.wrongCredentials = joined.contains(QLatin1String("KO - Username o password errati"));
-    r.removeFromQueue = joined.contains(QLatin1String("OK"));
     r.failed = joined.contains(QLatin1String("KO"));
+    // A number is done when its answer is an acceptance; the others stay queued.
+    const QStringList keep = notAccepted(reached, answers, [](const QString &a) {
+        return a.contains(QLatin1String("OK")) && !a.contains(QLatin1String("KO"));
+    });
+    if (keep.isEmpty())
+        r.removeFromQueue = true;
+    else
+        r.keepNumbers = keep;
     return r;
 }
 
@@ -272,19 +355,75 @@ Result<QList<QueuedRow>> Transmission::readQueue(Database &db)
     return R::ok(sorted);
 }
 
-RowResult Transmission::sendRow(const QueuedRow &row, const TransmissionCredentials &credentials)
+QStringList Transmission::attachmentsQueuedElsewhere(const QList<QueuedRow> &rows, const QString &installation)
+{
+    QStringList files;
+    for (const QueuedRow &row : rows) {
+        const QString queuedBy = row.value(QStringLiteral("QueuedBy"));
+        if (queuedBy.isEmpty() || queuedBy == installation)
+            continue;
+        for (const QString &column : {QStringLiteral("FAXelencofiles"), QStringLiteral("POSTAFileNamesStr"),
+                                      QStringLiteral("PHONEElencofiles")}) {
+            for (const QString &path : numbersOf(row.value(column))) {
+                if (!path.isEmpty() && !files.contains(path))
+                    files << path;
+            }
+        }
+    }
+    return files;
+}
+
+RowResult Transmission::sendRow(const QueuedRow &row, const TransmissionCredentials &credentials, const BeforeCall &beforeCall)
 {
     const QString kind = row.value(QStringLiteral("tipomessaggio"));
-    if (isLetter(kind))
-        return sendLetter(row, credentials);
-    if (kind == QLatin1String("VOCE"))
-        return sendVoice(row, credentials);
-    if (kind == QLatin1String("SMS"))
-        return sendSms(row, credentials);
-    if (kind == QLatin1String("FAX"))
-        return sendFax(row, credentials);
+    try {
+        if (isLetter(kind))
+            return sendLetter(row, credentials, beforeCall);
+        if (kind == QLatin1String("VOCE"))
+            return sendVoice(row, credentials, beforeCall);
+        if (kind == QLatin1String("SMS"))
+            return sendSms(row, credentials, beforeCall);
+        if (kind == QLatin1String("FAX"))
+            return sendFax(row, credentials, beforeCall);
+    } catch (const std::bad_alloc &) {
+        // A package or envelope larger than the memory at hand: this row
+        // fails, the rows behind it still go out.
+        return localFailure(AttachmentTooLarge);
+    }
     return RowResult(); // no channel takes it: it stays queued, untouched
 }
+
+namespace {
+
+// The numbers kept queued, with their IDUtente entries. Entries pair with
+// numbers by position; a list that does not pair is left as it is.
+SentArchive::Narrowing narrowing(const QueuedRow &row, const QStringList &keep)
+{
+    SentArchive::Narrowing n;
+    const bool isVoice = row.value(QStringLiteral("tipomessaggio")) == QLatin1String("VOCE");
+    n.numberColumn = isVoice ? QStringLiteral("PHONEDestinatario") : QStringLiteral("SMSdestinatario");
+    const QStringList numbers = numbersOf(row.value(n.numberColumn));
+    const QString idText = row.value(QStringLiteral("IDUtente"));
+    const QStringList ids = idText.isEmpty() ? QStringList() : idText.split(QLatin1Char(';'));
+    n.numbers = keep.join(QLatin1Char(';'));
+    if (ids.size() != numbers.size()) {
+        n.ids = idText;
+        return n;
+    }
+    QStringList keptIds;
+    qsizetype from = 0;
+    for (const QString &number : keep) {
+        const qsizetype at = numbers.indexOf(number, from);
+        if (at < 0)
+            break;
+        keptIds << ids.at(at);
+        from = at + 1;
+    }
+    n.ids = keptIds.size() == keep.size() ? keptIds.join(QLatin1Char(';')) : idText;
+    return n;
+}
+
+} // namespace
 
 TransmissionOutcome Transmission::run(Database &db, const QList<QueuedRow> &rows,
                                       const TransmissionCredentials &credentials, TransmissionObserver &observer)
@@ -292,21 +431,53 @@ TransmissionOutcome Transmission::run(Database &db, const QList<QueuedRow> &rows
     TransmissionOutcome outcome;
     outcome.rows = int(rows.size());
     const qint64 n = rows.size();
+    const QString holder = QueueClaims::holder();
+    const qint64 staleAfter = QueueClaims::staleAfterMs();
     ObservedSteps steps(observer);
     for (qint64 k = 1; k <= n; ++k) {
         const QueuedRow &row = rows.at(k - 1);
         observer.progress(::progressPercent(k, n));
-        const RowResult result = sendRow(row, credentials);
-        if (!result.handled)
+
+        const auto claimed = QueueClaims::claim(db, row.id, holder, QDateTime::currentMSecsSinceEpoch(), staleAfter);
+        if (!claimed) {
+            outcome.databaseError = claimed.error();
+            return outcome;
+        }
+        if (claimed.value() == QueueClaims::Claim::Gone)
+            continue; // sent or removed elsewhere since the queue was read
+        if (claimed.value() == QueueClaims::Claim::OtherInstallation) {
+            ++outcome.leftToOthers;
             continue;
+        }
+
+        QString claimError;
+        const BeforeCall stillQueued = [&] {
+            const auto ours = QueueClaims::renew(db, row.id, holder, QDateTime::currentMSecsSinceEpoch());
+            if (!ours) {
+                claimError = ours.error();
+                return false;
+            }
+            return ours.value();
+        };
+        const RowResult result = sendRow(row, credentials, stillQueued);
+        if (!claimError.isEmpty() && !result.handled) {
+            outcome.databaseError = claimError;
+            return outcome;
+        }
+        if (!result.handled)
+            continue; // gone before its first call, or no channel takes it
         observer.reached(TransmissionObserver::Point::AnswersReceived, row.id);
         outcome.wrongCredentials |= result.wrongCredentials;
         outcome.failed |= result.failed;
 
         const bool isVoice = row.value(QStringLiteral("tipomessaggio")) == QLatin1String("VOCE");
-        const auto archived = SentArchive::ArchiviaMessaggio(
-            db, row.id, StoredTimestamp(QDateTime::currentDateTime()), result.risultato, isVoice,
-            result.removeFromQueue ? SentArchive::Removal::RemoveFromQueue : SentArchive::Removal::KeepQueued, &steps);
+        SentArchive::QueueChange change;
+        change.holder = holder;
+        change.removal = result.removeFromQueue ? SentArchive::Removal::RemoveFromQueue : SentArchive::Removal::KeepQueued;
+        if (!result.removeFromQueue && result.keepNumbers)
+            change.narrowTo = narrowing(row, *result.keepNumbers);
+        const auto archived = SentArchive::ArchiviaMessaggio(db, row, StoredTimestamp(QDateTime::currentDateTime()),
+                                                             result.risultato, isVoice, change, &steps);
         if (!archived) {
             // The row stays queued as it was; later rows are not sent.
             outcome.databaseError = archived.error();

@@ -2,19 +2,15 @@
 
 #include "common/Result.h"
 
-#include <QHash>
+#include "service/QueuedRow.h"
+
 #include <QList>
 #include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
 
 class Database;
-
-// One queued row read into memory before the walk: the walk deletes rows from
-// the table it came from, so it must not read them through an open query.
-struct QueuedRow {
-    qint64 id = 0;
-    QHash<QString, QString> columns; // lower-case column name -> text (Null as empty)
-    QString value(const QString &column) const { return columns.value(column.toLower()); }
-};
 
 // What the walk reports while it runs. The points between the last answer of
 // a row and the commit of its archiving let a caller watch (or stop) each step.
@@ -37,12 +33,21 @@ struct RowResult {
     bool removeFromQueue = false;
     bool wrongCredentials = false;
     bool failed = false;
+    bool vanished = false; // the row left the queue before its first call: nothing sent
+    // The numbers that stay queued (refused, or not reached), in the row's
+    // order; unset when the row stays queued whole or leaves it.
+    std::optional<QStringList> keepNumbers;
 };
+
+// Asked just before every call of a row: false stops the row's calls (it is
+// no longer queued, or no longer this process's to send).
+using BeforeCall = std::function<bool()>;
 
 struct TransmissionOutcome {
     int rows = 0;
     bool wrongCredentials = false;
     bool failed = false;
+    int leftToOthers = 0;  // rows another installation was sending
     QString databaseError; // set when an archiving failed: the walk stopped there
 };
 
@@ -52,15 +57,23 @@ inline const QString CommunicationFailure = QStringLiteral("KO - locale - Errore
 inline const QString UnreadableAttachment = QStringLiteral("KO - locale - Allegato non leggibile");
 inline const QString BadDeliveryTime = QStringLiteral("KO - locale - Data di consegna non valida");
 inline const QString MissingAttachments = QStringLiteral("KO - locale - Mancano gli allegati");
+inline const QString AttachmentTooLarge = QStringLiteral("KO - locale - Allegato troppo grande");
 
 // Every queued row, in queueing order: the moment parsed from dtcoda, then ID.
 Result<QList<QueuedRow>> readQueue(Database &db);
 
 // Sends one row through its channel's web method(s) and decides its outcome.
-RowResult sendRow(const QueuedRow &row, const TransmissionCredentials &credentials);
+// No allocation failure leaves it: a row too large for memory is a local failure.
+RowResult sendRow(const QueuedRow &row, const TransmissionCredentials &credentials, const BeforeCall &beforeCall = {});
 
-// The whole walk: progress, sending, archiving each row as soon as its last
-// answer is in. No transaction is open while a web method is called.
+// The attachment paths named by rows that another installation queued (a
+// QueuedBy other than `installation`), each once, in queue order.
+QStringList attachmentsQueuedElsewhere(const QList<QueuedRow> &rows, const QString &installation);
+
+// The whole walk: progress, claiming each row before its first call, sending,
+// archiving each row as soon as its last answer is in. No transaction is open
+// while a web method is called. Rows held by another installation are skipped
+// and counted.
 TransmissionOutcome run(Database &db, const QList<QueuedRow> &rows, const TransmissionCredentials &credentials,
                         TransmissionObserver &observer);
 

@@ -127,11 +127,38 @@ void Statement::recordError()
         m_error = engineMessage(m_db);
 }
 
+namespace {
+
+// The engine reads UTF-16 as pairs: an unpaired surrogate would take the next
+// character with it. Each becomes U+FFFD; nothing else changes.
+QString withPairedSurrogates(const QString &value)
+{
+    QString out;
+    const qsizetype n = value.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = value.at(i);
+        bool unpaired = false;
+        if (c.isHighSurrogate())
+            unpaired = i + 1 >= n || !value.at(i + 1).isLowSurrogate();
+        else if (c.isLowSurrogate())
+            unpaired = i == 0 || !value.at(i - 1).isHighSurrogate();
+        if (unpaired) {
+            if (out.isNull())
+                out = value;
+            out[i] = QChar(QChar::ReplacementCharacter);
+        }
+    }
+    return out.isNull() ? value : out;
+}
+
+} // namespace
+
 Statement &Statement::bind(int position, const QString &value)
 {
     if (value.isNull())
         return bindNull(position);
-    if (sqlite3_bind_text16(m_stmt, position, value.utf16(), int(value.size() * sizeof(QChar)),
+    const QString text = withPairedSurrogates(value);
+    if (sqlite3_bind_text16(m_stmt, position, text.utf16(), int(text.size() * sizeof(QChar)),
                             SQLITE_TRANSIENT) != SQLITE_OK)
         recordError();
     return *this;

@@ -83,6 +83,12 @@ const QStringList &Schema::queueColumns()
     return columns;
 }
 
+const QStringList &Schema::claimColumns()
+{
+    static const QStringList columns{QStringLiteral("ClaimedBy"), QStringLiteral("ClaimedAt"), QStringLiteral("QueuedBy")};
+    return columns;
+}
+
 const QStringList &Schema::archiveColumns()
 {
     static const QStringList columns = queueColumns() + QStringList{QStringLiteral("dtinvio"), QStringLiteral("risultato")};
@@ -96,7 +102,7 @@ Status Schema::createAll(Database &db)
         return tx.begun();
     QStringList statements{
         createTable(QStringLiteral("Rubrica"), contactColumns()),
-        createTable(QStringLiteral("MessaggiDaInviare"), queueColumns()),
+        createTable(QStringLiteral("MessaggiDaInviare"), queueColumns() + claimColumns()),
         createTable(QStringLiteral("MessaggiInviati"), archiveColumns()),
         QString::fromLatin1(CreateSenderAddress),
         QStringLiteral("CREATE TABLE Dati (homepassword TEXT COLLATE NOCASE)"),
@@ -122,6 +128,10 @@ Status Schema::upgrade(Database &db)
             if (!db.columnExists(table, column))
                 statements << QStringLiteral("ALTER TABLE %1 ADD %2 TEXT COLLATE NOCASE").arg(table, column);
         }
+    }
+    for (const QString &column : claimColumns()) {
+        if (db.tableExists(QStringLiteral("MessaggiDaInviare")) && !db.columnExists(QStringLiteral("MessaggiDaInviare"), column))
+            statements << QStringLiteral("ALTER TABLE MessaggiDaInviare ADD %1 TEXT COLLATE NOCASE").arg(column);
     }
     if (!indexExists(db, QStringLiteral("MessaggiDaInviare_tipomessaggio")))
         statements << QString::fromLatin1(QueueKindIndex);

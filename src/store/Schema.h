@@ -13,6 +13,9 @@ namespace Schema {
 const QStringList &contactColumns();  // Rubrica
 const QStringList &queueColumns();    // MessaggiDaInviare
 const QStringList &archiveColumns();  // MessaggiInviati: the queue's columns, dtinvio, risultato
+// Queue-only columns of the shared queue: who holds a row while it is being
+// sent (ClaimedBy, ClaimedAt) and which installation queued it (QueuedBy).
+const QStringList &claimColumns();
 
 // Creates every table of a new database (the template).
 Status createAll(Database &db);

@@ -205,7 +205,8 @@ private slots:
                  QStringLiteral("OK - +393331112222|OK - +393339998888"));
         QCOMPARE(count(QStringLiteral("DatiAmministratore")), 1);
         QVERIFY(child<QAbstractItemView>("ArchMessaggiInviati_Grid")->model()->rowCount() >= 1);
-        QVERIFY(w->state().sPassword == Password);
+        // The password served this transmission only: the next one asks again.
+        QVERIFY(w->state().sPassword.isEmpty());
         QVERIFY(!w->state().AnnullaButton);
         QTRY_VERIFY_WITH_TIMEOUT(!sendItemBold(), 30000);
     }
@@ -223,7 +224,7 @@ private slots:
         QVERIFY(MessageBox::shown().at(1).text.contains(QStringLiteral("Uno o più messaggi non sono stati inviati correttamente.")));
         QCOMPARE(count(QStringLiteral("MessaggiDaInviare")), 1);
         QCOMPARE(w->database()->scalar(QStringLiteral("SELECT risultato FROM MessaggiInviati ORDER BY ID DESC LIMIT 1")).value().toString(),
-                 QStringLiteral("KO - Credito Insufficiente per la spedizione."));
+                 QStringLiteral("KO - Credito Insufficiente per la spedizione.|KO - 276 - +393330000001"));
     }
 
     void cancelledLoginSendsNothing()
@@ -311,6 +312,79 @@ private slots:
         QVERIFY(w->isVisible());
         QCOMPARE(count(QStringLiteral("MessaggiDaInviare")), 0);
         QCOMPARE(shownPercents, (QList<int>{0, 12, 25, 38, 50, 62, 75, 88, 100}));
+    }
+
+    // A fax queued by another installation on the shared database names a
+    // file of this computer: the confirmation names it before anything goes
+    // out. A row another installation is sending is not said to be sent here.
+    void rowsOfOtherInstallationsAreShownBeforeAndAfter()
+    {
+        QVERIFY(w->database()->exec(QStringLiteral("DELETE FROM MessaggiDaInviare")));
+        QTemporaryDir files;
+        const QString secret = files.filePath(QStringLiteral("chiave-privata.pem"));
+        QFile f(secret);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("segreto");
+        f.close();
+        QVERIFY(w->database()->run(QStringLiteral("INSERT INTO MessaggiDaInviare (dtcoda, tipomessaggio, FAXdestinatario, FAXelencofiles, DeliveryTime, QueuedBy) "
+                                                  "VALUES ('2024/3/5 09:07:01', 'FAX', '+39021234567', ?, '05/03/2024 10:00:00', 'altra-postazione')"),
+                                   {secret}));
+        queueSms(QStringLiteral("+393330000001"), QStringLiteral("2024/3/5 09:07:02"));
+        QVERIFY(w->database()->run(QStringLiteral("UPDATE MessaggiDaInviare SET ClaimedBy = 'altra-postazione/7', ClaimedAt = ? WHERE tipomessaggio = 'SMS'"),
+                                   {QString::number(QDateTime::currentMSecsSinceEpoch())}));
+        m_fixture.service.reset();
+        m_fixture.service.addAccount(User, Password);
+        MessageBox::clear();
+        MessageBox::preAnswer(QMessageBox::Yes);
+        QVERIFY(sendWithLogin(Password));
+        QCOMPARE(messageTexts().size(), 2);
+        QCOMPARE(messageTexts().at(0), QStringLiteral("Confermi l'invio dei messaggi?\r\n\r\n"
+                                                      "Messaggi accodati da un'altra postazione allegano questi file di questo computer:\r\n")
+                                           + secret);
+        QCOMPARE(messageTexts().at(1), QStringLiteral("I messaggi sono stati inviati. E' ora possibile disconnettersi da Internet.\r\n"
+                                                      "1 messaggi sono in corso di invio da un'altra postazione."));
+        QCOMPARE(requestedMethods().count(QStringLiteral("SendSMSEx")), 0);
+        QCOMPARE(requestedMethods().count(QStringLiteral("SendFaxEx")), 1);
+        QCOMPARE(count(QStringLiteral("MessaggiDaInviare")), 1);
+        QVERIFY(w->database()->exec(QStringLiteral("DELETE FROM MessaggiDaInviare")));
+    }
+
+    // Presses that do not come from the blocked mouse or keyboard, as an
+    // accessibility tool makes them: the send item and the other items do
+    // nothing while the queue is walked.
+    void programmaticPressesDoNothingWhileTheQueueIsWalked()
+    {
+        QVERIFY(w->database()->exec(QStringLiteral("DELETE FROM MessaggiDaInviare")));
+        for (int i = 1; i <= 4; ++i)
+            queueSms(QStringLiteral("+39333000000%1").arg(i), QStringLiteral("2024/3/5 09:07:0%1").arg(i));
+        m_fixture.service.reset();
+        m_fixture.service.addAccount(User, Password);
+        m_fixture.service.setFault(FakeService::Fault::SlowAnswer, 100);
+        bool tried = false;
+        QString pageAfterPresses;
+        QTimer meddle;
+        meddle.setInterval(10);
+        connect(&meddle, &QTimer::timeout, this, [&] {
+            if (tried || currentPage() != QLatin1String("FrameINVIOINCORSO") || m_fixture.service.requests().size() < 2)
+                return;
+            tried = true;
+            w->findChild<NavigationItem *>(QStringLiteral("NavigationItem_INVIAMESSAGGI"))->click();
+            w->findChild<NavigationItem *>(QStringLiteral("NavigationItem_RUBRICA"))->click();
+            pageAfterPresses = currentPage();
+        });
+        meddle.start();
+        MessageBox::clear();
+        MessageBox::preAnswer(QMessageBox::Yes);
+        QVERIFY(sendWithLogin(Password));
+        meddle.stop();
+        m_fixture.service.setFault(FakeService::Fault::None);
+        QVERIFY(tried);
+        QCOMPARE(pageAfterPresses, QStringLiteral("FrameINVIOINCORSO"));
+        QCOMPARE(loginDialogs, 1);
+        QCOMPARE(requestedMethods().count(QStringLiteral("Login")), 1);
+        QCOMPARE(requestedMethods().count(QStringLiteral("SendSMSEx")), 4);
+        QCOMPARE(count(QStringLiteral("MessaggiDaInviare")), 0);
+        QVERIFY(!w->state().isTransmitting);
     }
 
     void failedArchivingStopsWithoutClaimingSuccess()

@@ -9,6 +9,7 @@
 #include "common/Settings.h"
 #include "common/Sha256.h"
 #include "common/ui/MessageBox.h"
+#include "platform/ProcessProtection.h"
 #include "platform/RegistryStore.h"
 #include "store/Database.h"
 #include "store/Schema.h"
@@ -21,7 +22,11 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <atomic>
+#include <sys/prctl.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -92,6 +97,43 @@ class StartupTest : public QObject {
 
 private slots:
     void initTestCase() { MessageBox::setTestMode(true); }
+
+    // Two starts on a fresh profile at the same moment: both find no working
+    // database and copy the template; both must start, on one intact file.
+    void startsTogetherOnAFreshProfileBothSucceed()
+    {
+        QTemporaryDir program;
+        QVERIFY(QDir().mkpath(program.filePath(QStringLiteral("data"))));
+        QFile templ(program.filePath(QStringLiteral("data/database.mdb")));
+        QVERIFY(templ.open(QIODevice::WriteOnly));
+        const QByteArray content(4 * 1024 * 1024, 'T');
+        templ.write(content);
+        templ.close();
+        for (int round = 0; round < 10; ++round) {
+            QTemporaryDir documents;
+            const Startup::Folders f = Startup::folders(documents.path(), program.path());
+            std::atomic<int> failures{0};
+            std::vector<std::thread> starts;
+            for (int i = 0; i < 4; ++i)
+                starts.emplace_back([&] {
+                    if (!Startup::prepareDataFolder(f))
+                        ++failures;
+                });
+            for (std::thread &t : starts)
+                t.join();
+            QCOMPARE(failures.load(), 0);
+            QFile working(f.workingDatabase);
+            QVERIFY(working.open(QIODevice::ReadOnly));
+            QVERIFY(working.readAll() == content);
+            QCOMPARE(QDir(f.dataFolder).entryList({QStringLiteral("*.part")}, QDir::Files | QDir::Hidden), QStringList());
+        }
+    }
+
+    void processIsNotDumpable()
+    {
+        QVERIFY(protectProcessMemory());
+        QCOMPARE(prctl(PR_GET_DUMPABLE, 0, 0, 0, 0), 0);
+    }
     void init() { resetHome(); }
 
     void firstStartCreatesTheDataFolderFromTheTemplate_data()

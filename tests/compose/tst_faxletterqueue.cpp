@@ -189,7 +189,9 @@ private slots:
         int next = 0;
         const QStringList filled{QStringLiteral("ID"), QStringLiteral("dtcoda"), QStringLiteral("tipomessaggio"),
                                  QStringLiteral("FAXdestinatario"), QStringLiteral("FAXelencofiles"),
-                                 QStringLiteral("DeliveryTime"), QStringLiteral("IDUtente")};
+                                 QStringLiteral("DeliveryTime"), QStringLiteral("IDUtente"),
+                                 // the installation that queued the row
+                                 QStringLiteral("QueuedBy")};
         for (int i = 0; i < rows.size(); ++i) {
             const auto &r = rows.at(i);
             for (auto it = r.begin(); it != r.end(); ++it)
@@ -345,6 +347,39 @@ private slots:
         blanks.sender.mittente = QStringLiteral(" ");
         QVERIFY(LetterSend::check(blanks).isEmpty());
         QCOMPARE(queued().size(), 0);
+    }
+
+    // Characters the service's XML cannot carry: refused in the text and in
+    // every sender box; a box made only of them is empty.
+    void letterChecksRefuseControlCharacters_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QStringList>("errors");
+        const QString forbidden = QStringLiteral("- Il testo contiene caratteri non ammessi.");
+        QTest::newRow("text") << "text" << QStringLiteral("Gentile%1cliente").arg(QChar(0)) << QStringList{forbidden};
+        QTest::newRow("text, tab CR LF") << "text" << "Gentile\tcliente\r\nsaluti" << QStringList();
+        QTest::newRow("sender") << "mittente" << "Rossi\x07" << QStringList{forbidden};
+        QTest::newRow("address only of them")
+            << "indirizzo" << "\x01\x1f"
+            << QStringList{QStringLiteral("- E' necessario specificare l'INDIRIZZO DEL MITTENTE."), forbidden};
+        QTest::newRow("country") << "stato" << "Ita\x1blia" << QStringList{forbidden};
+    }
+    void letterChecksRefuseControlCharacters()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, value);
+        QFETCH(QStringList, errors);
+        LetterDraft d = validLetter();
+        if (box == QLatin1String("text"))
+            d.text = value;
+        else if (box == QLatin1String("mittente"))
+            d.sender.mittente = value;
+        else if (box == QLatin1String("indirizzo"))
+            d.sender.indirizzo = value;
+        else
+            d.sender.stato = value;
+        QCOMPARE(LetterSend::check(d), errors);
     }
 
     void letterRowsPerTwentyRecipients_data()

@@ -1,4 +1,5 @@
 #include "TestMain.h"
+#include "common/Settings.h"
 
 #include "common/DateCodes.h"
 #include "compose/ErrorList.h"
@@ -104,6 +105,20 @@ private slots:
                                 + CrLf + QStringLiteral(" Scrivere la data nel formato gg/mm/aaaa hh.mm.ss.");
 
         QTest::newRow("all valid") << one << "Calvento" << "Ciao" << fast << when << QStringList() << QList<int>();
+        const QString forbidden = QStringLiteral("- Il testo contiene caratteri non ammessi.");
+        QTest::newRow("text with a NUL") << one << "Calvento" << QStringLiteral("Ci%1ao").arg(QChar(0)) << fast << when
+                                         << QStringList{forbidden} << QList<int>();
+        QTest::newRow("text with a bell and an escape") << one << "Calvento" << "Ciao\a\x1b" << fast << when
+                                                        << QStringList{forbidden} << QList<int>();
+        QTest::newRow("text only of control characters counts as empty")
+            << one << "Calvento" << QStringLiteral("%1\x01\x1f").arg(QChar(0)) << fast << when << QStringList{noText, forbidden}
+            << QList<int>();
+        QTest::newRow("sender with an escape") << one << "Calv\x1b" "ento" << "Ciao" << fast << when
+                                               << QStringList{forbidden} << QList<int>();
+        QTest::newRow("sender only of control characters counts as missing")
+            << one << "\x01\x02" << "Ciao" << fast << when << QStringList{noSender, forbidden} << QList<int>();
+        QTest::newRow("tab, CR and LF are text") << one << "Calvento" << "Ciao\t\r\nA presto" << fast << when
+                                                 << QStringList() << QList<int>();
         QTest::newRow("no recipient, sender, text") << QList<NumberRecipient>() << "" << "" << fast << when
                                                     << QStringList{noRecipient, noSender, noText} << QList<int>();
         QTest::newRow("every check fails")
@@ -272,6 +287,8 @@ private slots:
         QCOMPARE(c.value(QStringLiteral("SMSmessaggio")).toString(), QStringLiteral("L'ora &amp; il luogo"));
         QCOMPARE(c.value(QStringLiteral("DeliveryTime")).toString(), QStringLiteral("16/12/2026 19:36:17"));
         QCOMPARE(c.value(QStringLiteral("IDUtente")).toString(), QStringLiteral("0"));
+        // The installation that queued it, for the one that sends it.
+        QCOMPARE(c.value(QStringLiteral("QueuedBy")).toString(), Settings::installationId());
         const QString dtcoda = c.value(QStringLiteral("dtcoda")).toString();
         QVERIFY2(QRegularExpression(QStringLiteral("^\\d{4}/\\d{1,2}/\\d{1,2} \\d{2}:\\d{2}:\\d{2}$")).match(dtcoda).hasMatch(),
                  qPrintable(dtcoda));

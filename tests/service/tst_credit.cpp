@@ -154,6 +154,8 @@ private slots:
         QCOMPARE(stored, fault ? 0 : 1);
         QVERIFY(cursorRestored);
         QVERIFY(!w->state().AnnullaButton);
+        // Kept only for the inquiry: the next online action asks again.
+        QVERIFY(w->state().sPassword.isEmpty());
     }
 
     void noCreditWithoutALogin_data()

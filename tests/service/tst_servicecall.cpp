@@ -22,6 +22,17 @@ const QString kPassword = QStringLiteral(" pa&ss<è€> ");
 const QString kText = QStringLiteral("Caffè & brioche < 2 €");
 const QDateTime kWhen(QDate(2024, 3, 5), QTime(14, 7, 9));
 const QByteArray kFiles = QByteArray("0123456789") + QByteArray(1, '\0');
+
+// A PEM-looking file just over the 1 MB that an authority file may hold.
+QString hugeAuthorityFile()
+{
+    static QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("huge.pem"));
+    QFile f(path);
+    if (!f.exists() && f.open(QIODevice::WriteOnly))
+        f.write(QByteArray(1024 * 1024 + 1, 'A'));
+    return path;
+}
 } // namespace
 
 class ServiceCallTest : public QObject {
@@ -220,8 +231,10 @@ private slots:
         QCOMPARE(failure, expected);
         QVERIFY(!result.error().isEmpty());
         QVERIFY(!result.error().contains(kPassword));
-        // No second request: a redirect is not followed and nothing is retried on a fault.
-        if (fault == FakeService::Fault::Redirect || fault == FakeService::Fault::SoapFault)
+        // No second request: a redirect is not followed, nothing is retried on a
+        // fault, and a connection dropped after the request is not used to post it again.
+        if (fault == FakeService::Fault::Redirect || fault == FakeService::Fault::SoapFault
+            || fault == FakeService::Fault::CloseWithoutAnswer)
             QCOMPARE(fx.service.requests().size(), 1);
     }
 
@@ -278,6 +291,9 @@ private slots:
         QTest::newRow("host with a user") << "service/host" << "evil@127.0.0.1" << ServiceFailure::NoHost;
         QTest::newRow("host with a scheme") << "service/host" << "http://127.0.0.1" << ServiceFailure::NoHost;
         QTest::newRow("missing authority file") << "service/caCertificates" << "/nonexistent/ca.pem" << ServiceFailure::Certificates;
+        QTest::newRow("authority folder") << "service/caCertificates" << QDir::tempPath() << ServiceFailure::Certificates;
+        QTest::newRow("authority device") << "service/caCertificates" << "/dev/zero" << ServiceFailure::Certificates;
+        QTest::newRow("authority file over 1 MB") << "service/caCertificates" << hugeAuthorityFile() << ServiceFailure::Certificates;
     }
 
     void unusableSettingsSendNothing()

@@ -8,6 +8,7 @@
 #include "common/ServiceErrorText.h"
 #include "service/AttachmentFiles.h"
 #include "service/SenderAddress.h"
+#include "service/QueueClaims.h"
 #include "service/SentArchive.h"
 #include "service/Transmission.h"
 #include "store/Database.h"
@@ -95,6 +96,15 @@ class TransmissionTest : public QObject {
         return Transmission::run(*m_db, rows.value(), {User, Password}, recorder ? *recorder : local);
     }
 
+    QueuedRow queuedCopy(qint64 id)
+    {
+        const auto rows = Transmission::readQueue(*m_db);
+        for (const QueuedRow &r : rows.value())
+            if (r.id == id)
+                return r;
+        return QueuedRow();
+    }
+
     qint64 queued() { return m_db->scalar(QStringLiteral("SELECT count(*) FROM MessaggiDaInviare")).value().toLongLong(); }
     QString archivedResult(const QString &column = QStringLiteral("risultato"))
     {
@@ -151,7 +161,8 @@ private slots:
     void smsWithOneRefusedNumberStaysQueued()
     {
         m_fixture.service.setNumberAnswer(QStringLiteral("SendSMSEx"), QStringLiteral("+393330000002"), QStringLiteral("KO - 276"));
-        sms(QStringLiteral("+393330000001;+393330000002;+393330000003"));
+        const qint64 id = sms(QStringLiteral("+393330000001;+393330000002;+393330000003"));
+        QVERIFY(m_db->run(QStringLiteral("UPDATE MessaggiDaInviare SET IDUtente = '41;0;43' WHERE ID = ?"), {id}));
         Recorder rec;
         const TransmissionOutcome out = transmit(&rec);
         QVERIFY(out.failed);
@@ -165,18 +176,25 @@ private slots:
         QCOMPARE(requests.at(0).value(QStringLiteral("Mittente")), QStringLiteral("Bar &amp; Co"));
         QCOMPARE(requests.at(0).value(QStringLiteral("Messaggio")), QStringLiteral("Ciao è € <b>"));
         QCOMPARE(requests.at(0).value(QStringLiteral("DeliveryTime")), QStringLiteral("2024-03-05T10:00:00"));
+        // The code of the refusal, then every number's own answer.
         const QString joined = QStringLiteral("OK - +393330000001|KO - 276 - +393330000002|OK - +393330000003");
-        QCOMPARE(archivedResult(), QStringLiteral("KO - ") + ServiceErrorText(joined));
+        QCOMPARE(archivedResult(), QStringLiteral("KO - ") + ServiceErrorText(QStringLiteral("KO - 276")) + QLatin1Char('|') + joined);
+        QCOMPARE(archivedResult(QStringLiteral("SMSdestinatario")), QStringLiteral("+393330000001;+393330000002;+393330000003"));
+        QCOMPARE(archivedResult(QStringLiteral("IDUtente")), QStringLiteral("41;0;43"));
         QCOMPARE(queued(), 1);
+        // Only the refused number stays queued, with its own contact id.
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT SMSdestinatario FROM MessaggiDaInviare")).value().toString(), QStringLiteral("+393330000002"));
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT IDUtente FROM MessaggiDaInviare")).value().toString(), QStringLiteral("0"));
         QCOMPARE(rec.percents, QList<int>{100});
 
-        // The next run sends to all three numbers again.
+        // The next run sends to that number alone.
         m_fixture.service.reset();
         m_fixture.service.clearRequests();
         transmit();
-        QCOMPARE(m_fixture.service.requests().size(), 3);
+        QCOMPARE(m_fixture.service.requests().size(), 1);
+        QCOMPARE(m_fixture.service.lastRequest().value(QStringLiteral("Destinatario")), QStringLiteral("+393330000002"));
         QCOMPARE(queued(), 0);
-        QCOMPARE(archivedResult(), QStringLiteral("OK - +393330000001|OK - +393330000002|OK - +393330000003"));
+        QCOMPARE(archivedResult(), QStringLiteral("OK - +393330000002"));
         QCOMPARE(archived(), 2);
     }
 
@@ -253,9 +271,12 @@ private slots:
         QTest::addColumn<QString>("second");
         QTest::addColumn<bool>("leaves");
         QTest::addColumn<bool>("failed");
-        QTest::newRow("both OK") << QStringLiteral("OK") << QStringLiteral("OK") << true << false;
-        QTest::newRow("OK and KO") << QStringLiteral("OK") << QStringLiteral("KO - 276") << true << true;
-        QTest::newRow("both KO") << QStringLiteral("KO - 276") << QStringLiteral("KO - 101") << false << true;
+        QTest::addColumn<QString>("stillQueued"); // the numbers called again next time
+        QTest::newRow("both OK") << QStringLiteral("OK") << QStringLiteral("OK") << true << false << QString();
+        QTest::newRow("OK and KO") << QStringLiteral("OK") << QStringLiteral("KO - 276") << false << true << QStringLiteral("+390622222222");
+        QTest::newRow("KO and OK") << QStringLiteral("KO - 276") << QStringLiteral("OK") << false << true << QStringLiteral("+390611111111");
+        QTest::newRow("both KO") << QStringLiteral("KO - 276") << QStringLiteral("KO - 101") << false << true
+                                 << QStringLiteral("+390611111111;+390622222222");
     }
 
     void voiceOutcomes()
@@ -264,11 +285,13 @@ private slots:
         QFETCH(QString, second);
         QFETCH(bool, leaves);
         QFETCH(bool, failed);
+        QFETCH(QString, stillQueued);
         const QString audio = file(QStringLiteral("saluto.wav"), "RIFF");
         m_fixture.service.setNumberAnswer(QStringLiteral("SendPhone"), QStringLiteral("+390611111111"), first);
         m_fixture.service.setNumberAnswer(QStringLiteral("SendPhone"), QStringLiteral("+390622222222"), second);
         queue({{QStringLiteral("dtcoda"), QStringLiteral("2024/3/5 09:07:02")}, {QStringLiteral("tipomessaggio"), QStringLiteral("VOCE")},
                {QStringLiteral("PHONEDestinatario"), QStringLiteral("+390611111111;+390622222222")},
+               {QStringLiteral("IDUtente"), QStringLiteral("7;9")},
                {QStringLiteral("PHONEElencofiles"), audio}});
         const TransmissionOutcome out = transmit();
         QCOMPARE(m_fixture.service.requests().size(), 2);
@@ -278,6 +301,14 @@ private slots:
         QCOMPARE(archivedResult(QStringLiteral("PHONEElencofiles")), audio);
         QCOMPARE(queued() == 0, leaves);
         QCOMPARE(out.failed, failed);
+        if (!leaves) {
+            QCOMPARE(m_db->scalar(QStringLiteral("SELECT PHONEDestinatario FROM MessaggiDaInviare")).value().toString(), stillQueued);
+            const QString ids = stillQueued.contains(QLatin1Char(';')) ? QStringLiteral("7;9")
+                              : stillQueued.endsWith(QLatin1String("11")) ? QStringLiteral("7") : QStringLiteral("9");
+            QCOMPARE(m_db->scalar(QStringLiteral("SELECT IDUtente FROM MessaggiDaInviare")).value().toString(), ids);
+            // The archive keeps the attempt whole.
+            QCOMPARE(archivedResult(QStringLiteral("PHONEDestinatario")), QStringLiteral("+390611111111;+390622222222"));
+        }
     }
 
     void otherKindsLeaveThePhoneColumnsEmpty()
@@ -311,7 +342,9 @@ private slots:
         QCOMPARE(out.wrongCredentials, flag);
         QVERIFY(out.failed);
         QCOMPARE(queued(), 1);
-        QCOMPARE(archivedResult(), QStringLiteral("KO - Username o password errata."));
+        // An SMS row's result goes on with each number's own answer.
+        QCOMPARE(archivedResult(), QStringLiteral("KO - Username o password errata.")
+                                       + (kind == QLatin1String("SMS") ? QStringLiteral("|KO - 280 - +393330000001") : QString()));
     }
 
     void localFailures_data()
@@ -348,6 +381,61 @@ private slots:
         QCOMPARE(m_fixture.service.lastRequest().value(QStringLiteral("Destinatario")), QStringLiteral("+393330000009"));
     }
 
+    void oversizedPackageIsRefusedUnread_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<qint64>("limit"); // 0: the shipped default
+        QTest::addColumn<QList<qint64>>("sizes");
+        QTest::newRow("fax, two files over the limit together") << QStringLiteral("FAX") << qint64(1000) << QList<qint64>{600, 600};
+        QTest::newRow("letter, one file over the limit") << QStringLiteral("PRIORITARIA") << qint64(1000) << QList<qint64>{1001};
+        QTest::newRow("voice, one file over the limit") << QStringLiteral("VOCE") << qint64(1000) << QList<qint64>{1001};
+        QTest::newRow("fax, a 600 MB document") << QStringLiteral("FAX") << qint64(0) << QList<qint64>{600LL * 1024 * 1024};
+    }
+
+    void oversizedPackageIsRefusedUnread()
+    {
+        QFETCH(QString, kind);
+        QFETCH(qint64, limit);
+        QFETCH(QList<qint64>, sizes);
+        if (limit > 0)
+            Settings::setValue(QStringLiteral("service/maxPackageBytes"), limit);
+        const auto restore = qScopeGuard([] { Settings::setValue(QStringLiteral("service/maxPackageBytes"), QVariant()); });
+        QStringList files;
+        for (qint64 size : sizes) {
+            // Sparse: a large size costs no disk, and reading it would cost the memory.
+            QFile f(m_dir.filePath(QStringLiteral("allegato%1-%2.pdf").arg(m_count).arg(files.size())));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QVERIFY(f.resize(size));
+            files << f.fileName();
+        }
+        const QString list = files.join(QLatin1Char(';'));
+        queue({{QStringLiteral("dtcoda"), QStringLiteral("2024/3/5 09:07:02")}, {QStringLiteral("tipomessaggio"), kind},
+               {QStringLiteral("FAXdestinatario"), QStringLiteral("+39021234567")}, {QStringLiteral("FAXelencofiles"), list},
+               {QStringLiteral("POSTAFileNamesStr"), list}, {QStringLiteral("PHONEDestinatario"), QStringLiteral("+390611111111")},
+               {QStringLiteral("PHONEElencofiles"), list}, {QStringLiteral("DeliveryTime"), QStringLiteral("05/03/2024 10:00:00")}});
+        sms(QStringLiteral("+393330000009")); // the walk goes on with the next row
+        const TransmissionOutcome out = transmit();
+        QVERIFY(out.failed);
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT risultato FROM MessaggiInviati ORDER BY ID LIMIT 1")).value().toString(),
+                 QStringLiteral("KO - locale - Allegato troppo grande"));
+        QCOMPARE(queued(), 1);
+        QCOMPARE(m_fixture.service.requests().size(), 1);
+        QCOMPARE(m_fixture.service.lastRequest().value(QStringLiteral("Destinatario")), QStringLiteral("+393330000009"));
+    }
+
+    void packageAtTheLimitIsSent()
+    {
+        Settings::setValue(QStringLiteral("service/maxPackageBytes"), 10);
+        const auto restore = qScopeGuard([] { Settings::setValue(QStringLiteral("service/maxPackageBytes"), QVariant()); });
+        queue({{QStringLiteral("dtcoda"), QStringLiteral("2024/3/5 09:07:02")}, {QStringLiteral("tipomessaggio"), QStringLiteral("FAX")},
+               {QStringLiteral("FAXdestinatario"), QStringLiteral("+39021234567")},
+               {QStringLiteral("FAXelencofiles"), file(QStringLiteral("dieci.pdf"), "0123456789")},
+               {QStringLiteral("DeliveryTime"), QStringLiteral("05/03/2024 10:00:00")}});
+        transmit();
+        QCOMPARE(m_fixture.service.lastRequest().filesData, QByteArray("0123456789") + '\0');
+        QCOMPARE(queued(), 0);
+    }
+
     void serviceFaultsKeepTheRowQueued_data()
     {
         QTest::addColumn<int>("fault");
@@ -371,6 +459,11 @@ private slots:
         QVERIFY(out.failed);
         QCOMPARE(queued(), 1);
         QCOMPARE(archivedResult(), QStringLiteral("KO - locale - Errore di comunicazione con il servizio"));
+        // The failed call reached the service once and was not posted again;
+        // the row's later number was not called.
+        QCOMPARE(m_fixture.service.requests().size(), 1);
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT SMSdestinatario FROM MessaggiDaInviare")).value().toString(),
+                 QStringLiteral("+393330000001;+393330000002"));
     }
 
     void smsStopsAtAFailedCallKeepingTheAnswersBefore_data()
@@ -400,6 +493,10 @@ private slots:
         QCOMPARE(out.wrongCredentials, wrongCredentials);
         QCOMPARE(archivedResult(), QStringLiteral("KO - locale - Errore di comunicazione con il servizio|%1 - +393330000001").arg(firstAnswer));
         QCOMPARE(queued(), 1);
+        // An accepted first number is not sent again.
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT SMSdestinatario FROM MessaggiDaInviare")).value().toString(),
+                 wrongCredentials ? QStringLiteral("+393330000001;+393330000002;+393330000003")
+                                  : QStringLiteral("+393330000002;+393330000003"));
     }
 
     void untrustedServiceFailsTheCallBeforeAnyRequest()
@@ -460,8 +557,10 @@ private slots:
             row.insert(column, QStringLiteral("valore di ") + column);
         row.insert(QStringLiteral("tipomessaggio"), kind);
         const qint64 id = queue(row);
-        const auto done = SentArchive::ArchiviaMessaggio(*m_db, id, QStringLiteral("2024/3/5 10:00:00"), QStringLiteral("OK"),
-                                                         kind == QLatin1String("VOCE"), SentArchive::Removal::RemoveFromQueue);
+        const QString holder = QueueClaims::holder();
+        QCOMPARE(QueueClaims::claim(*m_db, id, holder, 0, 1).value(), QueueClaims::Claim::Taken);
+        const auto done = SentArchive::ArchiviaMessaggio(*m_db, queuedCopy(id), QStringLiteral("2024/3/5 10:00:00"), QStringLiteral("OK"),
+                                                         kind == QLatin1String("VOCE"), {SentArchive::Removal::RemoveFromQueue, {}, holder});
         QVERIFY(done);
         QVERIFY(done.value().written && done.value().removed);
         for (const QString &column : Schema::queueColumns()) {
@@ -476,16 +575,97 @@ private slots:
         QCOMPARE(queued(), 0);
     }
 
-    void vanishedQueueRowIsNeitherArchivedNorDeleted()
+    // Another installation's user removes a queued row while this walk is
+    // busy with the row before it: it is neither sent nor archived here.
+    void rowGoneBeforeItsFirstCallIsSkipped()
     {
-        const qint64 kept = sms(QStringLiteral("+393330000001"));
-        const auto done = SentArchive::ArchiviaMessaggio(*m_db, kept + 1, QStringLiteral("2024/3/5 10:00:00"), QStringLiteral("OK"),
-                                                         false, SentArchive::Removal::RemoveFromQueue);
-        QVERIFY(done);
-        QVERIFY(!done.value().written);
-        QVERIFY(!done.value().removed);
-        QCOMPARE(archived(), 0);
+        m_fixture.service.setFault(FakeService::Fault::SlowAnswer, 300);
+        sms(QStringLiteral("+393330000001"));
+        const qint64 second = sms(QStringLiteral("+393330000002"));
+        WhileCalling during(m_fixture.service, 1, [this, second] {
+            QVERIFY(m_db->run(QStringLiteral("DELETE FROM MessaggiDaInviare WHERE ID = ?"), {second}));
+        });
+        const TransmissionOutcome out = transmit();
+        QVERIFY(out.databaseError.isEmpty());
+        QCOMPARE(m_fixture.service.requests().size(), 1);
+        QCOMPARE(archived(), 1);
+        QCOMPARE(queued(), 0);
+    }
+
+    // Gone between two calls of one row: the later numbers are not called,
+    // and the answer already given is archived from the copy that was sent.
+    void rowGoneBetweenItsCallsKeepsTheAnswersGiven()
+    {
+        m_fixture.service.setFault(FakeService::Fault::SlowAnswer, 300);
+        const qint64 id = sms(QStringLiteral("+393330000001;+393330000002"));
+        WhileCalling during(m_fixture.service, 1, [this, id] {
+            QVERIFY(m_db->run(QStringLiteral("DELETE FROM MessaggiDaInviare WHERE ID = ?"), {id}));
+        });
+        transmit();
+        QCOMPARE(m_fixture.service.requests().size(), 1);
+        QCOMPARE(archived(), 1);
+        QCOMPARE(archivedResult(), QStringLiteral("OK - +393330000001"));
+        QCOMPARE(archivedResult(QStringLiteral("SMSmessaggio")), QStringLiteral("Ciao è € <b>"));
+        QCOMPARE(queued(), 0);
+    }
+
+    void claimsOfOtherHolders_data()
+    {
+        QTest::addColumn<QString>("holder");
+        QTest::addColumn<qint64>("ageMs");
+        QTest::addColumn<bool>("sentHere");
+        const QString self = Settings::installationId();
+        // A process id that is surely not running: far above any pid_max.
+        QTest::newRow("another installation, fresh") << QStringLiteral("altra-postazione/42") << qint64(1000) << false;
+        QTest::newRow("another installation, older than the time-out") << QStringLiteral("altra-postazione/42") << qint64(120000) << true;
+        QTest::newRow("this installation, its process gone") << self + QStringLiteral("/999999999") << qint64(1000) << true;
+        QTest::newRow("this installation, another live process") << self + QStringLiteral("/1") << qint64(1000) << false;
+    }
+
+    void claimsOfOtherHolders()
+    {
+        QFETCH(QString, holder);
+        QFETCH(qint64, ageMs);
+        QFETCH(bool, sentHere);
+        m_fixture.pointAtService(30000); // stale after 30 s plus the margin
+        const qint64 id = sms(QStringLiteral("+393330000001"));
+        QVERIFY(m_db->run(QStringLiteral("UPDATE MessaggiDaInviare SET ClaimedBy = ?, ClaimedAt = ? WHERE ID = ?"),
+                          {holder, QString::number(QDateTime::currentMSecsSinceEpoch() - ageMs), id}));
+        const TransmissionOutcome out = transmit();
+        QCOMPARE(m_fixture.service.requests().size(), sentHere ? 1 : 0);
+        QCOMPARE(out.leftToOthers, sentHere ? 0 : 1);
+        QCOMPARE(archived(), sentHere ? 1 : 0);
+        QCOMPARE(queued(), sentHere ? 0 : 1);
+        QVERIFY(!out.failed);
+    }
+
+    void attachmentsOfRowsQueuedElsewhere()
+    {
+        auto row = [](const QString &queuedBy, const QString &fax, const QString &letter, const QString &voice) {
+            QueuedRow r;
+            r.columns.insert(QStringLiteral("queuedby"), queuedBy);
+            r.columns.insert(QStringLiteral("faxelencofiles"), fax);
+            r.columns.insert(QStringLiteral("postafilenamesstr"), letter);
+            r.columns.insert(QStringLiteral("phoneelencofiles"), voice);
+            return r;
+        };
+        const QList<QueuedRow> rows{
+            row(QStringLiteral("qui"), QStringLiteral("/mio/a.pdf"), QString(), QString()),
+            row(QString(), QStringLiteral("/vecchia/b.pdf"), QString(), QString()), // queued before rows carried their origin
+            row(QStringLiteral("altrove"), QStringLiteral("/home/u/.ssh/id;/tmp/c.pdf"), QString(), QString()),
+            row(QStringLiteral("altrove"), QString(), QStringLiteral("/tmp/c.pdf"), QStringLiteral("/tmp/v.wav")),
+        };
+        QCOMPARE(Transmission::attachmentsQueuedElsewhere(rows, QStringLiteral("qui")),
+                 (QStringList{QStringLiteral("/home/u/.ssh/id"), QStringLiteral("/tmp/c.pdf"), QStringLiteral("/tmp/v.wav")}));
+    }
+
+    void keptRowGivesUpItsClaim()
+    {
+        m_fixture.service.setAnswer(QStringLiteral("SendSMSEx"), QStringLiteral("KO - 276"));
+        sms(QStringLiteral("+393330000001"));
+        transmit();
         QCOMPARE(queued(), 1);
+        QVERIFY(m_db->scalar(QStringLiteral("SELECT ClaimedBy FROM MessaggiDaInviare")).value().isNull());
     }
 
     void attachmentNamesAreBaseNames_data()
@@ -530,7 +710,9 @@ private slots:
             QSKIP("the machine was too busy to remove the file during the first call");
         QVERIFY(out.failed);
         QCOMPARE(archivedResult(), QStringLiteral("+390611111111 - OK|+390622222222 - KO - locale - Allegato non leggibile"));
-        QCOMPARE(queued(), 0); // one number got it: the voice rule lets the row go
+        // The number that got it is not called again; the other one stays queued.
+        QCOMPARE(queued(), 1);
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT PHONEDestinatario FROM MessaggiDaInviare")).value().toString(), QStringLiteral("+390622222222"));
     }
 
     void noTransactionIsOpenWhileTheServiceIsCalled()

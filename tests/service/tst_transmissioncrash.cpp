@@ -15,11 +15,39 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <csignal>
+#include <sqlite3.h>
 
 namespace {
 
 const QString Key = QStringLiteral("chiave-di-prova");
 constexpr int Rows = 100;
+// A point of its own: inside the commit of the row's archiving.
+constexpr int InsideTheCommit = 100;
+
+// Every tenth message goes to three numbers, the others to one.
+QStringList numbersOfRow(int i)
+{
+    QStringList numbers{QStringLiteral("+393330000001")};
+    if (i % 10 == 0)
+        numbers << QStringLiteral("+393330000002") << QStringLiteral("+393330000003");
+    return numbers;
+}
+
+QString acceptedResult(int i)
+{
+    QStringList parts;
+    for (const QString &n : numbersOfRow(i))
+        parts << QStringLiteral("OK - ") + n;
+    return parts.join(QLatin1Char('|'));
+}
+
+bool g_killAtCommit = false;
+int killAtCommit(void *)
+{
+    if (g_killAtCommit)
+        std::raise(SIGKILL);
+    return 0;
+}
 
 // In the child: stops the process dead when the walk reaches the chosen point
 // of the chosen row.
@@ -29,8 +57,13 @@ public:
     void progress(int) override { ++m_current; }
     void reached(Point point, qint64) override
     {
-        if (point == m_point && m_current == m_row)
+        if (m_current != m_row)
+            return;
+        if (point == m_point)
             std::raise(SIGKILL);
+        // The archiving's last statement has run: its commit comes next.
+        if (m_point == Point(InsideTheCommit) && point == Point::RemovedFromQueue)
+            g_killAtCommit = true;
     }
 
 private:
@@ -52,6 +85,7 @@ int runChild(int argc, char *argv[])
     if (!rows)
         return 3;
     Killer killer(TransmissionObserver::Point(point), row);
+    sqlite3_commit_hook(db.value()->handle(), killAtCommit, nullptr);
     const TransmissionOutcome out = Transmission::run(*db.value(), rows.value(), {QStringLiteral("u"), QStringLiteral("p")}, killer);
     return out.databaseError.isEmpty() ? 0 : 4;
 }
@@ -114,7 +148,7 @@ class TransmissionCrashTest : public QObject {
             const QString text = QStringLiteral("messaggio %1").arg(i);
             const qint64 q = d.scalar(QStringLiteral("SELECT count(*) FROM MessaggiDaInviare WHERE SMSmessaggio = ?"), {text}).value().toLongLong();
             const qint64 a = d.scalar(QStringLiteral("SELECT count(*) FROM MessaggiInviati WHERE SMSmessaggio = ? "
-                                                     "AND risultato = 'OK - +393330000001' AND dtinvio <> '' AND dtcoda <> ''"), {text}).value().toLongLong();
+                                                     "AND risultato = ? AND dtinvio <> '' AND dtcoda <> ''"), {text, acceptedResult(i)}).value().toLongLong();
             if (q + a != 1) {
                 qWarning("%s: queued %lld, archived %lld", qPrintable(text), q, a);
                 return -1;
@@ -137,6 +171,7 @@ private slots:
 
     void init()
     {
+        m_fixture.service.clearRequests();
         m_path = m_dir.filePath(QStringLiteral("crash%1.mdb").arg(++m_count));
         auto db = Database::open(m_path, Key, true);
         QVERIFY(db);
@@ -144,9 +179,9 @@ private slots:
         Transaction tx(*db.value());
         for (int i = 1; i <= Rows; ++i) {
             QVERIFY(db.value()->run(QStringLiteral("INSERT INTO MessaggiDaInviare (dtcoda, tipomessaggio, SMSqualita, SMSmittente, SMSmessaggio, SMSdestinatario, DeliveryTime) "
-                                                   "VALUES (?, 'SMS', 'SMSFast', 'Revo', ?, '+393330000001', '05/03/2024 10:00:00')"),
+                                                   "VALUES (?, 'SMS', 'SMSFast', 'Revo', ?, ?, '05/03/2024 10:00:00')"),
                                     {StoredTimestamp(QDateTime(QDate(2024, 3, 5), QTime(9, 0)).addSecs(i)),
-                                     QStringLiteral("messaggio %1").arg(i)}));
+                                     QStringLiteral("messaggio %1").arg(i), numbersOfRow(i).join(QLatin1Char(';'))}));
         }
         QVERIFY(tx.commit());
     }
@@ -165,10 +200,11 @@ private slots:
             {"after the answers", P::AnswersReceived, false},
             {"after the archive insert", P::Archived, false},
             {"after the queue delete", P::RemovedFromQueue, false},
+            {"inside the commit", P(InsideTheCommit), false},
             {"after the commit", P::Committed, true},
         };
         for (const auto &p : points) {
-            for (int row : {1, 37, Rows})
+            for (int row : {1, 37, 50, Rows})
                 QTest::addRow("%s, row %d", p.name, row) << int(p.point) << row << p.archived;
         }
     }
@@ -188,6 +224,19 @@ private slots:
         QVERIFY(!finished.killed);
         QCOMPARE(finished.code, 0);
         QCOMPARE(verifyEachMessageOnce(), Rows);
+
+        // What the service got: each number of each message once, except the
+        // killed row, which may have gone out once more than it was archived.
+        QHash<QString, int> received;
+        for (const RecordedRequest &r : m_fixture.service.requests())
+            ++received[r.value(QStringLiteral("Messaggio")) + u'>' + r.value(QStringLiteral("Destinatario"))];
+        for (int i = 1; i <= Rows; ++i) {
+            for (const QString &number : numbersOfRow(i)) {
+                const int times = received.value(QStringLiteral("messaggio %1>%2").arg(i).arg(number));
+                QVERIFY2(times >= 1 && times <= (i == row && !rowArchived ? 2 : 1),
+                         qPrintable(QStringLiteral("messaggio %1 to %2 received %3 times").arg(i).arg(number).arg(times)));
+            }
+        }
     }
 };
 

@@ -134,6 +134,28 @@ private slots:
         QVERIFY(db.value()->tableExists(QStringLiteral("rubrica")));
     }
 
+    void unpairedSurrogatesAreBoundAsReplacementCharacters_data()
+    {
+        QTest::addColumn<QString>("bound");
+        QTest::addColumn<QString>("stored");
+        const QChar high(0xD800), low(0xDC00), fffd(QChar::ReplacementCharacter);
+        QTest::newRow("lone high before text") << QStringLiteral("a%1bc").arg(high) << QStringLiteral("a%1bc").arg(fffd);
+        QTest::newRow("lone low") << QStringLiteral("a%1bc").arg(low) << QStringLiteral("a%1bc").arg(fffd);
+        QTest::newRow("high at the end") << QStringLiteral("ab%1").arg(high) << QStringLiteral("ab%1").arg(fffd);
+        QTest::newRow("two highs, then a pair") << QString(high) + high + low << QString(fffd) + high + low;
+        QTest::newRow("a real pair is kept") << QStringLiteral("ok \U0001F600 ok") << QStringLiteral("ok \U0001F600 ok");
+    }
+
+    void unpairedSurrogatesAreBoundAsReplacementCharacters()
+    {
+        QFETCH(QString, bound);
+        QFETCH(QString, stored);
+        auto db = Database::open(newDatabase(QStringLiteral("surrogates%1.mdb").arg(QTest::currentDataTag()).remove(u' ')), Key);
+        QVERIFY(db);
+        QVERIFY(db.value()->run(QStringLiteral("INSERT INTO Rubrica (nome) VALUES (?)"), {bound}));
+        QCOMPARE(db.value()->scalar(QStringLiteral("SELECT nome FROM Rubrica")).value().toString(), stored);
+    }
+
     void transactionRollsBackUnlessCommitted()
     {
         auto opened = Database::open(newDatabase(QStringLiteral("tx.mdb")), Key);

@@ -46,6 +46,11 @@ class SchemaTest : public QObject {
             for (const char *column : {"IDUtente", "PHONEDestinatario", "PHONEElencofiles", "DeliveryTime"})
                 QVERIFY2(db.columnExists(QString::fromLatin1(table), QString::fromLatin1(column)),
                          qPrintable(QStringLiteral("%1.%2").arg(QLatin1String(table), QLatin1String(column))));
+        // The claims of a shared queue: on the queue only, never archived.
+        for (const QString &column : Schema::claimColumns()) {
+            QVERIFY2(db.columnExists(QStringLiteral("MessaggiDaInviare"), column), qPrintable(column));
+            QVERIFY2(!db.columnExists(QStringLiteral("MessaggiInviati"), column), qPrintable(column));
+        }
     }
 
 private slots:

@@ -328,6 +328,10 @@ void Form1::setNavigationAction(const QString &itemKey, std::function<void()> ac
 
 void Form1::navigationItemClicked(const QString &itemKey)
 {
+    // A press that reaches an item during a transmission (not from the
+    // blocked mouse or keyboard, e.g. from an accessibility tool) does nothing.
+    if (m_state.isTransmitting)
+        return;
     const NavigationClick click = NavigationClick::forItem(itemKey, m_state);
     if (click.clearContactForm) {
         for (const QString &box : NavigationClick::contactFormBoxes())

@@ -23,6 +23,8 @@ public:
         if (m_waiting)
             QApplication::restoreOverrideCursor();
         m_state.AnnullaButton = false;
+        // Held only for the inquiry's own calls: the next online action asks again.
+        m_state.sPassword.clear();
     }
     void startWaiting()
     {

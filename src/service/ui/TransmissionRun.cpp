@@ -2,6 +2,7 @@
 
 #include "app/ui/Form1.h"
 #include "common/Log.h"
+#include "common/Settings.h"
 #include "common/ui/MessageBox.h"
 #include "common/InputBlocker.h"
 #include "service/SenderAddress.h"
@@ -44,17 +45,35 @@ void refreshSentArchive(Form1 &main)
 void showSummary(Form1 &main, const TransmissionOutcome &outcome)
 {
     const QString sent = QStringLiteral("I messaggi sono stati inviati. E' ora possibile disconnettersi da Internet.");
+    // Rows another installation was sending are not said to be sent here.
+    const QString elsewhere = outcome.leftToOthers > 0
+        ? QStringLiteral("\r\n%1 messaggi sono in corso di invio da un'altra postazione.").arg(outcome.leftToOthers)
+        : QString();
     if (outcome.wrongCredentials) {
         MessageBox::show(&main, QString(), MessageBox::Critical,
                          QStringLiteral("ATTENZIONE: Si è verificato un errore nella spedizione.\r\n"
-                                        "La username o la password risultano sbagliate."));
+                                        "La username o la password risultano sbagliate.") + elsewhere);
     } else if (outcome.failed) {
         MessageBox::show(&main, QString(), MessageBox::Warning,
                          sent + QStringLiteral("\r\nUno o più messaggi non sono stati inviati correttamente.\r\n"
-                                               "I messaggi non inviati sono contrassegnati in rosso nell'archivio dei messaggi inviati."));
+                                               "I messaggi non inviati sono contrassegnati in rosso nell'archivio dei messaggi inviati.")
+                             + elsewhere);
     } else {
-        MessageBox::show(&main, QString(), MessageBox::Information, sent);
+        MessageBox::show(&main, QString(), MessageBox::Information, sent + elsewhere);
     }
+}
+
+// The confirmation names the files of this computer that rows queued by
+// another installation would send: anyone who can write the shared database
+// can queue a row naming any path.
+QString confirmationText(const QList<QueuedRow> &rows)
+{
+    QString text = QStringLiteral("Confermi l'invio dei messaggi?");
+    const QStringList files = Transmission::attachmentsQueuedElsewhere(rows, Settings::installationId());
+    if (!files.isEmpty())
+        text += QStringLiteral("\r\n\r\nMessaggi accodati da un'altra postazione allegano questi file di questo computer:\r\n")
+                + files.join(QStringLiteral("\r\n"));
+    return text;
 }
 
 void walkTheQueue(Form1 &main, Database &db)
@@ -70,7 +89,7 @@ void walkTheQueue(Form1 &main, Database &db)
         return;
     }
     if (MessageBox::show(&main, QStringLiteral("Richiesta conferma"), MessageBox::NoIcon,
-                         QStringLiteral("Confermi l'invio dei messaggi?"), QMessageBox::Yes | QMessageBox::No)
+                         confirmationText(rows.value()), QMessageBox::Yes | QMessageBox::No)
         == QMessageBox::Yes) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         main.MostraFrame(QStringLiteral("INVIOINCORSO"));
@@ -104,6 +123,18 @@ void walkTheQueue(Form1 &main, Database &db)
 void InviaMessaggiInInternet(Form1 &main)
 {
     AppState &state = main.state();
+    if (state.isTransmitting)
+        return; // entered again from inside the running walk
+    struct Running {
+        AppState &state;
+        explicit Running(AppState &s) : state(s) { state.isTransmitting = true; }
+        ~Running()
+        {
+            state.isTransmitting = false;
+            // Held only for this transmission's calls: the next one asks again.
+            state.sPassword.clear();
+        }
+    } running(state);
     if (!LoginGate(state, &main)) {
         if (!state.AnnullaButton)
             MessageBox::show(&main, QString(), MessageBox::Critical,
