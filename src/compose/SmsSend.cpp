@@ -67,18 +67,13 @@ SmsSendOutcome SmsSend::queue(Database &db, const SmsDraft &draft)
     if (!out.checks.passed())
         return out;
 
-    std::optional<qint64> replaceId;
-    if (!draft.isResending && !draft.queueIdLabel.isEmpty()) {
-        bool ok = false;
-        const qint64 id = draft.queueIdLabel.trimmed().toLongLong(&ok);
-        if (!ok) {
-            out.failure = QueueRepository::missingRowText();
-            return out;
-        }
-        replaceId = id;
+    const auto replaceId = rowToRewrite(draft.queueIdLabel, draft.reopenedFrom, draft.isResending);
+    if (!replaceId) {
+        out.failure = replaceId.error();
+        return out;
     }
 
-    auto written = QueueRepository(db).write(buildRows(draft), replaceId);
+    auto written = QueueRepository(db).write(buildRows(draft), replaceId.value());
     if (!written)
         out.failure = written.error();
     else

@@ -311,6 +311,7 @@ private slots:
 
         SmsDraft d = validDraft(30);
         d.queueIdLabel = QString::number(id);
+        d.reopenedFrom = ReopenedFrom::Queue;
         d.text = QStringLiteral("Nuovo testo");
         const SmsSendOutcome out = SmsSend::queue(*m_db, d);
         QVERIFY(out.queued());
@@ -328,6 +329,7 @@ private slots:
     {
         SmsDraft d = validDraft(30);
         d.queueIdLabel = QStringLiteral("9999");
+        d.reopenedFrom = ReopenedFrom::Queue;
         const SmsSendOutcome out = SmsSend::queue(*m_db, d);
         QVERIFY(!out.queued());
         QCOMPARE(out.failure, QueueRepository::missingRowText());
@@ -340,6 +342,7 @@ private slots:
         const qint64 id = queued().first().id;
         SmsDraft d = validDraft(2);
         d.queueIdLabel = QString::number(id);
+        d.reopenedFrom = ReopenedFrom::Archive;
         d.isResending = true;
         d.text = QStringLiteral("Di nuovo");
         QVERIFY(SmsSend::queue(*m_db, d).queued());

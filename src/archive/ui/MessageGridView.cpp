@@ -4,8 +4,10 @@
 #include "archive/MessageListModel.h"
 #include "archive/ui/GridLineDelegate.h"
 
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QMouseEvent>
 
 MessageGridView::MessageGridView(QWidget *parent)
     : QTableView(parent)
@@ -53,4 +55,45 @@ QList<qint64> MessageGridView::selectedMessageIds() const
             ids << id;
     }
     return ids;
+}
+
+int MessageGridView::selectedRowCount() const
+{
+    return selectionModel() ? int(selectionModel()->selectedRows(0).size()) : 0;
+}
+
+MessageGridView::Cell MessageGridView::currentCell() const
+{
+    Cell cell;
+    const QModelIndex current = currentIndex();
+    if (!current.isValid())
+        return cell;
+    cell.row = current.row() + 1;
+    cell.column = current.column() + 1;
+    cell.id = current.data(GridRoles::IdRole).toLongLong();
+    cell.heading = current.data(GridRoles::GroupHeaderRole).toBool();
+    return cell;
+}
+
+void MessageGridView::mousePressEvent(QMouseEvent *event)
+{
+    QTableView::mousePressEvent(event);
+    emit buttonPressed(event->button());
+}
+
+void MessageGridView::mouseReleaseEvent(QMouseEvent *event)
+{
+    QTableView::mouseReleaseEvent(event);
+    emit buttonReleased(event->button(), event->globalPosition().toPoint());
+}
+
+void MessageGridView::contextMenuEvent(QContextMenuEvent *event)
+{
+    // The mouse's menu opens on the right button's release, like the other
+    // clicks of the list; only the keyboard's menu key comes through here.
+    event->accept();
+    if (event->reason() != QContextMenuEvent::Keyboard)
+        return;
+    const QRect cell = visualRect(currentIndex());
+    emit menuKeyPressed(viewport()->mapToGlobal(cell.isValid() ? cell.center() : QPoint(0, 0)));
 }

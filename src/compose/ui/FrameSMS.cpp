@@ -184,10 +184,10 @@ FrameSMS::FrameSMS(Form1 *mainWindow, QWidget *parent)
     m_text->setFixedHeight(m_text->fontMetrics().lineSpacing() * 4 + 2 * m_text->frameWidth() + 8);
     layout->addWidget(m_text);
     layout->addWidget(m_counter);
-    QLabel *deliveryHeading = heading(QStringLiteral("Data Spedizione"), m_picker, body);
+    m_deliveryHeading = heading(QStringLiteral("Data Spedizione"), m_picker, body);
     // The reopening of a sent message writes its caption into this heading.
-    deliveryHeading->setObjectName(QStringLiteral("Intestazioni_4"));
-    layout->addWidget(deliveryHeading);
+    m_deliveryHeading->setObjectName(QStringLiteral("Intestazioni_4"));
+    layout->addWidget(m_deliveryHeading);
     layout->addWidget(m_picker);
 
     m_rowMenu = new QMenu(this);
@@ -221,8 +221,30 @@ void FrameSMS::handOverContacts(const QList<qint64> &ids)
 void FrameSMS::leaving()
 {
     // Leaving the page gives up a reopened message and its delivery time.
-    m_queueId->clear();
+    forgetReopened();
     m_deliveryText->clear();
+}
+
+void FrameSMS::forgetReopened()
+{
+    m_queueId->clear();
+    m_reopenedFrom = ReopenedFrom::Nothing;
+}
+
+void FrameSMS::loadStored(const SmsPageFill &fill)
+{
+    m_queueId->setText(fill.idLabel);
+    m_reopenedFrom = fill.from;
+    InizializzaGrigliaSMS();
+    for (const NumberRecipient &r : fill.recipients)
+        m_model->append(r);
+    m_deliveryText->setText(fill.delivery.boxText);
+    m_picker->setDateTime(fill.delivery.pickerTime);
+    m_sender->setText(fill.sender);
+    setMessageText(fill.text);
+    if (!fill.kindText.isEmpty())
+        chooseKind(fill.kindText);
+    m_deliveryHeading->setText(fill.delivery.heading);
 }
 
 void FrameSMS::chooseKind(const QString &caption)
@@ -237,6 +259,8 @@ void FrameSMS::prepareAndShow()
     if (m_kind->currentIndex() < 0)
         m_kind->setCurrentIndex(1);
     if (m_queueId->text().isEmpty()) {
+        // A new message: no already-sent caption from an earlier resend.
+        m_deliveryHeading->setText(QStringLiteral("Data Spedizione"));
         clearMessageText();
         m_sender->clear();
         InizializzaGrigliaSMS();
@@ -507,6 +531,7 @@ void FrameSMS::InviaSMS()
     draft.kindText = m_kind->currentIndex() < 0 ? QString() : m_kind->currentText();
     draft.deliveryTime = m_deliveryText->text();
     draft.queueIdLabel = m_queueId->text();
+    draft.reopenedFrom = m_queueId->text().isEmpty() ? ReopenedFrom::Nothing : m_reopenedFrom;
     draft.isResending = state.isResending;
 
     auto db = mainWindow()->database();
@@ -525,7 +550,7 @@ void FrameSMS::InviaSMS()
         return;
     }
     state.isResending = false;
-    m_queueId->clear();
+    forgetReopened();
     mainWindow()->MostraFrame(QStringLiteral("USCITA"));
     MessageBox::show(this, QStringLiteral("Operazione eseguita"), MessageBox::Information,
                      QStringLiteral("Messaggi accodati per l'invio."));

@@ -2,6 +2,7 @@
 
 #include "app/ui/Page.h"
 #include "compose/NumberRecipient.h"
+#include "compose/ReopenedMessage.h"
 
 #include <QList>
 
@@ -45,6 +46,11 @@ public:
     // for typing and does not cut a longer stored text.
     void setMessageText(const QString &text);
 
+    // Fills the page with a stored SMS (its ID in the hidden label, where it
+    // came from beside it); MostraFrame then shows the page as filled.
+    void loadStored(const SmsPageFill &fill);
+    ReopenedFrom reopenedFrom() const { return m_reopenedFrom; }
+
     SmsRecipientModel *recipientModel() const { return m_model; }
     QTableView *recipientGrid() const { return m_grid; }
 
@@ -60,6 +66,7 @@ private:
     void onTextChanged();
     void loadHandedOver();
     void clearMessageText();
+    void forgetReopened();
 
     SmsRecipientModel *m_model;
     QTableView *m_grid;
@@ -73,6 +80,8 @@ private:
     QDateTimeEdit *m_picker;
     QLineEdit *m_deliveryText;
     QLabel *m_queueId;
+    ReopenedFrom m_reopenedFrom = ReopenedFrom::Nothing; // of m_queueId's ID
+    QLabel *m_deliveryHeading;
     QPushButton *m_send;
     QMenu *m_rowMenu;
 
