@@ -1,7 +1,9 @@
 #include "archive/MessageReopen.h"
 
 #include "archive/MessageRows.h"
-#include "common/DateCodes.h"
+#include "compose/PostalRecipientsXml.h"
+
+#include <QHash>
 
 namespace MessageReopen {
 
@@ -25,7 +27,7 @@ QString pageKey(const QString &tipomessaggio)
     return QString();
 }
 
-QList<qint64> contactIds(const StoredMessage &message)
+QList<qint64> contactIds(const StoredRow &message)
 {
     QList<qint64> ids;
     for (const QString &entry : listEntries(message.IDUtente)) {
@@ -63,36 +65,6 @@ QList<NumberRecipient> recipients(const QString &idUtente, const QString &number
     return rows;
 }
 
-QString defaultHeading(bool letter)
-{
-    return letter ? QStringLiteral("Data spedizione/elaborazione") : QStringLiteral("Data Spedizione");
-}
-
-DeliveryFill delivery(const QString &stored, ReopenedFrom from, bool letter, const QDateTime &now)
-{
-    DeliveryFill fill;
-    fill.heading = defaultHeading(letter);
-    if (from != ReopenedFrom::Archive) {
-        fill.boxText = stored;
-        const auto when = parseDeliveryTimeText(stored);
-        fill.pickerTime = when ? *when : now;
-        return fill;
-    }
-    fill.boxText = DeliveryTimeText(now);
-    fill.pickerTime = now;
-    if (!stored.isEmpty()) {
-        const QStringList parts = stored.split(QLatin1Char(' '));
-        QString when = parts.at(0);
-        // A delivery at midnight is stored as the date alone.
-        if (parts.size() > 1)
-            when += QStringLiteral(" alle ore ") + parts.at(1);
-        fill.heading = (letter ? QStringLiteral("Data spedizione/elaborazione(Già inviato il ")
-                               : QStringLiteral("Data spedizione (Già inviato il "))
-            + when + QLatin1Char(')');
-    }
-    return fill;
-}
-
 QString unescapeAmpersand(const QString &stored)
 {
     QString text = stored;
@@ -110,33 +82,74 @@ QString kindTextForQuality(const QString &quality)
     return QString();
 }
 
-std::optional<SmsPageFill> sms(const StoredMessage &message, const ContactRecipientMap &contacts, ReopenedFrom from,
-                               const QDateTime &now)
+namespace {
+
+StoredMessageRef refOf(const StoredRow &message, StoredOrigin from)
+{
+    return {QString::number(message.id), from, message.DeliveryTime};
+}
+
+} // namespace
+
+std::optional<StoredSms> sms(const StoredRow &message, const ContactRecipientMap &contacts, StoredOrigin from)
 {
     if (pageKey(message.tipomessaggio) != QLatin1String("SMS"))
         return std::nullopt;
-    SmsPageFill fill;
-    fill.idLabel = QString::number(message.id);
-    fill.from = from;
+    StoredSms fill;
+    fill.ref = refOf(message, from);
     fill.recipients = recipients(message.IDUtente, message.SMSdestinatario, contacts, true);
     fill.sender = unescapeAmpersand(message.SMSmittente);
     fill.text = unescapeAmpersand(message.SMSmessaggio);
     fill.kindText = kindTextForQuality(message.SMSqualita);
-    fill.delivery = delivery(message.DeliveryTime, from, false, now);
     return fill;
 }
 
-std::optional<FaxFill> fax(const StoredMessage &message, const ContactRecipientMap &contacts, ReopenedFrom from,
-                           const QDateTime &now)
+std::optional<StoredFax> fax(const StoredRow &message, const ContactRecipientMap &contacts, StoredOrigin from)
 {
     if (pageKey(message.tipomessaggio) != QLatin1String("FAX"))
         return std::nullopt;
-    FaxFill fill;
-    fill.idLabel = QString::number(message.id);
-    fill.from = from;
+    StoredFax fill;
+    fill.ref = refOf(message, from);
     fill.recipients = recipients(message.IDUtente, message.FAXdestinatario, contacts, false);
     fill.attachments = listEntries(message.FAXelencofiles);
-    fill.delivery = delivery(message.DeliveryTime, from, false, now);
+    return fill;
+}
+
+std::optional<QList<PostalRecipient>> XMLStringToRecordset(const QString &strXML)
+{
+    return PostalRecipientsXml::read(strXML);
+}
+
+std::optional<LetterFill> letter(const StoredRow &message, StoredOrigin from)
+{
+    if (pageKey(message.tipomessaggio) != QLatin1String("POSTA"))
+        return std::nullopt;
+    LetterFill fill;
+    StoredLetter &l = fill.letter;
+    l.ref = refOf(message, from);
+    if (!message.POSTAxmlDestinatari.isEmpty()) {
+        const auto read = XMLStringToRecordset(message.POSTAxmlDestinatari);
+        fill.recipientsUnreadable = !read;
+        const QStringList ids = listEntries(message.IDUtente);
+        for (qsizetype k = 0; read && k < read->size(); ++k) {
+            PostalRecipient r = read->at(k);
+            // The stored text carries no country.
+            r.stato = QStringLiteral("Italia");
+            r.id = ids.value(k);
+            l.recipients << r;
+        }
+    }
+    l.attachments = listEntries(message.POSTAFileNamesStr);
+    l.sender = {message.POSTAmittenteLettera,     message.POSTAindirizzoMitLettera, message.POSTAcapMitLettera,
+                message.POSTAcittaMitLettera,     message.POSTAprovinciaMitLettera, message.POSTAstatoMitLettera};
+    l.text = message.POSTATestoLettera;
+    static const QHash<QString, QString> kinds{{QStringLiteral("NORMALE"), QStringLiteral("Normale")},
+                                               {QStringLiteral("PRIORITARIA"), QStringLiteral("Posta Prioritaria")},
+                                               {QStringLiteral("RACCOMANDATA"), QStringLiteral("Raccomandata")},
+                                               {QStringLiteral("RACCOMANDATAAR"), QStringLiteral("Raccomandata A.R.")}};
+    l.kindText = kinds.value(message.tipomessaggio);
+    l.colour = message.POSTAcolori != QLatin1String("NO");
+    l.bothSides = message.POSTAfronteRetro != QLatin1String("NO");
     return fill;
 }
 

@@ -61,7 +61,8 @@ QString QueueRepository::missingRowText()
     return QStringLiteral("Il messaggio in coda non esiste più: nessuna modifica è stata salvata.");
 }
 
-Result<QList<qint64>> QueueRepository::write(const QList<QueueRow> &rows, std::optional<qint64> replaceId)
+Result<QList<qint64>> QueueRepository::write(const QList<QueueRow> &rows, std::optional<qint64> replaceId,
+                                             const std::function<Status()> &alsoInTransaction)
 {
     using R = Result<QList<qint64>>;
     for (qsizetype i = 0; i < rows.size(); ++i) {
@@ -112,6 +113,10 @@ Result<QList<qint64>> QueueRepository::write(const QList<QueueRow> &rows, std::o
         ids << m_db.lastInsertId();
     }
 
+    if (alsoInTransaction) {
+        if (Status s = alsoInTransaction(); !s)
+            return R::fail(s.error());
+    }
     if (Status s = tx.commit(); !s)
         return R::fail(s.error());
     return R::ok(ids);

@@ -1,6 +1,6 @@
 #include "compose/SmsChecks.h"
 
-#include "common/DateCodes.h"
+#include "compose/ComposeQueue.h"
 #include "compose/SmsRules.h"
 
 namespace {
@@ -37,26 +37,7 @@ SmsCheckResult SmsChecks::run(const SmsDraft &draft)
 {
     SmsCheckResult r;
 
-    if (draft.recipients.isEmpty()) {
-        r.errors << QStringLiteral("- E' necessario specificare almeno un destinatario.");
-    } else {
-        bool anyNumber = false;
-        for (int row = 0; row < draft.recipients.size(); ++row) {
-            const QString &number = draft.recipients.at(row).number;
-            if (number.isEmpty())
-                continue;
-            anyNumber = true;
-            // The whole cell must be one number: several numbers in one cell
-            // could not be paired with the row's one contact id.
-            if (!isMobileNumber(number)) {
-                r.errors << invalidNumberText(number);
-                r.rejectedRows << row;
-            }
-        }
-        if (!anyNumber)
-            r.errors << invalidNumberText(QString());
-    }
-
+    ComposeQueue::checkNumbers(draft.recipients, &isMobileNumber, &invalidNumberText, r.errors, r.rejectedRows);
     const QString sender = SmsRules::escapeAmpersand(draft.sender);
     if (sender.isEmpty())
         r.errors << QStringLiteral("- E' necessario specificare il mittente del messaggio.");
@@ -73,11 +54,7 @@ SmsCheckResult SmsChecks::run(const SmsDraft &draft)
     if (draft.kindText.isEmpty())
         r.errors << QStringLiteral("- Specificare il tipo di messaggio da inviare.");
 
-    if (draft.deliveryTime.isEmpty())
-        r.errors << QStringLiteral("- Specificare la data e l'ora in cui si desidera inviare il messaggio.");
-    else if (!parseDeliveryTimeText(draft.deliveryTime))
-        r.errors << QStringLiteral("- La data e l'ora in cui si desidera inviare il messaggio non è in formato corretto.")
-                        + CrLf + QStringLiteral(" Scrivere la data nel formato gg/mm/aaaa hh.mm.ss.");
-
+    if (const QString failure = ComposeQueue::deliveryTimeFailure(draft.deliveryTime); !failure.isEmpty())
+        r.errors << failure;
     return r;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "compose/NumberRecipient.h"
-#include "compose/ReopenedMessage.h"
+#include "compose/StoredMessage.h"
 
 #include <QList>
 #include <QString>
@@ -14,6 +14,6 @@ struct SmsDraft {
     QString kindText;       // the kind combo's text; empty when nothing is chosen
     QString deliveryTime;   // DeliveryTimeText of the picker
     QString queueIdLabel;   // ID of the queued or archived row the page was loaded from
-    ReopenedFrom reopenedFrom = ReopenedFrom::Nothing; // which of the two
+    StoredOrigin reopenedFrom = StoredOrigin::Queue; // which of the two
     bool isResending = false;
 };

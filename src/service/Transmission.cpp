@@ -1,5 +1,7 @@
 #include "service/Transmission.h"
 
+#include "common/ProgressPercent.h"
+
 #include "common/DateCodes.h"
 #include "common/ServiceErrorText.h"
 #include "service/AttachmentFiles.h"
@@ -218,18 +220,6 @@ private:
 
 } // namespace
 
-int Transmission::progressPercent(qint64 k, qint64 n)
-{
-    if (n <= 0)
-        return 0;
-    const qint64 scaled = k * 100;
-    qint64 q = scaled / n;
-    const qint64 twiceRest = (scaled % n) * 2;
-    if (twiceRest > n || (twiceRest == n && (q % 2) == 1))
-        ++q;
-    return int(q);
-}
-
 Result<QList<QueuedRow>> Transmission::readQueue(Database &db)
 {
     using R = Result<QList<QueuedRow>>;
@@ -305,7 +295,7 @@ TransmissionOutcome Transmission::run(Database &db, const QList<QueuedRow> &rows
     ObservedSteps steps(observer);
     for (qint64 k = 1; k <= n; ++k) {
         const QueuedRow &row = rows.at(k - 1);
-        observer.progress(progressPercent(k, n));
+        observer.progress(::progressPercent(k, n));
         const RowResult result = sendRow(row, credentials);
         if (!result.handled)
             continue;

@@ -53,9 +53,6 @@ inline const QString UnreadableAttachment = QStringLiteral("KO - locale - Allega
 inline const QString BadDeliveryTime = QStringLiteral("KO - locale - Data di consegna non valida");
 inline const QString MissingAttachments = QStringLiteral("KO - locale - Mancano gli allegati");
 
-// k of n as a whole percentage, halves to the even neighbour, for any n.
-int progressPercent(qint64 k, qint64 n);
-
 // Every queued row, in queueing order: the moment parsed from dtcoda, then ID.
 Result<QList<QueuedRow>> readQueue(Database &db);
 

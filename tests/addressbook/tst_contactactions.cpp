@@ -19,7 +19,7 @@
 #include "common/Settings.h"
 #include "common/ui/MessageBox.h"
 #include "compose/ui/FrameSMS.h"
-#include "compose/ui/SmsRecipientModel.h"
+#include "compose/ui/NumberRecipientModel.h"
 #include "store/Database.h"
 
 #include <QComboBox>

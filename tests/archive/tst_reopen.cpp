@@ -4,7 +4,7 @@
 #include "addressbook/ContactRepository.h"
 #include "archive/MessageDeletion.h"
 #include "archive/MessageReopen.h"
-#include "archive/StoredMessageReader.h"
+#include "archive/StoredRowReader.h"
 #include "common/DateCodes.h"
 #include "compose/QueueRepository.h"
 #include "compose/ReopenedMessage.h"
@@ -13,7 +13,7 @@
 
 #include <QTemporaryDir>
 
-Q_DECLARE_METATYPE(ReopenedFrom)
+Q_DECLARE_METATYPE(StoredOrigin)
 
 namespace {
 
@@ -38,9 +38,9 @@ ContactRecipientMap contactsNamed(const QString &which)
     return map;
 }
 
-StoredMessage smsRow()
+StoredRow smsRow()
 {
-    StoredMessage m;
+    StoredRow m;
     m.id = 7;
     m.tipomessaggio = QStringLiteral("SMS");
     m.SMSqualita = QStringLiteral("SMSFast");
@@ -103,17 +103,17 @@ private slots:
         QFETCH(QString, numbers);
         QFETCH(QString, contacts);
         QFETCH(QString, rows);
-        StoredMessage m = smsRow();
+        StoredRow m = smsRow();
         m.IDUtente = idUtente;
         m.SMSdestinatario = numbers;
-        const auto fill = MessageReopen::sms(m, contactsNamed(contacts), ReopenedFrom::Queue, Now);
+        const auto fill = MessageReopen::sms(m, contactsNamed(contacts), StoredOrigin::Queue);
         QVERIFY(fill);
         QCOMPARE(rowsText(fill->recipients), rows);
 
         // A fax takes the contact's present fax number instead.
         m.tipomessaggio = QStringLiteral("FAX");
         m.FAXdestinatario = numbers;
-        const auto fax = MessageReopen::fax(m, contactsNamed(contacts), ReopenedFrom::Queue, Now);
+        const auto fax = MessageReopen::fax(m, contactsNamed(contacts), StoredOrigin::Queue);
         QVERIFY(fax);
         QCOMPARE(rowsText(fax->recipients), QString(rows).replace(QStringLiteral("+39333000034"),
                                                                   QStringLiteral("+39020000034")));
@@ -135,9 +135,9 @@ private slots:
     {
         QFETCH(QString, quality);
         QFETCH(QString, kindText);
-        StoredMessage m = smsRow();
+        StoredRow m = smsRow();
         m.SMSqualita = quality;
-        QCOMPARE(MessageReopen::sms(m, {}, ReopenedFrom::Queue, Now)->kindText, kindText);
+        QCOMPARE(MessageReopen::sms(m, {}, StoredOrigin::Queue)->kindText, kindText);
     }
 
     void storedAmpersandsComeBackOneLevel_data()
@@ -154,20 +154,138 @@ private slots:
     {
         QFETCH(QString, stored);
         QFETCH(QString, shown);
-        StoredMessage m = smsRow();
+        StoredRow m = smsRow();
         m.SMSmittente = stored;
         m.SMSmessaggio = stored;
-        const auto fill = MessageReopen::sms(m, {}, ReopenedFrom::Archive, Now);
+        const auto fill = MessageReopen::sms(m, {}, StoredOrigin::Archive);
         QCOMPARE(fill->sender, shown);
         QCOMPARE(fill->text, shown);
-        // Letters and faxes load as stored.
-        QCOMPARE(MessageReopen::pageKey(QStringLiteral("FAX")), QStringLiteral("FAX"));
+        // A letter's text loads as stored.
+        m.tipomessaggio = QStringLiteral("NORMALE");
+        m.POSTATestoLettera = stored;
+        m.POSTAmittenteLettera = stored;
+        const auto letter = MessageReopen::letter(m, StoredOrigin::Archive);
+        QCOMPARE(letter->letter.text, stored);
+        QCOMPARE(letter->letter.sender.mittente, stored);
+    }
+
+    // ---- What the letter page shows ----
+
+    void letterRecipients_data()
+    {
+        QTest::addColumn<QString>("xml");
+        QTest::addColumn<QString>("idUtente");
+        QTest::addColumn<bool>("unreadable");
+        QTest::addColumn<QStringList>("rows"); // nome|cognome|ragionesociale|indirizzo|cap|stato|citta|provincia|id
+        const QString two = QStringLiteral(
+            "<destinatari>\r\n   <destinatario>\r\n   <nome>Mario</nome>\r\n   <cognome>Rossi</cognome>\r\n"
+            "   <denominazione></denominazione>\r\n   <indirizzo>Via Roma 1</indirizzo>\r\n   <cap>00100</cap>\r\n"
+            "   <comune>Roma</comune>\r\n   <provincia>RM</provincia>\r\n   </destinatario>\r\n"
+            "   <destinatario>\r\n   <nome>Anna</nome>\r\n   <cognome>Bianchi</cognome>\r\n"
+            "   <denominazione>Beta Spa</denominazione>\r\n   <indirizzo>Corso Italia 2</indirizzo>\r\n"
+            "   <cap>20100</cap>\r\n   <comune>Milano</comune>\r\n   <provincia>MI</provincia>\r\n"
+            "   </destinatario>\r\n</destinatari>");
+        QTest::newRow("two recipients, a contact and a typed one")
+            << two << "12;0" << false
+            << QStringList{"Mario|Rossi||Via Roma 1|00100|Italia|Roma|RM|12",
+                           "Anna|Bianchi|Beta Spa|Corso Italia 2|20100|Italia|Milano|MI|0"};
+        QTest::newRow("fewer ids than recipients") << two << "12" << false
+            << QStringList{"Mario|Rossi||Via Roma 1|00100|Italia|Roma|RM|12",
+                           "Anna|Bianchi|Beta Spa|Corso Italia 2|20100|Italia|Milano|MI|"};
+        QTest::newRow("children reordered, missing or extra")
+            << "<destinatari><destinatario><provincia>TO</provincia><extra>x</extra><nome>Ugo</nome>"
+               "<comune>Torino</comune></destinatario></destinatari>"
+            << "" << false << QStringList{"Ugo|||||Italia|Torino|TO|"};
+        QTest::newRow("entities") << "<destinatari><destinatario><denominazione>A &amp; B &lt;srl&gt;</denominazione>"
+                                     "<nome>&#232;</nome></destinatario></destinatari>"
+                                  << "5" << false << QStringList{"è||A & B <srl>|||Italia|||5"};
+        QTest::newRow("a value over 255 characters")
+            << QStringLiteral("<destinatari><destinatario><indirizzo>%1</indirizzo></destinatario></destinatari>")
+                   .arg(QString(300, QLatin1Char('v')))
+            << "" << false << QStringList{QStringLiteral("|||%1||Italia|||").arg(QString(300, QLatin1Char('v')))};
+        QTest::newRow("no recipients stored") << "" << "" << false << QStringList{};
+        QTest::newRow("malformed") << "<destinatari><destinatario><nome>A<B</nome></destinatario></destinatari>"
+                                   << "1" << true << QStringList{};
+        QTest::newRow("a document type") << "<!DOCTYPE destinatari [<!ENTITY x \"y\">]><destinatari><destinatario>"
+                                            "<nome>&x;</nome></destinatario></destinatari>"
+                                         << "1" << true << QStringList{};
+        QTest::newRow("another root") << "<altro><destinatario><nome>A</nome></destinatario></altro>" << "" << true
+                                      << QStringList{};
+    }
+
+    void letterRecipients()
+    {
+        QFETCH(QString, xml);
+        QFETCH(QString, idUtente);
+        QFETCH(bool, unreadable);
+        QFETCH(QStringList, rows);
+        StoredRow m;
+        m.id = 9;
+        m.tipomessaggio = QStringLiteral("RACCOMANDATA");
+        m.POSTAxmlDestinatari = xml;
+        m.IDUtente = idUtente;
+        m.POSTATestoLettera = QStringLiteral("Egregio");
+        const auto fill = MessageReopen::letter(m, StoredOrigin::Queue);
+        QVERIFY(fill);
+        QCOMPARE(fill->recipientsUnreadable, unreadable);
+        QStringList got;
+        for (const PostalRecipient &r : fill->letter.recipients)
+            got << QStringList{r.nome, r.cognome, r.ragionesociale, r.indirizzo, r.cap, r.stato, r.citta, r.provincia, r.id}
+                       .join(QLatin1Char('|'));
+        QCOMPARE(got, rows);
+        // The rest of the letter loads whatever its recipients.
+        QCOMPARE(fill->letter.text, QStringLiteral("Egregio"));
+        QCOMPARE(fill->letter.ref.id, QStringLiteral("9"));
+    }
+
+    void letterOptionsAndKinds_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("colori");
+        QTest::addColumn<QString>("fronteRetro");
+        QTest::addColumn<QString>("kindText");
+        QTest::addColumn<bool>("colour");
+        QTest::addColumn<bool>("bothSides");
+        QTest::newRow("NO and SI") << "NORMALE" << "NO" << "SI" << "Normale" << false << true;
+        QTest::newRow("SI and NO") << "PRIORITARIA" << "SI" << "NO" << "Posta Prioritaria" << true << false;
+        QTest::newRow("both empty") << "RACCOMANDATA" << "" << "" << "Raccomandata" << true << true;
+        QTest::newRow("lower-case no is not NO") << "RACCOMANDATAAR" << "no" << "NO" << "Raccomandata A.R." << true
+                                                 << false;
+    }
+
+    void letterOptionsAndKinds()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, colori);
+        QFETCH(QString, fronteRetro);
+        QFETCH(QString, kindText);
+        QFETCH(bool, colour);
+        QFETCH(bool, bothSides);
+        StoredRow m;
+        m.tipomessaggio = kind;
+        m.POSTAcolori = colori;
+        m.POSTAfronteRetro = fronteRetro;
+        m.POSTAFileNamesStr = QStringLiteral("/a.pdf;;/b.pdf");
+        m.POSTAmittenteLettera = QStringLiteral("Calvento");
+        m.POSTAindirizzoMitLettera = QStringLiteral("Via Po 3");
+        m.POSTAcapMitLettera = QStringLiteral("10100");
+        m.POSTAcittaMitLettera = QStringLiteral("Torino");
+        m.POSTAprovinciaMitLettera = QStringLiteral("TO");
+        m.POSTAstatoMitLettera = QStringLiteral("Italia");
+        const auto fill = MessageReopen::letter(m, StoredOrigin::Archive);
+        QVERIFY(fill);
+        QCOMPARE(fill->letter.kindText, kindText);
+        QCOMPARE(fill->letter.colour, colour);
+        QCOMPARE(fill->letter.bothSides, bothSides);
+        QCOMPARE(fill->letter.attachments, (QStringList{"/a.pdf", "", "/b.pdf"}));
+        QCOMPARE(fill->letter.sender, (LetterSender{"Calvento", "Via Po 3", "10100", "Torino", "TO", "Italia"}));
+        QCOMPARE(fill->letter.ref.origin, StoredOrigin::Archive);
     }
 
     void deliveryDateAndHeading_data()
     {
         QTest::addColumn<QString>("stored");
-        QTest::addColumn<ReopenedFrom>("from");
+        QTest::addColumn<StoredOrigin>("from");
         QTest::addColumn<bool>("letter");
         QTest::addColumn<QString>("box");
         QTest::addColumn<QDateTime>("picker");
@@ -177,54 +295,56 @@ private slots:
         const QDateTime midnight(QDate(2026, 12, 17), QTime(0, 0));
         const QString sms = QStringLiteral("Data Spedizione");
         const QString letter = QStringLiteral("Data spedizione/elaborazione");
-        QTest::newRow("edit: date and time") << "17/12/2026 10:30:00" << ReopenedFrom::Queue << false
+        QTest::newRow("edit: date and time") << "17/12/2026 10:30:00" << StoredOrigin::Queue << false
                                              << "17/12/2026 10:30:00" << stored << sms;
-        QTest::newRow("edit: date alone") << "17/12/2026" << ReopenedFrom::Queue << false << "17/12/2026" << midnight
+        QTest::newRow("edit: date alone") << "17/12/2026" << StoredOrigin::Queue << false << "17/12/2026" << midnight
                                           << sms;
-        QTest::newRow("edit: empty") << "" << ReopenedFrom::Queue << false << "" << Now << sms;
-        QTest::newRow("edit: garbage") << "domani" << ReopenedFrom::Queue << false << "domani" << Now << sms;
-        QTest::newRow("edit: letter") << "17/12/2026 10:30:00" << ReopenedFrom::Queue << true
+        QTest::newRow("edit: empty") << "" << StoredOrigin::Queue << false << "" << Now << sms;
+        QTest::newRow("edit: garbage") << "domani" << StoredOrigin::Queue << false << "domani" << Now << sms;
+        QTest::newRow("edit: letter") << "17/12/2026 10:30:00" << StoredOrigin::Queue << true
                                       << "17/12/2026 10:30:00" << stored << letter;
         QTest::newRow("resend: date and time")
-            << "17/12/2026 10:30:00" << ReopenedFrom::Archive << false << nowText << Now
+            << "17/12/2026 10:30:00" << StoredOrigin::Archive << false << nowText << Now
             << "Data spedizione (Già inviato il 17/12/2026 alle ore 10:30:00)";
-        QTest::newRow("resend: date alone") << "17/12/2026" << ReopenedFrom::Archive << false << nowText << Now
+        QTest::newRow("resend: date alone") << "17/12/2026" << StoredOrigin::Archive << false << nowText << Now
                                             << "Data spedizione (Già inviato il 17/12/2026)";
-        QTest::newRow("resend: empty") << "" << ReopenedFrom::Archive << false << nowText << Now << sms;
-        QTest::newRow("resend: garbage") << "domani" << ReopenedFrom::Archive << false << nowText << Now
+        QTest::newRow("resend: empty") << "" << StoredOrigin::Archive << false << nowText << Now << sms;
+        QTest::newRow("resend: garbage") << "domani" << StoredOrigin::Archive << false << nowText << Now
                                          << "Data spedizione (Già inviato il domani)";
         QTest::newRow("resend: parts after the second are not shown")
-            << "17/12/2026 10:30:00 CET" << ReopenedFrom::Archive << false << nowText << Now
+            << "17/12/2026 10:30:00 CET" << StoredOrigin::Archive << false << nowText << Now
             << "Data spedizione (Già inviato il 17/12/2026 alle ore 10:30:00)";
         QTest::newRow("resend letter: date and time")
-            << "17/12/2026 10:30:00" << ReopenedFrom::Archive << true << nowText << Now
+            << "17/12/2026 10:30:00" << StoredOrigin::Archive << true << nowText << Now
             << "Data spedizione/elaborazione(Già inviato il 17/12/2026 alle ore 10:30:00)";
-        QTest::newRow("resend letter: date alone") << "17/12/2026" << ReopenedFrom::Archive << true << nowText << Now
+        QTest::newRow("resend letter: date alone") << "17/12/2026" << StoredOrigin::Archive << true << nowText << Now
                                                    << "Data spedizione/elaborazione(Già inviato il 17/12/2026)";
-        QTest::newRow("resend letter: empty") << "" << ReopenedFrom::Archive << true << nowText << Now << letter;
+        QTest::newRow("resend letter: empty") << "" << StoredOrigin::Archive << true << nowText << Now << letter;
     }
 
     void deliveryDateAndHeading()
     {
         QFETCH(QString, stored);
-        QFETCH(ReopenedFrom, from);
+        QFETCH(StoredOrigin, from);
         QFETCH(bool, letter);
         QFETCH(QString, box);
         QFETCH(QDateTime, picker);
         QFETCH(QString, heading);
-        const DeliveryFill fill = MessageReopen::delivery(stored, from, letter, Now);
+        // The captions the pages give.
+        const DeliveryFill fill =
+            reopenedDelivery({QStringLiteral("7"), from, stored},
+                             letter ? QStringLiteral("Data spedizione/elaborazione") : QStringLiteral("Data Spedizione"),
+                             letter ? QStringLiteral("Data spedizione/elaborazione") : QStringLiteral("Data spedizione "),
+                             Now);
         QCOMPARE(fill.boxText, box);
         QCOMPARE(fill.pickerTime, picker);
         QCOMPARE(fill.heading, heading);
-        if (!letter) {
-            StoredMessage m = smsRow();
-            m.DeliveryTime = stored;
-            const auto sms = MessageReopen::sms(m, {}, from, Now);
-            QCOMPARE(sms->delivery.heading, heading);
-            QCOMPARE(sms->delivery.boxText, box);
-            QCOMPARE(sms->idLabel, QStringLiteral("7"));
-            QCOMPARE(sms->from, from);
-        }
+        StoredRow m = smsRow();
+        m.DeliveryTime = stored;
+        const auto sms = MessageReopen::sms(m, {}, from);
+        QCOMPARE(sms->ref.deliveryTime, stored);
+        QCOMPARE(sms->ref.id, QStringLiteral("7"));
+        QCOMPARE(sms->ref.origin, from);
     }
 
     void faxAttachments_data()
@@ -240,11 +360,11 @@ private slots:
     {
         QFETCH(QString, stored);
         QFETCH(QStringList, rows);
-        StoredMessage m;
+        StoredRow m;
         m.id = 3;
         m.tipomessaggio = QStringLiteral("FAX");
         m.FAXelencofiles = stored;
-        const auto fill = MessageReopen::fax(m, {}, ReopenedFrom::Queue, Now);
+        const auto fill = MessageReopen::fax(m, {}, StoredOrigin::Queue);
         QVERIFY(fill);
         QCOMPARE(fill->attachments, rows);
         QCOMPARE(fill->attachments.size(), rows.size());
@@ -268,10 +388,10 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(QString, page);
         QCOMPARE(MessageReopen::pageKey(kind), page);
-        StoredMessage m = smsRow();
+        StoredRow m = smsRow();
         m.tipomessaggio = kind;
-        QCOMPARE(bool(MessageReopen::sms(m, {}, ReopenedFrom::Queue, Now)), page == QLatin1String("SMS"));
-        QCOMPARE(bool(MessageReopen::fax(m, {}, ReopenedFrom::Queue, Now)), page == QLatin1String("FAX"));
+        QCOMPARE(bool(MessageReopen::sms(m, {}, StoredOrigin::Queue)), page == QLatin1String("SMS"));
+        QCOMPARE(bool(MessageReopen::fax(m, {}, StoredOrigin::Queue)), page == QLatin1String("FAX"));
     }
 
     // ---- Which queued row a send rewrites ----
@@ -279,21 +399,21 @@ private slots:
     void rowToRewrite_data()
     {
         QTest::addColumn<QString>("label");
-        QTest::addColumn<ReopenedFrom>("from");
+        QTest::addColumn<StoredOrigin>("from");
         QTest::addColumn<bool>("resending");
         QTest::addColumn<qint64>("row"); // 0: none, -1: refused
-        QTest::newRow("queued, edited") << "5" << ReopenedFrom::Queue << false << qint64(5);
-        QTest::newRow("queued, while resending") << "5" << ReopenedFrom::Queue << true << qint64(0);
-        QTest::newRow("archived, resend question answered") << "5" << ReopenedFrom::Archive << true << qint64(0);
-        QTest::newRow("archived, navigation item clicked since") << "5" << ReopenedFrom::Archive << false << qint64(0);
-        QTest::newRow("new message") << "" << ReopenedFrom::Nothing << false << qint64(0);
-        QTest::newRow("queue label that is no number") << "x" << ReopenedFrom::Queue << false << qint64(-1);
+        QTest::newRow("queued, edited") << "5" << StoredOrigin::Queue << false << qint64(5);
+        QTest::newRow("queued, while resending") << "5" << StoredOrigin::Queue << true << qint64(0);
+        QTest::newRow("archived, resend question answered") << "5" << StoredOrigin::Archive << true << qint64(0);
+        QTest::newRow("archived, navigation item clicked since") << "5" << StoredOrigin::Archive << false << qint64(0);
+        QTest::newRow("new message") << "" << StoredOrigin::Queue << false << qint64(0);
+        QTest::newRow("queue label that is no number") << "x" << StoredOrigin::Queue << false << qint64(-1);
     }
 
     void rowToRewrite()
     {
         QFETCH(QString, label);
-        QFETCH(ReopenedFrom, from);
+        QFETCH(StoredOrigin, from);
         QFETCH(bool, resending);
         QFETCH(qint64, row);
         const auto r = ::rowToRewrite(label, from, resending);
@@ -323,14 +443,14 @@ private slots:
                                                       {"DeliveryTime", "17/12/2026 10:30:00"}, {"IDUtente", "0"}});
         const qint64 second = insertRow(*m_db, table, {{"tipomessaggio", "NORMALE"}, {"POSTAcolori", "NO"},
                                                        {"POSTAstatoMitLettera", "Italia"}, {"SMSmittente", QVariant()}});
-        auto found = StoredMessageReader::lowest(*m_db, which, {second, 0, first});
+        auto found = StoredRowReader::lowest(*m_db, which, {second, 0, first});
         QVERIFY2(found, qPrintable(found.error()));
         QVERIFY(found.value());
         QCOMPARE(found.value()->id, first);
         QCOMPARE(found.value()->SMSmittente, QStringLiteral("Primo"));
         QCOMPARE(found.value()->DeliveryTime, QStringLiteral("17/12/2026 10:30:00"));
 
-        found = StoredMessageReader::lowest(*m_db, which, {second});
+        found = StoredRowReader::lowest(*m_db, which, {second});
         QCOMPARE(found.value()->tipomessaggio, QStringLiteral("NORMALE"));
         QCOMPARE(found.value()->POSTAcolori, QStringLiteral("NO"));
         QCOMPARE(found.value()->POSTAstatoMitLettera, QStringLiteral("Italia"));
@@ -342,9 +462,9 @@ private slots:
         for (qint64 i = 0; i < 700; ++i)
             many << second + 1000 + i;
         many << second;
-        QCOMPARE(StoredMessageReader::lowest(*m_db, which, many).value()->id, second);
+        QCOMPARE(StoredRowReader::lowest(*m_db, which, many).value()->id, second);
 
-        found = StoredMessageReader::lowest(*m_db, which, {0, second + 99});
+        found = StoredRowReader::lowest(*m_db, which, {0, second + 99});
         QVERIFY(found);
         QVERIFY(!found.value());
     }
@@ -352,7 +472,7 @@ private slots:
     void readFailureIsReported()
     {
         QVERIFY(m_db->exec(QStringLiteral("ALTER TABLE MessaggiInviati RENAME TO Rinominata")));
-        const auto found = StoredMessageReader::lowest(*m_db, MessageTable::Sent, {1});
+        const auto found = StoredRowReader::lowest(*m_db, MessageTable::Sent, {1});
         QVERIFY(m_db->exec(QStringLiteral("ALTER TABLE Rinominata RENAME TO MessaggiInviati")));
         QVERIFY(!found);
         QVERIFY(found.error().contains(QLatin1String("MessaggiInviati")));

@@ -12,7 +12,7 @@
 #include "common/ui/PopupMenu.h"
 #include "compose/QueueRepository.h"
 #include "compose/ui/FrameSMS.h"
-#include "compose/ui/SmsRecipientModel.h"
+#include "compose/ui/NumberRecipientModel.h"
 #include "store/Database.h"
 
 #include <QApplication>
@@ -157,7 +157,7 @@ private slots:
         click(grid, row, 2, Qt::MiddleButton);
         QCOMPARE(current(), QStringLiteral("FrameSMS"));
         QCOMPARE(child<QLabel>(smsPage(), "InviaSMS_IDmsgInUscita_lbl")->text(), QString::number(id));
-        QCOMPARE(smsPage()->reopenedFrom(), ReopenedFrom::Queue);
+        QCOMPARE(smsPage()->reopenedFrom(), StoredOrigin::Queue);
     }
 
     void clicksPairUpWhateverCellsTheyHit()
@@ -206,7 +206,7 @@ private slots:
         QCOMPARE(current(), QStringLiteral("FrameSMS"));
         QVERIFY(state().isResending);
         QCOMPARE(child<QLabel>(smsPage(), "InviaSMS_IDmsgInUscita_lbl")->text(), QString::number(sent));
-        QCOMPARE(smsPage()->reopenedFrom(), ReopenedFrom::Archive);
+        QCOMPARE(smsPage()->reopenedFrom(), StoredOrigin::Archive);
     }
 
     // ---- Menus ----
@@ -477,7 +477,7 @@ private slots:
         QCOMPARE(MessageBox::shown().at(0).text, QStringLiteral("Messaggi accodati per l'invio."));
         QCOMPARE(count("MessaggiDaInviare"), qint64(2));
         QCOMPARE(column("MessaggiDaInviare", id, "SMSmessaggio"), QStringLiteral("dopo"));
-        QCOMPARE(smsPage()->reopenedFrom(), ReopenedFrom::Nothing);
+        QVERIFY(child<QLabel>(smsPage(), "InviaSMS_IDmsgInUscita_lbl")->text().isEmpty());
     }
 
     void resendThenNavigationItemInsertsAndLeavesTheSameQueueId()
@@ -557,7 +557,7 @@ private slots:
                                     {{"tipomessaggio", "SMS"}, {"SMSdestinatario", "+39111111111;+39222222222"},
                                      {"IDUtente", QStringLiteral("0;%1").arg(contact)}});
         EditQueuedMessage(*m_main, {id + 100, id});
-        SmsRecipientModel *model = smsPage()->recipientModel();
+        NumberRecipientModel *model = smsPage()->recipientModel();
         QCOMPARE(model->rowCount(), 2);
         QCOMPARE(model->recipient(0).number, QStringLiteral("+39111111111"));
         QVERIFY(model->recipient(0).id.isEmpty());

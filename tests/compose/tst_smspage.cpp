@@ -5,7 +5,7 @@
 #include "app/ui/Form1.h"
 #include "common/ui/MessageBox.h"
 #include "compose/ui/FrameSMS.h"
-#include "compose/ui/SmsRecipientModel.h"
+#include "compose/ui/NumberRecipientModel.h"
 #include "store/Database.h"
 
 #include <QAccessible>
@@ -111,7 +111,7 @@ private slots:
         child<QPushButton>(&sms, "SMS_rubrica_btn")->click();
         QVERIFY(hookRan);
 
-        SmsRecipientModel *model = sms.recipientModel();
+        NumberRecipientModel *model = sms.recipientModel();
         QCOMPARE(model->rowCount(), 1);
         QCOMPARE(model->recipient(0).id, QString::number(id));
         QCOMPARE(model->recipient(0).name, QStringLiteral("Rossi Mario"));
@@ -197,7 +197,7 @@ private slots:
         }
         QVERIFY(sms.recipientModel()->isRejected(0));
         QVERIFY(!sms.recipientModel()->isRejected(1));
-        const QModelIndex bad = sms.recipientModel()->index(0, SmsRecipientModel::NumberColumn);
+        const QModelIndex bad = sms.recipientModel()->index(0, NumberRecipientModel::NumberColumn);
         QCOMPARE(bad.data(Qt::BackgroundRole).value<QColor>(), QColor(255, 0, 0));
         QCOMPARE(queueCount(), 0);
     }
@@ -208,7 +208,7 @@ private slots:
         sms.resize(550, 540);
         sms.show();
         sms.prepareAndShow();
-        SmsRecipientModel *model = sms.recipientModel();
+        NumberRecipientModel *model = sms.recipientModel();
         QLineEdit *editor = child<QLineEdit>(&sms, "Invia_SMS_tbx");
 
         // Pasting cannot bring letters or blanks into the editor.
@@ -239,7 +239,7 @@ private slots:
         QCOMPARE(model->rowCount(), 2);
         const QTableView *grid = sms.recipientGrid();
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
-                          grid->visualRect(model->index(1, SmsRecipientModel::NameColumn)).center());
+                          grid->visualRect(model->index(1, NumberRecipientModel::NameColumn)).center());
         QVERIFY(editor->isVisible());
         QCOMPARE(editor->text(), QStringLiteral("+393390000000"));
         editor->clear();

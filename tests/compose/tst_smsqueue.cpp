@@ -311,7 +311,7 @@ private slots:
 
         SmsDraft d = validDraft(30);
         d.queueIdLabel = QString::number(id);
-        d.reopenedFrom = ReopenedFrom::Queue;
+        d.reopenedFrom = StoredOrigin::Queue;
         d.text = QStringLiteral("Nuovo testo");
         const SmsSendOutcome out = SmsSend::queue(*m_db, d);
         QVERIFY(out.queued());
@@ -329,7 +329,7 @@ private slots:
     {
         SmsDraft d = validDraft(30);
         d.queueIdLabel = QStringLiteral("9999");
-        d.reopenedFrom = ReopenedFrom::Queue;
+        d.reopenedFrom = StoredOrigin::Queue;
         const SmsSendOutcome out = SmsSend::queue(*m_db, d);
         QVERIFY(!out.queued());
         QCOMPARE(out.failure, QueueRepository::missingRowText());
@@ -342,7 +342,7 @@ private slots:
         const qint64 id = queued().first().id;
         SmsDraft d = validDraft(2);
         d.queueIdLabel = QString::number(id);
-        d.reopenedFrom = ReopenedFrom::Archive;
+        d.reopenedFrom = StoredOrigin::Archive;
         d.isResending = true;
         d.text = QStringLiteral("Di nuovo");
         QVERIFY(SmsSend::queue(*m_db, d).queued());

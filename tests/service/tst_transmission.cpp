@@ -1,4 +1,6 @@
 #include "TestMain.h"
+
+#include "common/ProgressPercent.h"
 #include "ServiceFixture.h"
 #include "TestRows.h"
 
@@ -121,14 +123,14 @@ private slots:
     {
         QList<int> eight;
         for (int k = 1; k <= 8; ++k)
-            eight << Transmission::progressPercent(k, 8);
+            eight << progressPercent(k, 8);
         QCOMPARE(eight, (QList<int>{12, 25, 38, 50, 62, 75, 88, 100}));
-        QCOMPARE(Transmission::progressPercent(1, 1), 100);
-        QCOMPARE(Transmission::progressPercent(1, 3), 33);
-        QCOMPARE(Transmission::progressPercent(2, 3), 67);
+        QCOMPARE(progressPercent(1, 1), 100);
+        QCOMPARE(progressPercent(1, 3), 33);
+        QCOMPARE(progressPercent(2, 3), 67);
         const qint64 huge = qint64(1) << 55;
-        QCOMPARE(Transmission::progressPercent(huge / 2, huge), 50);
-        QCOMPARE(Transmission::progressPercent(huge, huge), 100);
+        QCOMPARE(progressPercent(huge / 2, huge), 50);
+        QCOMPARE(progressPercent(huge, huge), 100);
     }
 
     void queueOrderFollowsTheQueueingMoment()

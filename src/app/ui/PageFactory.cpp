@@ -10,6 +10,8 @@
 #include "app/ui/ShellPage.h"
 #include "archive/ui/FrameINVIATI.h"
 #include "archive/ui/FrameUSCITA.h"
+#include "compose/ui/FrameFAX.h"
+#include "compose/ui/FramePOSTA.h"
 #include "compose/ui/FrameSMS.h"
 #include "export/ui/frmexportInviatiCSV.h"
 #include "service/ui/FrameINVIOINCORSO.h"
@@ -30,6 +32,10 @@ Page *createPage(const QString &key, Form1 *main)
         return new ContactFormPage(main);
     if (key == QLatin1String("SMS"))
         return new FrameSMS(main);
+    if (key == QLatin1String("FAX"))
+        return new FrameFAX(main);
+    if (key == QLatin1String("POSTA"))
+        return new FramePOSTA(main);
     if (key == QLatin1String("USCITA"))
         return new FrameUSCITA(main);
     if (key == QLatin1String("INVIATI")) {

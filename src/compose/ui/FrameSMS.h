@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/ui/Page.h"
 #include "compose/NumberRecipient.h"
-#include "compose/ReopenedMessage.h"
+#include "compose/StoredMessage.h"
+#include "compose/ui/ComposePage.h"
 
 #include <QList>
 
@@ -10,15 +10,15 @@ class QComboBox;
 class QDateTimeEdit;
 class QLabel;
 class QLineEdit;
-class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QTableView;
-class SmsRecipientModel;
+class NumberRecipientGrid;
+class NumberRecipientModel;
 
 // The SMS compose page (key "SMS"): recipients, sender, text, kind and
 // delivery date; its Ok queues the message.
-class FrameSMS : public Page {
+class FrameSMS : public ComposePage {
     Q_OBJECT
 public:
     explicit FrameSMS(Form1 *mainWindow, QWidget *parent = nullptr);
@@ -27,7 +27,6 @@ public:
     // next preparation of a new message loads them and forgets the list.
     void handOverContacts(const QList<qint64> &ids);
 
-    void leaving() override;
     void prepareAndShow() override;
     void chooseKind(const QString &caption) override;
 
@@ -46,47 +45,28 @@ public:
     // for typing and does not cut a longer stored text.
     void setMessageText(const QString &text);
 
-    // Fills the page with a stored SMS (its ID in the hidden label, where it
-    // came from beside it); MostraFrame then shows the page as filled.
-    void loadStored(const SmsPageFill &fill);
-    ReopenedFrom reopenedFrom() const { return m_reopenedFrom; }
+    // Fills the page from a stored SMS (queued or sent) and marks it as
+    // reopened; the caller then shows the page with MostraFrame("SMS"),
+    // which leaves it as filled.
+    void loadStored(const StoredSms &message);
 
-    SmsRecipientModel *recipientModel() const { return m_model; }
-    QTableView *recipientGrid() const { return m_grid; }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    NumberRecipientModel *recipientModel() const;
+    QTableView *recipientGrid() const;
 
 private:
-    void startEdit(int row);
-    void commitEdit();
-    void closeEdit();
-    void cancelEdit();
-    void showRowMenu(const QPoint &pos);
     void onTextChanged();
     void loadHandedOver();
     void clearMessageText();
-    void forgetReopened();
 
-    SmsRecipientModel *m_model;
-    QTableView *m_grid;
-    QLineEdit *m_editor;
+    NumberRecipientGrid *m_grid;
     QPushButton *m_rubrica;
     QPushButton *m_addUser;
     QComboBox *m_kind;
     QLineEdit *m_sender;
     QPlainTextEdit *m_text;
     QLabel *m_counter;
-    QDateTimeEdit *m_picker;
-    QLineEdit *m_deliveryText;
-    QLabel *m_queueId;
-    ReopenedFrom m_reopenedFrom = ReopenedFrom::Nothing; // of m_queueId's ID
-    QLabel *m_deliveryHeading;
     QPushButton *m_send;
-    QMenu *m_rowMenu;
 
-    int m_editRow = -1; // SMSGridRow; the column is always the number's
-    bool m_editing = false;
     bool m_adjustingText = false;
     int m_lastTextLength = 0;
 };

@@ -4,7 +4,7 @@
 
 // The columns of a queued or archived message that reopening it uses. A NULL
 // column reads as the empty text.
-struct StoredMessage {
+struct StoredRow {
     qint64 id = 0;
     QString DeliveryTime;
     QString IDUtente;

@@ -9,12 +9,12 @@
 // Rows of a number recipient grid: hidden contact id, display name, number.
 // Rows refused by a send action show name and number white on red until the
 // grid is reset.
-class SmsRecipientModel : public QAbstractTableModel {
+class NumberRecipientModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     enum Column { IdColumn = 0, NameColumn = 1, NumberColumn = 2 };
 
-    explicit SmsRecipientModel(QObject *parent = nullptr);
+    explicit NumberRecipientModel(QObject *parent = nullptr);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;

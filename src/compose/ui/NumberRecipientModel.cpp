@@ -1,23 +1,23 @@
-#include "compose/ui/SmsRecipientModel.h"
+#include "compose/ui/NumberRecipientModel.h"
 
 #include <QColor>
 
-SmsRecipientModel::SmsRecipientModel(QObject *parent)
+NumberRecipientModel::NumberRecipientModel(QObject *parent)
     : QAbstractTableModel(parent)
 {
 }
 
-int SmsRecipientModel::rowCount(const QModelIndex &parent) const
+int NumberRecipientModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(m_rows.size());
 }
 
-int SmsRecipientModel::columnCount(const QModelIndex &parent) const
+int NumberRecipientModel::columnCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : 3;
 }
 
-QVariant SmsRecipientModel::data(const QModelIndex &index, int role) const
+QVariant NumberRecipientModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= m_rows.size())
         return {};
@@ -45,7 +45,7 @@ QVariant SmsRecipientModel::data(const QModelIndex &index, int role) const
     return {};
 }
 
-QVariant SmsRecipientModel::headerData(int section, Qt::Orientation orientation, int role) const
+QVariant NumberRecipientModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     // The grid shows no titles; these name the columns for accessibility tools.
     if (orientation == Qt::Horizontal && role == Qt::AccessibleTextRole) {
@@ -57,7 +57,7 @@ QVariant SmsRecipientModel::headerData(int section, Qt::Orientation orientation,
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 
-void SmsRecipientModel::reset()
+void NumberRecipientModel::reset()
 {
     beginResetModel();
     m_rows.clear();
@@ -65,7 +65,7 @@ void SmsRecipientModel::reset()
     endResetModel();
 }
 
-void SmsRecipientModel::append(const NumberRecipient &r)
+void NumberRecipientModel::append(const NumberRecipient &r)
 {
     const int row = int(m_rows.size());
     beginInsertRows({}, row, row);
@@ -74,7 +74,7 @@ void SmsRecipientModel::append(const NumberRecipient &r)
     endInsertRows();
 }
 
-void SmsRecipientModel::removeRecipient(int row)
+void NumberRecipientModel::removeRecipient(int row)
 {
     if (row < 0 || row >= m_rows.size())
         return;
@@ -84,7 +84,7 @@ void SmsRecipientModel::removeRecipient(int row)
     endRemoveRows();
 }
 
-void SmsRecipientModel::removeRowsWithoutNumber()
+void NumberRecipientModel::removeRowsWithoutNumber()
 {
     for (int row = int(m_rows.size()) - 1; row >= 0; --row) {
         if (m_rows.at(row).number.isEmpty())
@@ -92,7 +92,7 @@ void SmsRecipientModel::removeRowsWithoutNumber()
     }
 }
 
-void SmsRecipientModel::setNumber(int row, const QString &number)
+void NumberRecipientModel::setNumber(int row, const QString &number)
 {
     if (row < 0 || row >= m_rows.size())
         return;
@@ -100,7 +100,7 @@ void SmsRecipientModel::setNumber(int row, const QString &number)
     emit dataChanged(index(row, NumberColumn), index(row, NumberColumn));
 }
 
-void SmsRecipientModel::markRejected(const QList<int> &rows)
+void NumberRecipientModel::markRejected(const QList<int> &rows)
 {
     for (int row : rows) {
         if (row >= 0 && row < m_rejected.size()) {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "archive/MessageTable.h"
-#include "archive/StoredMessage.h"
+#include "archive/StoredRow.h"
 #include "common/Result.h"
 
 #include <QList>
@@ -9,10 +9,10 @@
 
 class Database;
 
-namespace StoredMessageReader {
+namespace StoredRowReader {
 
 // The listed message with the lowest ID, from the queue or the archive;
 // nullopt when no listed ID holds one. Columns are taken by name.
-Result<std::optional<StoredMessage>> lowest(Database &db, MessageTable table, const QList<qint64> &ids);
+Result<std::optional<StoredRow>> lowest(Database &db, MessageTable table, const QList<qint64> &ids);
 
-} // namespace StoredMessageReader
+} // namespace StoredRowReader

@@ -1,4 +1,4 @@
-#include "archive/StoredMessageReader.h"
+#include "archive/StoredRowReader.h"
 
 #include "common/TextHelpers.h"
 #include "store/Database.h"
@@ -11,14 +11,14 @@ const char *Columns =
     "POSTATestoLettera, POSTAfronteRetro, POSTAcolori, POSTAindirizzoMitLettera, POSTAcapMitLettera, "
     "POSTAcittaMitLettera, POSTAprovinciaMitLettera, POSTAstatoMitLettera";
 
-StoredMessage readRow(const Statement &st)
+StoredRow readRow(const Statement &st)
 {
     // Text of a column by name; NULL reads as the empty text.
     auto t = [&st](const char *name) {
         const QString value = st.text(QLatin1String(name));
         return value.isNull() ? QStringLiteral("") : value;
     };
-    StoredMessage m;
+    StoredRow m;
     m.id = st.integer(QStringLiteral("ID"));
     m.DeliveryTime = t("DeliveryTime");
     m.IDUtente = t("IDUtente");
@@ -45,11 +45,11 @@ StoredMessage readRow(const Statement &st)
 
 } // namespace
 
-Result<std::optional<StoredMessage>> StoredMessageReader::lowest(Database &db, MessageTable table,
+Result<std::optional<StoredRow>> StoredRowReader::lowest(Database &db, MessageTable table,
                                                                  const QList<qint64> &ids)
 {
-    using R = Result<std::optional<StoredMessage>>;
-    std::optional<StoredMessage> found;
+    using R = Result<std::optional<StoredRow>>;
+    std::optional<StoredRow> found;
     if (ids.isEmpty())
         return R::ok(found);
     const QString head = QStringLiteral("SELECT ") + QLatin1String(Columns) + QStringLiteral(" FROM ")

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+// One recipient of a letter: a row of the letter page's recipient grid.
+struct PostalRecipient {
+    QString nome;
+    QString cognome;
+    QString ragionesociale;
+    QString indirizzo;
+    QString cap;
+    QString stato;    // shown only; the service is not told the country
+    QString citta;
+    QString provincia;
+    QString id;       // the contact's ID as text; empty for one typed in and not stored
+
+    bool operator==(const PostalRecipient &) const = default;
+};
+
+// The sender's name and address of a letter (the row of DatiAmministratore).
+struct LetterSender {
+    QString mittente;
+    QString indirizzo;
+    QString cap;
+    QString citta;
+    QString provincia;
+    QString stato;
+
+    bool operator==(const LetterSender &) const = default;
+};

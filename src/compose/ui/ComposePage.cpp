@@ -1,0 +1,184 @@
+#include "compose/ui/ComposePage.h"
+
+#include "app/AppState.h"
+#include "app/PageKeys.h"
+#include "app/ui/Form1.h"
+#include "common/DateCodes.h"
+#include "common/ProgressPercent.h"
+#include "common/TextHelpers.h"
+#include "common/ui/MessageBox.h"
+#include "compose/ReopenedMessage.h"
+#include "compose/ui/ShowErrorList.h"
+
+#include <QDateTimeEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+
+QLabel *composeHeading(const QString &text, QWidget *buddy, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    // Dark blue reads on the light background picture of the body.
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, QColor(0, 0, 192));
+    label->setPalette(p);
+    label->setBuddy(buddy);
+    buddy->setAccessibleName(text.trimmed());
+    return label;
+}
+
+ComposePage::ComposePage(const QString &key, Form1 *mainWindow, QWidget *parent)
+    : Page(key, mainWindow, parent)
+{
+}
+
+void ComposePage::createDeliveryControls(QWidget *body, const QString &pickerName, const QString &headingText,
+                                         const QString &headingName)
+{
+    m_picker = new QDateTimeEdit(body);
+    m_picker->setObjectName(pickerName);
+    m_picker->setCalendarPopup(true);
+    m_picker->setDisplayFormat(QStringLiteral("'Il' dd/MM/yyyy 'alle ore' HH:mm"));
+    m_heading = composeHeading(headingText, m_picker, body);
+    m_heading->setObjectName(headingName);
+    m_headingText = headingText;
+
+    m_deliveryText = new QLineEdit(body);
+    m_deliveryText->setObjectName(PageKeys::deliveryTimeBox(key()));
+    m_deliveryText->hide();
+    m_queueId = new QLabel(body);
+    m_queueId->setObjectName(PageKeys::reopenedIdLabel(key()));
+    m_queueId->hide();
+}
+
+void ComposePage::leaving()
+{
+    forgetReopened();
+    m_deliveryText->clear();
+}
+
+void ComposePage::forgetReopened()
+{
+    m_queueId->clear();
+    m_origin = StoredOrigin::Queue;
+}
+
+QString ComposePage::reopenedId() const
+{
+    return m_queueId->text();
+}
+
+void ComposePage::proposeDeliveryTime()
+{
+    m_heading->setText(m_headingText);
+    if (!m_deliveryText->text().isEmpty())
+        return;
+    m_deliveryText->setText(DeliveryTimeText(QDateTime::currentDateTime()));
+    if (auto when = parseDeliveryTimeText(m_deliveryText->text()))
+        m_picker->setDateTime(*when);
+}
+
+void ComposePage::applyStoredRef(const StoredMessageRef &ref, const QString &sentCaption)
+{
+    m_queueId->setText(ref.id);
+    m_origin = ref.origin;
+    const DeliveryFill fill = reopenedDelivery(ref, m_headingText, sentCaption, QDateTime::currentDateTime());
+    m_deliveryText->setText(fill.boxText);
+    m_picker->setDateTime(fill.pickerTime);
+    m_heading->setText(fill.heading);
+}
+
+QString ComposePage::writeDeliveryText()
+{
+    m_deliveryText->setText(DeliveryTimeText(m_picker->dateTime()));
+    return m_deliveryText->text();
+}
+
+bool ComposePage::confirmResend(const QString &question)
+{
+    if (!mainWindow()->state().isResending)
+        return true;
+    const auto answer = MessageBox::show(this, QStringLiteral("Informazione"), MessageBox::Information, question,
+                                         QMessageBox::Yes | QMessageBox::No);
+    if (answer == QMessageBox::Yes)
+        return true;
+    mainWindow()->MostraFrame(QStringLiteral("INVIATI"));
+    return false;
+}
+
+Database *ComposePage::openDatabase()
+{
+    auto db = mainWindow() ? mainWindow()->database() : nullptr;
+    if (!db)
+        ShowErrorList(this, {QStringLiteral("Il database non è aperto.")});
+    return db.get();
+}
+
+void ComposePage::finishQueued()
+{
+    mainWindow()->state().isResending = false;
+    forgetReopened();
+    mainWindow()->MostraFrame(QStringLiteral("USCITA"));
+    MessageBox::show(this, QStringLiteral("Operazione eseguita"), MessageBox::Information,
+                     QStringLiteral("Messaggi accodati per l'invio."));
+}
+
+QList<qint64> ComposePage::handedOverIds() const
+{
+    // The address book hands contacts over as their ids joined by ","; only
+    // whole numbers are taken, and they are bound, never pasted.
+    const QString handed = mainWindow() ? mainWindow()->ElencoIDContattiXInvio()->text().trimmed() : QString();
+    if (handed.isEmpty())
+        return {};
+    const auto ids = parseIdList(handed);
+    return ids ? *ids : QList<qint64>();
+}
+
+void ComposePage::withLoadingBar(qsizetype count, const QString &caption, bool halvesToEven,
+                                 const std::function<void(const std::function<void(qsizetype)> &)> &load)
+{
+    Page *book = mainWindow() ? mainWindow()->page(QStringLiteral("RUBRICA")) : nullptr;
+    QProgressBar *bar = book ? book->findChild<QProgressBar *>(QStringLiteral("ImportazioneDaRubricaWindowsProgressBar"))
+                             : nullptr;
+    if (bar) {
+        bar->setRange(0, int(count));
+        bar->setValue(0);
+        bar->setTextVisible(true);
+        bar->show();
+    }
+    load([bar, caption, halvesToEven](qsizetype taken) {
+        if (!bar)
+            return;
+        bar->setValue(int(taken));
+        const qint64 done = bar->value() - bar->minimum();
+        const qint64 span = qMax(1, bar->maximum() - bar->minimum());
+        const int percent = halvesToEven ? progressPercent(done, span) : truncatedPercent(done, span);
+        bar->setFormat(caption + QString::number(percent) + QLatin1Char('%'));
+        bar->repaint();
+    });
+    if (bar)
+        bar->hide();
+}
+
+QList<NumberRecipient> ComposePage::loadHandedOverNumbers(HandedOverRecipients::Channel channel, const QString &caption)
+{
+    const QList<qint64> ids = handedOverIds();
+    auto db = mainWindow() ? mainWindow()->database() : nullptr;
+    if (ids.isEmpty() || !db)
+        return {};
+    Result<QList<NumberRecipient>> loaded = Result<QList<NumberRecipient>>::ok({});
+    withLoadingBar(ids.size(), caption, false, [&](const std::function<void(qsizetype)> &progress) {
+        loaded = HandedOverRecipients::load(*db, ids, channel, progress);
+    });
+    if (!loaded) {
+        ShowErrorList(this, {loaded.error()});
+        return {};
+    }
+    return loaded.value();
+}
+
+void ComposePage::forgetHandOver()
+{
+    if (mainWindow())
+        mainWindow()->ElencoIDContattiXInvio()->clear();
+}

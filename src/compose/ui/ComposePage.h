@@ -1,0 +1,90 @@
+#pragma once
+
+#include "app/ui/Page.h"
+#include "compose/HandedOverRecipients.h"
+#include "compose/StoredMessage.h"
+
+#include <functional>
+
+class Database;
+class QDateTimeEdit;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QWidget;
+
+// What the SMS, fax and letter pages share: the hidden ID label of a
+// reopened message, the delivery picker with its hidden text box and its
+// heading, the resend question and the ending of a queued send.
+class ComposePage : public Page {
+    Q_OBJECT
+public:
+    ComposePage(const QString &key, Form1 *mainWindow, QWidget *parent = nullptr);
+
+    // Leaving the page gives up a reopened message and its delivery time.
+    void leaving() override;
+
+    // Empty for a new message; the stored row's ID for a reopened one.
+    QString reopenedId() const;
+    // The table the reopened ID belongs to (meaningless for a new message).
+    StoredOrigin reopenedFrom() const { return m_origin; }
+    bool isNewMessage() const { return reopenedId().isEmpty(); }
+
+    QLabel *queueIdLabel() const { return m_queueId; }
+    QLineEdit *deliveryBox() const { return m_deliveryText; }
+    QDateTimeEdit *deliveryPicker() const { return m_picker; }
+    QLabel *deliveryHeading() const { return m_heading; }
+
+protected:
+    // Builds the hidden label and box (named by the page key), the picker and
+    // its heading, all children of `body`; the page lays out heading and picker.
+    void createDeliveryControls(QWidget *body, const QString &pickerName, const QString &headingText,
+                                const QString &headingName);
+    // A new message gets the present date and time unless the box already
+    // holds one (the page shown again while new keeps the chosen time), and
+    // the heading's own caption (no already-sent caption of an earlier resend).
+    void proposeDeliveryTime();
+    // The reopening: ID label and where it came from, delivery box, picker
+    // and heading as reopenedDelivery gives them (`sentCaption` begins the
+    // heading of a message sent again).
+    void applyStoredRef(const StoredMessageRef &ref, const QString &sentCaption);
+    // The picker's value written into the delivery box, as the checks read it.
+    QString writeDeliveryText();
+    // The resend question of a message reopened from the sent archive; on No
+    // the sent archive is shown and the send stops (false).
+    bool confirmResend(const QString &question);
+    // The open database, or nullptr after telling the user.
+    Database *openDatabase();
+    // The contacts the address book handed over (ElencoIDContattiXInvio);
+    // empty when there are none.
+    QList<qint64> handedOverIds() const;
+    // Runs `load` with a progress callback that drives the address book's
+    // bar (it stays on view while the contacts load): "caption", the
+    // percentage of ids taken, truncated or with halves to even, and "%".
+    void withLoadingBar(qsizetype count, const QString &caption, bool halvesToEven,
+                        const std::function<void(const std::function<void(qsizetype)> &)> &load);
+    // The handed-over contacts that have a number of the channel; a failed
+    // loading is shown with the engine's text and loads nothing.
+    QList<NumberRecipient> loadHandedOverNumbers(HandedOverRecipients::Channel channel, const QString &caption);
+    // A hand-over is for one showing of the page.
+    void forgetHandOver();
+
+    // After the rows were written: the page becomes new, the queue is shown
+    // and the user told.
+    void finishQueued();
+
+private:
+    // The label and its origin are given up together.
+    void forgetReopened();
+
+    QLabel *m_queueId = nullptr;
+    QLineEdit *m_deliveryText = nullptr;
+    QDateTimeEdit *m_picker = nullptr;
+    QLabel *m_heading = nullptr;
+    QString m_headingText;
+    StoredOrigin m_origin = StoredOrigin::Queue;
+};
+
+// A heading label of the compose pages, dark blue over the body picture,
+// naming its control for accessibility tools.
+QLabel *composeHeading(const QString &text, QWidget *buddy, QWidget *parent);

@@ -1,0 +1,169 @@
+#include "compose/ui/FrameFAX.h"
+
+#include "addressbook/ui/AggiungiDestinatariDaRubrica.h"
+#include "app/ui/Form1.h"
+#include "app/ui/PageFrame.h"
+#include "common/ui/Icons.h"
+#include "common/ui/PictureButton.h"
+#include "compose/FaxSend.h"
+#include "compose/ui/AttachmentList.h"
+#include "compose/ui/NumberRecipientGrid.h"
+#include "compose/ui/ShowErrorList.h"
+
+#include <QDateTimeEdit>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace {
+
+PictureButton *pictureButton(const QString &caption, Icons::Glyph glyph, const QString &name, const QString &iconName,
+                             Form1 *main, QWidget *parent)
+{
+    auto *b = new PictureButton(caption, Icons::icon(glyph), parent);
+    b->setObjectName(name);
+    b->picture()->setObjectName(iconName);
+    if (main)
+        b->setPressOffsets(main->state().PressOffsetX, main->state().PressOffsetY);
+    b->setUp();
+    b->setCursor(Qt::PointingHandCursor);
+    return b;
+}
+
+} // namespace
+
+FrameFAX::FrameFAX(Form1 *mainWindow, QWidget *parent)
+    : ComposePage(QStringLiteral("FAX"), mainWindow, parent)
+{
+    auto *frame = new PageFrame(QStringLiteral("Invio messaggi FAX"), this);
+    frame->setTitleIcon(Icons::pixmap(Icons::Glyph::Fax, 32));
+    QWidget *body = frame->body();
+
+    m_grid = new NumberRecipientGrid({QStringLiteral("InviaFAX_destinatari_vbalGrid"), QStringLiteral("Invia_FAX_tbx"),
+                                      QStringLiteral("Numero di fax"), QStringLiteral("InviaFAX_Destinatari_menu")},
+                                     body);
+    auto *rubrica = pictureButton(QStringLiteral("&Rubrica"), Icons::Glyph::AddressBook, QStringLiteral("FAX_rubrica_btn"),
+                                  QStringLiteral("btn_FAX_rubrica"), mainWindow, body);
+    auto *addUser = pictureButton(QStringLiteral("Aggiungi Contatto"), Icons::Glyph::AddRecipient,
+                                  QStringLiteral("Add_user_FAX"), QStringLiteral("FAX_Adddest"), mainWindow, body);
+
+    AppState &state = mainWindow->state();
+    m_attachments = new AttachmentList(QStringLiteral("InviaFAX_ElencoAllegati_vbagrid"),
+                                       QStringLiteral("InviaFAX_ElencoAllegati_menu"), state,
+                                       // A fax reopened from the sent archive keeps its documents.
+                                       [&state] { return state.DoNotRemoveAttachments; }, body);
+    auto *addFile = pictureButton(QStringLiteral("&Aggiungi file"), Icons::Glyph::AddFile,
+                                  QStringLiteral("FAX_addfile_btn"), QStringLiteral("btn_FAX_addfile"), mainWindow, body);
+
+    createDeliveryControls(body, QStringLiteral("Invia_FAX_DateTimePicker"), QStringLiteral("Data Spedizione"),
+                           QStringLiteral("Label2_2"));
+    m_send = frame->addBottomButton(QStringLiteral("InviaFAX_Invio_btn"), QStringLiteral("Ok"));
+
+    auto *layout = new QVBoxLayout(body);
+    layout->setContentsMargins(16, 10, 16, 10);
+    layout->setSpacing(4);
+    QLabel *recipientsHeading = composeHeading(QStringLiteral("Destinatari (es.: +39021234567) "), m_grid, body);
+    recipientsHeading->setObjectName(QStringLiteral("Label2_0"));
+    layout->addWidget(recipientsHeading);
+    layout->addWidget(m_grid, 2);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(rubrica);
+    buttons->addWidget(addUser);
+    buttons->addStretch(1);
+    layout->addLayout(buttons);
+    QLabel *filesHeading = composeHeading(QStringLiteral("Allegati (Doppio click sul file per aprirlo)"), m_attachments, body);
+    filesHeading->setObjectName(QStringLiteral("Label2_1"));
+    layout->addWidget(filesHeading);
+    layout->addWidget(m_attachments, 1);
+    auto *fileButtons = new QHBoxLayout;
+    fileButtons->addWidget(addFile);
+    fileButtons->addStretch(1);
+    layout->addLayout(fileButtons);
+    layout->addWidget(deliveryHeading());
+    layout->addWidget(deliveryPicker());
+    layout->addStretch(0);
+
+    connect(rubrica, &QPushButton::clicked, this, &FrameFAX::ApriRubricaFAX);
+    connect(addUser, &QPushButton::clicked, m_grid, &NumberRecipientGrid::addTypedRecipient);
+    connect(addFile, &QPushButton::clicked, this, &FrameFAX::AggiungiAllegatoFAX);
+    connect(m_send, &QPushButton::clicked, this, &FrameFAX::InviaFAX);
+}
+
+void FrameFAX::prepareAndShow()
+{
+    if (isNewMessage()) {
+        proposeDeliveryTime();
+        InizializzaGrigliaFAX();
+        for (const NumberRecipient &r :
+             loadHandedOverNumbers(HandedOverRecipients::Channel::Fax, QStringLiteral("Caricamento numeri di Fax - ")))
+            m_grid->recipientModel()->append(r);
+    }
+    forgetHandOver();
+}
+
+void FrameFAX::loadStored(const StoredFax &message)
+{
+    InizializzaGrigliaFAX();
+    for (const NumberRecipient &r : message.recipients)
+        m_grid->recipientModel()->append(r);
+    m_attachments->setPaths(message.attachments);
+    applyStoredRef(message.ref, QStringLiteral("Data spedizione "));
+}
+
+void FrameFAX::InizializzaGrigliaFAX()
+{
+    m_attachments->clear();
+    m_grid->clearRecipients();
+}
+
+void FrameFAX::ApriRubricaFAX()
+{
+    auto db = mainWindow() ? mainWindow()->database() : nullptr;
+    if (!db)
+        return;
+    AggiungiDestinatariDaRubrica picker(mainWindow(), window());
+    picker.sTipoMessaggio = QStringLiteral("FAX");
+    if (picker.exec() != QDialog::Accepted)
+        return;
+    m_grid->recipientModel()->removeRowsWithoutNumber();
+    for (const PickedContact &c : picker.picked())
+        m_grid->recipientModel()->append(
+            {QString::number(c.id), recipientDisplayName(c.ragionesociale, c.cognome, c.nome), c.numerofax});
+}
+
+void FrameFAX::AggiungiAllegatoFAX()
+{
+    m_attachments->addFromDialog(mainWindow()->m_cHookDlg());
+}
+
+void FrameFAX::InviaFAX()
+{
+    m_grid->finishEdit();
+    AppState &state = mainWindow()->state();
+    state.DoNotRemoveAttachments = true;
+    if (!confirmResend(QStringLiteral("Volete rispedire questo FAX?")))
+        return;
+
+    FaxDraft draft;
+    draft.recipients = m_grid->recipientModel()->recipients();
+    draft.attachments = m_attachments->paths();
+    draft.deliveryTime = writeDeliveryText();
+    draft.queueIdLabel = reopenedId();
+    draft.reopenedFrom = reopenedFrom();
+    draft.isResending = state.isResending;
+
+    Database *db = openDatabase();
+    if (!db)
+        return;
+    const FaxSendOutcome out = FaxSend::queue(*db, draft);
+    if (!out.checks.passed()) {
+        m_grid->recipientModel()->markRejected(out.checks.rejectedRows);
+        ShowErrorList(this, out.checks.errors);
+        return;
+    }
+    if (!out.failure.isEmpty()) {
+        ShowErrorList(this, {out.failure});
+        return;
+    }
+    finishQueued();
+}

@@ -1,0 +1,398 @@
+#include "compose/ui/FramePOSTA.h"
+
+#include "addressbook/ui/AggiungiDestinatariDaRubrica.h"
+#include "app/ui/Form1.h"
+#include "app/ui/PageFrame.h"
+#include "common/ui/Icons.h"
+#include "common/ui/MessageBox.h"
+#include "common/ui/PictureButton.h"
+#include "common/ui/PopupMenu.h"
+#include "compose/DatiAmministratore.h"
+#include "compose/LetterSend.h"
+#include "compose/ui/AttachmentList.h"
+#include "compose/ui/InviaPOSTA_AddDestinatari_Dialog.h"
+#include "compose/ui/PostalRecipientModel.h"
+#include "compose/ui/ShowErrorList.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+PictureButton *pictureButton(const QString &caption, Icons::Glyph glyph, const QString &name, const QString &iconName,
+                             Form1 *main, QWidget *parent)
+{
+    auto *b = new PictureButton(caption, Icons::icon(glyph), parent);
+    b->setObjectName(name);
+    b->picture()->setObjectName(iconName);
+    if (main)
+        b->setPressOffsets(main->state().PressOffsetX, main->state().PressOffsetY);
+    b->setUp();
+    b->setCursor(Qt::PointingHandCursor);
+    return b;
+}
+
+QLineEdit *senderBox(const QString &name, int maxLength, QWidget *parent)
+{
+    auto *box = new QLineEdit(parent);
+    box->setObjectName(name);
+    box->setMaxLength(maxLength);
+    return box;
+}
+
+// The stored text has CR LF line breaks, each counting two characters.
+qsizetype storedLength(const QString &plain)
+{
+    return plain.size() + plain.count(QLatin1Char('\n'));
+}
+
+PostalRecipient postalRecipientOf(const PickedContact &c)
+{
+    return {c.nome, c.cognome, c.ragionesociale, c.indirizzo, c.cap, c.stato, c.citta, c.provincia, QString::number(c.id)};
+}
+
+} // namespace
+
+FramePOSTA::FramePOSTA(Form1 *mainWindow, QWidget *parent)
+    : ComposePage(QStringLiteral("POSTA"), mainWindow, parent)
+{
+    auto *frame = new PageFrame(QStringLiteral("Invio messaggi di posta"), this);
+    frame->setTitleIcon(Icons::pixmap(Icons::Glyph::Letter, 32));
+    frame->titleLabel()->setObjectName(QStringLiteral("FramePOSTA_Titolo"));
+    QWidget *body = frame->body();
+
+    m_model = new PostalRecipientModel(this);
+    m_grid = new QTableView(body);
+    m_grid->setObjectName(QStringLiteral("InviaPOSTA_Destinatari_vbagrid"));
+    m_grid->setModel(m_model);
+    m_grid->verticalHeader()->hide();
+    for (int c = 0; c < PostalRecipientModel::IdColumn; ++c)
+        m_grid->setColumnWidth(c, 100);
+    m_grid->setColumnHidden(PostalRecipientModel::IdColumn, true);
+    m_grid->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setContextMenuPolicy(Qt::PreventContextMenu);
+    QFont verdana(QStringLiteral("Verdana"));
+    verdana.setPointSizeF(8.25);
+    m_grid->setFont(verdana);
+    m_grid->horizontalHeader()->setFont(verdana);
+    m_grid->viewport()->installEventFilter(this);
+
+    m_rowMenu = new QMenu(this);
+    m_rowMenu->setObjectName(QStringLiteral("InviaPOSTA_Destinatari_menu"));
+    QFont menuFont(QStringLiteral("Verdana"));
+    menuFont.setPointSize(8);
+    m_rowMenu->setFont(menuFont);
+    m_rowMenu->addSection(QStringLiteral("Contatto"));
+    QAction *remove = m_rowMenu->addAction(Icons::imageList(9), QStringLiteral("&Elimina"));
+    remove->setObjectName(QStringLiteral("CancellaContatti"));
+    connect(remove, &QAction::triggered, this, [this] {
+        const int row = m_grid->currentIndex().row();
+        const auto answer = MessageBox::show(
+            this, QStringLiteral("Richiesta Conferma Cancellazione"), MessageBox::Question,
+            QStringLiteral("Sei sicuro di voler eliminare questi destinatari dal messaggio?\r\n"
+                           "Dopo la cancellazione NON sarà più possibile recuperali"),
+            QMessageBox::Yes | QMessageBox::No);
+        if (answer == QMessageBox::Yes)
+            m_model->removeRecipient(row);
+    });
+
+    m_mittente = senderBox(QStringLiteral("InviaPOSTA_Mittente_tbx"), 255, body);
+    m_indirizzo = senderBox(QStringLiteral("InviaPOSTA_Indirizzo_tbx"), 255, body);
+    m_cap = senderBox(QStringLiteral("InviaPOSTA_Cap_tbx"), 5, body);
+    m_citta = senderBox(QStringLiteral("InviaPOSTA_Citta_tbx"), 255, body);
+    m_provincia = senderBox(QStringLiteral("InviaPOSTA_Provincia_tbx"), 2, body);
+    m_stato = senderBox(QStringLiteral("InviaPOSTA_Stato_tbx"), 255, body);
+
+    auto *rubrica = pictureButton(QStringLiteral("&Rubrica"), Icons::Glyph::AddressBook,
+                                  QStringLiteral("POSTA_rubrica_btn"), QStringLiteral("btn_POSTA_rubrica"), mainWindow, body);
+    auto *addDest = pictureButton(QStringLiteral("&Aggiungi destinatario"), Icons::Glyph::AddRecipient,
+                                  QStringLiteral("POSTA_adddest_btn"), QStringLiteral("btn_POSTA_adddest"), mainWindow, body);
+
+    m_text = new QPlainTextEdit(body);
+    m_text->setObjectName(QStringLiteral("InviaPOSTA_TestoPP_txb"));
+    m_text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_text->setTabChangesFocus(true);
+    m_counter = new QLabel(QStringLiteral("Caratteri Disponibili: 3200"), body);
+    m_counter->setObjectName(QStringLiteral("InvioPOSTA_TestoCharRimanenti_lbl"));
+
+    m_attachments = new AttachmentList(QStringLiteral("InviaPOSTA_ElencoAllegati_vbagrid"),
+                                       QStringLiteral("InviaPOSTA_ElencoAllegati_menu"), mainWindow->state(),
+                                       [] { return true; }, body);
+    auto *addFile = pictureButton(QStringLiteral("&Aggiungi file"), Icons::Glyph::AddFile,
+                                  QStringLiteral("POSTA_addfile_btn"), QStringLiteral("btn_POSTA_addfile"), mainWindow, body);
+
+    m_sides = new QComboBox(body);
+    m_sides->setObjectName(QStringLiteral("InviaPOSTA_fronteRetro_OPT"));
+    m_sides->addItems({QStringLiteral("Solo Fronte"), QStringLiteral("Fronte/Retro")});
+    m_colours = new QComboBox(body);
+    m_colours->setObjectName(QStringLiteral("InviaPOSTA_coloriBn_OPT"));
+    m_colours->addItems({QStringLiteral("A Colori"), QStringLiteral("Bianco e nero")});
+    m_kind = new QComboBox(body);
+    m_kind->setObjectName(QStringLiteral("InviaPOSTA_TipoLettera_Cbox"));
+    m_kind->addItems(LetterSend::kindTexts());
+    m_kind->setCurrentIndex(-1);
+
+    createDeliveryControls(body, QStringLiteral("Invia_POSTA_dateTimePicker"),
+                           QStringLiteral("Data spedizione/elaborazione"), QStringLiteral("Label3_11"));
+    m_send = frame->addBottomButton(QStringLiteral("InviaPOSTA_Invio_butt"), QStringLiteral("Ok"));
+
+    auto *layout = new QVBoxLayout(body);
+    layout->setContentsMargins(16, 6, 16, 6);
+    layout->setSpacing(3);
+    layout->addWidget(composeHeading(QStringLiteral("Elenco Destinatari"), m_grid, body));
+    layout->addWidget(m_grid, 2);
+    auto *recipientButtons = new QHBoxLayout;
+    recipientButtons->addWidget(rubrica);
+    recipientButtons->addWidget(addDest);
+    recipientButtons->addStretch(1);
+    layout->addLayout(recipientButtons);
+    auto *senderGrid = new QGridLayout;
+    const std::pair<const char *, QLineEdit *> senderRows[] = {
+        {"Mittente", m_mittente}, {"Indirizzo", m_indirizzo}, {"CAP", m_cap},
+        {"Città", m_citta},       {"Provincia", m_provincia}, {"Stato", m_stato}};
+    int at = 0;
+    for (const auto &[caption, box] : senderRows) {
+        senderGrid->addWidget(composeHeading(QString::fromUtf8(caption), box, body), at / 3 * 2, at % 3);
+        senderGrid->addWidget(box, at / 3 * 2 + 1, at % 3);
+        ++at;
+    }
+    layout->addLayout(senderGrid);
+    layout->addWidget(composeHeading(QStringLiteral("Testo 1a pag (max 3200 caratteri)"), m_text, body));
+    layout->addWidget(m_text, 1);
+    layout->addWidget(m_counter);
+    layout->addWidget(composeHeading(QStringLiteral("Elenco Allegati"), m_attachments, body));
+    layout->addWidget(m_attachments, 1);
+    auto *fileButtons = new QHBoxLayout;
+    fileButtons->addWidget(addFile);
+    fileButtons->addStretch(1);
+    layout->addLayout(fileButtons);
+    auto *options = new QGridLayout;
+    options->addWidget(composeHeading(QStringLiteral("Opzioni di Stampa"), m_sides, body), 0, 0, 1, 2);
+    options->addWidget(m_sides, 1, 0);
+    options->addWidget(m_colours, 1, 1);
+    m_colours->setAccessibleName(QStringLiteral("Opzioni di Stampa (colori)"));
+    options->addWidget(composeHeading(QStringLiteral("Affrancatura"), m_kind, body), 0, 2);
+    options->addWidget(m_kind, 1, 2);
+    options->addWidget(deliveryHeading(), 2, 0, 1, 3);
+    options->addWidget(deliveryPicker(), 3, 0, 1, 3);
+    layout->addLayout(options);
+
+    connect(rubrica, &QPushButton::clicked, this, &FramePOSTA::ApriRubricaPOSTA);
+    connect(addDest, &QPushButton::clicked, this, &FramePOSTA::AggiungiDestinatarioPOSTA);
+    connect(addFile, &QPushButton::clicked, this, &FramePOSTA::AggiungiAllegatoPOSTA);
+    connect(m_text, &QPlainTextEdit::textChanged, this, &FramePOSTA::onTextChanged);
+    connect(m_send, &QPushButton::clicked, this, &FramePOSTA::InviaPOSTA);
+}
+
+void FramePOSTA::prepareAndShow()
+{
+    // A reopened letter keeps its own sender: the stored one is proposed
+    // only for a new letter.
+    if (isNewMessage()) {
+        CaricaDestinatariPosta();
+        proposeDeliveryTime();
+        ShowMittente();
+    }
+    forgetHandOver();
+}
+
+void FramePOSTA::chooseKind(const QString &caption)
+{
+    const int at = m_kind->findText(caption);
+    if (at >= 0)
+        m_kind->setCurrentIndex(at);
+}
+
+void FramePOSTA::CaricaDestinatariPosta()
+{
+    setSender({});
+    if (!m_text->document()->isEmpty())
+        setLetterText(QString());
+    m_colours->setCurrentIndex(1);
+    m_sides->setCurrentIndex(0);
+    m_attachments->clear();
+    m_model->reset();
+
+    const QList<qint64> ids = handedOverIds();
+    auto db = mainWindow() ? mainWindow()->database() : nullptr;
+    if (ids.isEmpty() || !db)
+        return;
+    Result<QList<PostalRecipient>> loaded = Result<QList<PostalRecipient>>::ok({});
+    withLoadingBar(ids.size(), QStringLiteral("Caricamento indirizzi di Posta - "), true,
+                   [&](const std::function<void(qsizetype)> &progress) {
+                       loaded = HandedOverRecipients::loadPostal(*db, ids, progress);
+                   });
+    if (!loaded) {
+        ShowErrorList(this, {loaded.error()});
+        return;
+    }
+    for (const PostalRecipient &r : loaded.value())
+        m_model->append(r);
+}
+
+void FramePOSTA::ShowMittente()
+{
+    auto db = mainWindow() ? mainWindow()->database() : nullptr;
+    if (!db)
+        return;
+    auto stored = DatiAmministratore(*db).read();
+    if (!stored) {
+        ShowErrorList(this, {stored.error()});
+        return;
+    }
+    if (stored.value())
+        setSender(*stored.value());
+}
+
+void FramePOSTA::loadStored(const StoredLetter &message)
+{
+    m_model->reset();
+    for (const PostalRecipient &r : message.recipients)
+        m_model->append(r);
+    m_attachments->setPaths(message.attachments);
+    setSender(message.sender);
+    setLetterText(message.text);
+    m_colours->setCurrentIndex(message.colour ? 0 : 1);
+    m_sides->setCurrentIndex(message.bothSides ? 1 : 0);
+    chooseKind(message.kindText);
+    applyStoredRef(message.ref, QStringLiteral("Data spedizione/elaborazione"));
+}
+
+void FramePOSTA::AggiungiDestinatarioPOSTA()
+{
+    InviaPOSTA_AddDestinatari_Dialog dialog(mainWindow(), window());
+    if (dialog.exec() == QDialog::Accepted)
+        m_model->append(dialog.recipient());
+}
+
+void FramePOSTA::ApriRubricaPOSTA()
+{
+    auto db = mainWindow() ? mainWindow()->database() : nullptr;
+    if (!db)
+        return;
+    AggiungiDestinatariDaRubrica picker(mainWindow(), window());
+    picker.sTipoMessaggio = QStringLiteral("POSTA");
+    if (picker.exec() != QDialog::Accepted)
+        return;
+    for (const PickedContact &c : picker.picked())
+        m_model->append(postalRecipientOf(c));
+}
+
+void FramePOSTA::AggiungiAllegatoPOSTA()
+{
+    m_attachments->addFromDialog(mainWindow()->m_cHookDlg());
+}
+
+bool FramePOSTA::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_grid->viewport() && event->type() == QEvent::MouseButtonRelease) {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() == Qt::RightButton && m_grid->currentIndex().isValid())
+            PopupMenu::exec(m_rowMenu, m_grid->viewport()->mapToGlobal(mouse->position().toPoint()));
+    }
+    return ComposePage::eventFilter(watched, event);
+}
+
+QString FramePOSTA::letterText() const
+{
+    QString text = m_text->toPlainText();
+    text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    return text;
+}
+
+void FramePOSTA::setLetterText(const QString &text)
+{
+    QString plain = text;
+    plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    m_lastTextLength = storedLength(plain);
+    m_adjustingText = true;
+    m_text->setPlainText(plain);
+    m_adjustingText = false;
+    m_counter->setText(LetterSend::counterText(letterText()));
+}
+
+void FramePOSTA::onTextChanged()
+{
+    if (m_adjustingText)
+        return;
+    QString plain = m_text->toPlainText();
+    int cursor = m_text->textCursor().position();
+    // The limit applies to typing: a longer stored text stays whole, and only
+    // what was just added is cut.
+    const qsizetype allowed = qMax<qsizetype>(LetterSend::MaxTextLength, m_lastTextLength);
+    if (storedLength(plain) > allowed) {
+        while (storedLength(plain) > allowed && cursor > 0) {
+            plain.remove(cursor - 1, 1);
+            --cursor;
+        }
+        m_adjustingText = true;
+        m_text->setPlainText(plain);
+        QTextCursor c = m_text->textCursor();
+        c.setPosition(qMin(cursor, int(plain.size())));
+        m_text->setTextCursor(c);
+        m_adjustingText = false;
+    }
+    m_lastTextLength = storedLength(plain);
+    m_counter->setText(LetterSend::counterText(letterText()));
+}
+
+void FramePOSTA::setSender(const LetterSender &s)
+{
+    m_mittente->setText(s.mittente);
+    m_indirizzo->setText(s.indirizzo);
+    m_cap->setText(s.cap);
+    m_citta->setText(s.citta);
+    m_provincia->setText(s.provincia);
+    m_stato->setText(s.stato);
+}
+
+LetterSender FramePOSTA::sender() const
+{
+    return {m_mittente->text(), m_indirizzo->text(), m_cap->text(), m_citta->text(), m_provincia->text(), m_stato->text()};
+}
+
+void FramePOSTA::InviaPOSTA()
+{
+    if (!confirmResend(QStringLiteral("Volete rispedire questa lettera?")))
+        return;
+    LetterDraft draft;
+    draft.recipients = m_model->recipients();
+    draft.attachments = m_attachments->paths();
+    draft.sender = sender();
+    draft.text = letterText();
+    draft.kindText = m_kind->currentIndex() < 0 ? QString() : m_kind->currentText();
+    draft.sidesIndex = m_sides->currentIndex();
+    draft.coloursIndex = m_colours->currentIndex();
+    draft.deliveryTime = writeDeliveryText();
+    draft.queueIdLabel = reopenedId();
+    draft.reopenedFrom = reopenedFrom();
+    draft.isResending = mainWindow()->state().isResending;
+
+    Database *db = openDatabase();
+    if (!db)
+        return;
+    const LetterSendOutcome out = LetterSend::queue(*db, draft);
+    if (!out.errors.isEmpty()) {
+        ShowErrorList(this, out.errors);
+        return;
+    }
+    if (!out.failure.isEmpty()) {
+        ShowErrorList(this, {out.failure});
+        return;
+    }
+    finishQueued();
+}

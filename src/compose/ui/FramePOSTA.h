@@ -1,0 +1,75 @@
+#pragma once
+
+#include "compose/StoredMessage.h"
+#include "compose/ui/ComposePage.h"
+
+class AttachmentList;
+class PostalRecipientModel;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QTableView;
+
+// The letter compose page (key "POSTA"): postal recipients, sender's
+// address, first-page text, documents, print options, postage and delivery
+// date; its Ok queues the letter and keeps the sender for the next one.
+class FramePOSTA : public ComposePage {
+    Q_OBJECT
+public:
+    explicit FramePOSTA(Form1 *mainWindow, QWidget *parent = nullptr);
+
+    void prepareAndShow() override;
+    void chooseKind(const QString &caption) override;
+
+    // Fills the page from a stored letter (queued or sent) and marks it as
+    // reopened; the caller then shows the page with MostraFrame("POSTA"),
+    // which leaves it as filled, the stored sender included.
+    void loadStored(const StoredLetter &message);
+
+    // Resets the page and loads the contacts the address book handed over.
+    void CaricaDestinatariPosta();
+    // Proposes the stored sender's address; an empty table leaves the boxes.
+    void ShowMittente();
+    void AggiungiDestinatarioPOSTA();
+    void ApriRubricaPOSTA();
+    void AggiungiAllegatoPOSTA();
+    // The send action of the Ok button.
+    void InviaPOSTA();
+
+    PostalRecipientModel *recipientModel() const { return m_model; }
+    QTableView *recipientGrid() const { return m_grid; }
+    AttachmentList *attachmentList() const { return m_attachments; }
+    // The text as stored: line breaks as CR LF.
+    QString letterText() const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void setLetterText(const QString &text);
+    void onTextChanged();
+    void setSender(const LetterSender &sender);
+    LetterSender sender() const;
+
+    PostalRecipientModel *m_model;
+    QTableView *m_grid;
+    QMenu *m_rowMenu;
+    QLineEdit *m_mittente;
+    QLineEdit *m_indirizzo;
+    QLineEdit *m_cap;
+    QLineEdit *m_citta;
+    QLineEdit *m_provincia;
+    QLineEdit *m_stato;
+    QPlainTextEdit *m_text;
+    QLabel *m_counter;
+    AttachmentList *m_attachments;
+    QComboBox *m_sides;
+    QComboBox *m_colours;
+    QComboBox *m_kind;
+    QPushButton *m_send;
+    bool m_adjustingText = false;
+    qsizetype m_lastTextLength = 0;
+};

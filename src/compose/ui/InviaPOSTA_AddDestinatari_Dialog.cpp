@@ -1,0 +1,105 @@
+#include "compose/ui/InviaPOSTA_AddDestinatari_Dialog.h"
+
+#include "app/ui/Form1.h"
+#include "app/ui/PageFrame.h"
+#include "common/ui/Icons.h"
+#include "compose/TypedPostalRecipient.h"
+#include "compose/ui/ComposePage.h"
+#include "compose/ui/ShowErrorList.h"
+#include "store/Database.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+InviaPOSTA_AddDestinatari_Dialog::InviaPOSTA_AddDestinatari_Dialog(Form1 *mainWindow, QWidget *parent)
+    : QDialog(parent), m_main(mainWindow)
+{
+    setObjectName(QStringLiteral("InviaPOSTA_AddDestinatari_Dialog"));
+    setWindowTitle(QStringLiteral("Calvento Revo"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setModal(true);
+    QFont f(QStringLiteral("Verdana"));
+    f.setPointSizeF(9.75);
+    setFont(f);
+    resize(480, 470);
+
+    auto *frame = new PageFrame(QStringLiteral("Aggiungi un Destinatario"), this);
+    frame->setTitleIcon(Icons::pixmap(Icons::Glyph::Letter, 32));
+    QWidget *body = frame->body();
+
+    auto box = [body](const QString &name, int maxLength) {
+        auto *b = new QLineEdit(body);
+        b->setObjectName(name);
+        if (maxLength > 0)
+            b->setMaxLength(maxLength);
+        return b;
+    };
+    m_nome = box(QStringLiteral("DestinatarioNome_tbx"), 0);
+    m_cognome = box(QStringLiteral("DestinatarioCognome_tbx"), 0);
+    m_ragioneSociale = box(QStringLiteral("DestinatarioRagioneSociale_tbx"), 0);
+    m_indirizzo = box(QStringLiteral("DestinatarioIndirizzo_tbx"), 0);
+    m_cap = box(QStringLiteral("DestinatarioCap_tbx"), 5);
+    m_citta = box(QStringLiteral("DestinatarioCitta_tbx"), 0);
+    m_provincia = box(QStringLiteral("DestinatarioProvincia_tbx"), 2);
+    m_stato = box(QStringLiteral("DestinatarioStato_tbx"), 0);
+    m_store = new QCheckBox(QStringLiteral("Inserire il nuovo destinatario in Rubrica"), body);
+    m_store->setObjectName(QStringLiteral("DestinatarioInserisciInRubrica_cbx"));
+
+    auto *layout = new QVBoxLayout(body);
+    layout->setContentsMargins(16, 10, 16, 10);
+    auto *hint = new QLabel(QStringLiteral("Inserisci i dati della persona che vuoi aggiungere alla lista dei Destinatari"),
+                            body);
+    hint->setWordWrap(true);
+    layout->addWidget(hint);
+    auto *form = new QFormLayout;
+    const std::pair<const char *, QLineEdit *> rows[] = {
+        {"Nome", m_nome},   {"Cognome", m_cognome},     {"Ragione Sociale", m_ragioneSociale},
+        {"Indirizzo", m_indirizzo}, {"Cap", m_cap},     {"Città", m_citta},
+        {"Provincia", m_provincia}, {"Nazione", m_stato}};
+    for (const auto &[caption, edit] : rows) {
+        form->addRow(composeHeading(QString::fromUtf8(caption), edit, body), edit);
+        // Enter in any box is the Ok.
+        connect(edit, &QLineEdit::returnPressed, this, &InviaPOSTA_AddDestinatari_Dialog::accept);
+    }
+    layout->addLayout(form);
+    layout->addWidget(m_store);
+    layout->addStretch(1);
+
+    QPushButton *ok = frame->addBottomButton(QStringLiteral("Button_OK"), QStringLiteral("Ok"));
+    QPushButton *cancel = frame->addBottomButton(QStringLiteral("Button_Annulla"), QStringLiteral("Annulla"));
+    ok->setAutoDefault(false);
+    cancel->setAutoDefault(false);
+    connect(ok, &QPushButton::clicked, this, &InviaPOSTA_AddDestinatari_Dialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    m_nome->setFocus();
+}
+
+void InviaPOSTA_AddDestinatari_Dialog::accept()
+{
+    PostalRecipient r{m_nome->text(),  m_cognome->text(), m_ragioneSociale->text(), m_indirizzo->text(),
+                      m_cap->text(),   m_stato->text(),   m_citta->text(),          m_provincia->text(), QString()};
+    const QStringList failures = TypedPostalRecipient::check(r);
+    if (!failures.isEmpty()) {
+        ShowErrorList(this, failures);
+        return;
+    }
+    if (m_store->isChecked()) {
+        auto db = m_main ? m_main->database() : nullptr;
+        if (!db) {
+            ShowErrorList(this, {QStringLiteral("Il database non è aperto.")});
+            return;
+        }
+        auto stored = TypedPostalRecipient::storeAsContact(*db, r);
+        if (!stored) {
+            ShowErrorList(this, {stored.error()});
+            return;
+        }
+        r.id = QString::number(stored.value());
+    }
+    m_recipient = r;
+    QDialog::accept();
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "compose/PostalRecipient.h"
+
+#include <QDialog>
+
+class Form1;
+class QCheckBox;
+class QLineEdit;
+
+// The postal-recipient dialog: one letter recipient typed by hand, checked,
+// and on request stored as a new contact. Its Ok (or Enter in any box)
+// accepts; recipient() is then the row for the letter's grid.
+class InviaPOSTA_AddDestinatari_Dialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit InviaPOSTA_AddDestinatari_Dialog(Form1 *mainWindow, QWidget *parent = nullptr);
+
+    const PostalRecipient &recipient() const { return m_recipient; }
+    // The Ok action.
+    void accept() override;
+
+private:
+    Form1 *m_main;
+    QLineEdit *m_nome;
+    QLineEdit *m_cognome;
+    QLineEdit *m_ragioneSociale;
+    QLineEdit *m_indirizzo;
+    QLineEdit *m_cap;
+    QLineEdit *m_citta;
+    QLineEdit *m_provincia;
+    QLineEdit *m_stato;
+    QCheckBox *m_store;
+    PostalRecipient m_recipient;
+};

@@ -1,0 +1,386 @@
+#include "TestMain.h"
+
+#include "app/ui/Form1.h"
+#include "common/DateCodes.h"
+#include "common/ui/MessageBox.h"
+#include "compose/PostalRecipientsXml.h"
+#include "compose/ui/AttachmentList.h"
+#include "compose/ui/FrameFAX.h"
+#include "compose/ui/FramePOSTA.h"
+#include "compose/ui/FrameSMS.h"
+#include "compose/ui/InviaPOSTA_AddDestinatari_Dialog.h"
+#include "compose/ui/NumberRecipientGrid.h"
+#include "compose/ui/PostalRecipientModel.h"
+#include "store/Database.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QDesktopServices>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+// Catches what the program asks the desktop to open.
+class OpenedUrls : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl &url) { urls << url; }
+};
+
+class FaxLetterPagesTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<Form1> m_main;
+    QTemporaryDir m_dir;
+    QString m_file;
+    OpenedUrls m_opened;
+
+    Database &db() { return *m_main->database(); }
+    FrameFAX *fax() { return qobject_cast<FrameFAX *>(m_main->page(QStringLiteral("FAX"))); }
+    FramePOSTA *posta() { return qobject_cast<FramePOSTA *>(m_main->page(QStringLiteral("POSTA"))); }
+    int queueCount() { return db().scalar(QStringLiteral("SELECT count(*) FROM MessaggiDaInviare")).value().toInt(); }
+
+    template <typename T>
+    static T *child(QObject *parent, const char *name)
+    {
+        T *w = parent->findChild<T *>(QLatin1String(name));
+        if (!w)
+            qFatal("no child %s", name);
+        return w;
+    }
+
+    qint64 addContact(const QString &nome, const QString &fax, const QString &cap)
+    {
+        [&] {
+            QVERIFY(db().run(QStringLiteral("INSERT INTO Rubrica (nome, cognome, numerofax, indirizzo, cap, citta, provincia, "
+                                            "stato) VALUES (?, 'Rossi', ?, 'Via Roma 1', ?, 'Roma', 'RM', 'Italia')"),
+                             {nome, fax, cap}));
+        }();
+        return db().lastInsertId();
+    }
+
+    // Releases on the list's cell, as a click gives them.
+    static void clickCell(QTableView *grid, int row, Qt::MouseButton button = Qt::LeftButton)
+    {
+        const QPoint at = grid->visualRect(grid->model()->index(row, 0)).center();
+        QTest::mouseClick(grid->viewport(), button, {}, at);
+    }
+
+    // Fills the postal-recipient dialog once it is up, then presses its Ok.
+    static void answerDialog(const QStringList &values, bool store)
+    {
+        QTimer::singleShot(0, [values, store] {
+            auto *dialog = qobject_cast<InviaPOSTA_AddDestinatari_Dialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            const char *names[] = {"DestinatarioNome_tbx",  "DestinatarioCognome_tbx", "DestinatarioRagioneSociale_tbx",
+                                   "DestinatarioIndirizzo_tbx", "DestinatarioCap_tbx", "DestinatarioCitta_tbx",
+                                   "DestinatarioProvincia_tbx", "DestinatarioStato_tbx"};
+            for (int i = 0; i < 8; ++i)
+                QTest::keyClicks(child<QLineEdit>(dialog, names[i]), values.value(i));
+            child<QCheckBox>(dialog, "DestinatarioInserisciInRubrica_cbx")->setChecked(store);
+            child<QPushButton>(dialog, "Button_OK")->click();
+        });
+    }
+
+private slots:
+    void initTestCase()
+    {
+        MessageBox::setTestMode(true);
+        m_main = std::make_unique<Form1>();
+        QVERIFY(m_main->startup());
+        m_main->show();
+        m_file = m_dir.filePath(QStringLiteral("documento.pdf"));
+        QFile f(m_file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("pdf");
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &m_opened, "open");
+    }
+
+    void cleanupTestCase() { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+
+    void init()
+    {
+        MessageBox::clear();
+        PopupMenu::clear();
+        cCommonDialog::clearTestState();
+        m_opened.urls.clear();
+        m_main->state().isResending = false;
+        m_main->state().DoNotRemoveAttachments = true;
+        QVERIFY(db().exec(QStringLiteral("DELETE FROM MessaggiDaInviare")));
+        QVERIFY(db().exec(QStringLiteral("DELETE FROM Rubrica")));
+        QVERIFY(db().exec(QStringLiteral("DELETE FROM DatiAmministratore")));
+        m_main->MostraFrame(QStringLiteral("HOME"));
+    }
+
+    void attachActionAsksForOneExistingFile()
+    {
+        m_main->MostraFrame(QStringLiteral("FAX"));
+        AttachmentList *list = fax()->attachmentList();
+        cCommonDialog::queueAnswer(QString());
+        child<QPushButton>(fax(), "FAX_addfile_btn")->click();
+        QCOMPARE(list->count(), 0);
+        QCOMPARE(cCommonDialog::requests().size(), 1);
+        const cCommonDialog::Request asked = cCommonDialog::requests().first();
+        QCOMPARE(asked.title, QStringLiteral("Scegliere il file da allegare"));
+        QCOMPARE(asked.flags, 6148);
+        QCOMPARE(asked.filterIndex, 1);
+        QCOMPARE(asked.filter.size(), 431);
+
+        cCommonDialog::queueAnswer(m_file);
+        cCommonDialog::queueAnswer(m_file);
+        fax()->AggiungiAllegatoFAX();
+        fax()->AggiungiAllegatoFAX();
+        QCOMPARE(list->paths(), (QStringList{m_file, m_file}));
+        QCOMPARE(list->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Nome File"));
+
+        const QString semicolon = m_dir.filePath(QStringLiteral("a;b.pdf"));
+        cCommonDialog::queueAnswer(semicolon);
+        fax()->AggiungiAllegatoFAX();
+        QCOMPARE(list->count(), 2);
+        QCOMPARE(MessageBox::shown().last().title, QStringLiteral("Errore"));
+        QCOMPARE(MessageBox::shown().last().icon, MessageBox::Critical);
+        QCOMPARE(MessageBox::shown().last().text, QStringLiteral("Il file ") + semicolon
+                                                      + QStringLiteral(" non può essere allegato: il percorso contiene un punto e virgola."));
+    }
+
+    void attachmentRowsOpenOnTheSecondClickAndGoByTheMenu()
+    {
+        m_main->MostraFrame(QStringLiteral("FAX"));
+        AttachmentList *list = fax()->attachmentList();
+        const QString vanished = m_dir.filePath(QStringLiteral("sparito.pdf"));
+        list->setPaths({m_file, vanished});
+
+        clickCell(list, 0);
+        clickCell(list, 1); // another row: the count starts again
+        clickCell(list, 0);
+        QVERIFY(m_opened.urls.isEmpty());
+        clickCell(list, 0);
+        QCOMPARE(m_opened.urls, QList<QUrl>{QUrl::fromLocalFile(m_file)});
+
+        clickCell(list, 1);
+        clickCell(list, 1);
+        QCOMPARE(MessageBox::shown().last().text,
+                 QStringLiteral("Il file ") + vanished + QStringLiteral(" Non esiste, impossibile aprirlo"));
+        QCOMPARE(MessageBox::shown().last().title, QStringLiteral("Errore"));
+
+        // A fax reopened from the sent archive keeps its documents.
+        m_main->state().DoNotRemoveAttachments = false;
+        clickCell(list, 1, Qt::RightButton);
+        QVERIFY(PopupMenu::shown().isEmpty());
+
+        m_main->state().DoNotRemoveAttachments = true;
+        PopupMenu::preChoose(QStringLiteral("EliminaAllegato"));
+        MessageBox::preAnswer(QMessageBox::Yes);
+        clickCell(list, 1, Qt::RightButton);
+        QCOMPARE(PopupMenu::shown().size(), 1);
+        QCOMPARE(PopupMenu::shown().first().captions, QStringList{QStringLiteral("&Elimina Allegato")});
+        QCOMPARE(list->paths(), QStringList{m_file});
+        QVERIFY(QFile::exists(m_file));
+    }
+
+    void faxRoadEndsOnTheQueuePage()
+    {
+        m_main->MostraFrame(QStringLiteral("FAX"));
+        child<QPushButton>(fax(), "InviaFAX_Invio_btn")->click();
+        QCOMPARE(MessageBox::shown().last().text,
+                 QStringLiteral("Errore:\r\n\r\n- E' necessario specificare almeno un destinatario.\r\n\r\n"
+                                "- E' necessario allegare almeno un file."));
+
+        child<QPushButton>(fax(), "Add_user_FAX")->click();
+        QLineEdit *editor = child<QLineEdit>(fax(), "Invia_FAX_tbx");
+        QTest::keyClicks(editor, QStringLiteral("021234567"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        cCommonDialog::queueAnswer(m_file);
+        child<QPushButton>(fax(), "FAX_addfile_btn")->click();
+        MessageBox::clear();
+        child<QPushButton>(fax(), "InviaFAX_Invio_btn")->click();
+        QCOMPARE(MessageBox::shown().last().text, QStringLiteral("Messaggi accodati per l'invio."));
+        QCOMPARE(m_main->currentPage()->key(), QStringLiteral("USCITA"));
+        auto row = db().prepare(QStringLiteral("SELECT FAXdestinatario, FAXelencofiles, IDUtente FROM MessaggiDaInviare"));
+        QVERIFY(row.value().next());
+        QCOMPARE(row.value().text(0), QStringLiteral("+39021234567"));
+        QCOMPARE(row.value().text(1), m_file);
+        QCOMPARE(row.value().text(2), QStringLiteral("0"));
+    }
+
+    void faxPreparationKeepsTheTimeUntilLeavingAndLoadsHandedOverContacts()
+    {
+        const qint64 withFax = addContact(QStringLiteral("Anna"), QStringLiteral("+39021111111"), QStringLiteral("00100"));
+        const qint64 noFax = addContact(QStringLiteral("Bruno"), QString(), QStringLiteral("00100"));
+        m_main->MostraFrame(QStringLiteral("FAX"));
+        QLineEdit *box = child<QLineEdit>(fax(), "Invia_FAX_deliveryTime_tbx");
+        box->setText(QStringLiteral("01/01/2030 10:00:00"));
+        m_main->ElencoIDContattiXInvio()->setText(QStringLiteral("%1,%2").arg(withFax).arg(noFax));
+        m_main->MostraFrame(QStringLiteral("FAX"));
+        QCOMPARE(box->text(), QStringLiteral("01/01/2030 10:00:00"));
+        QCOMPARE(fax()->recipientGrid()->recipientModel()->rowCount(), 1);
+        QCOMPARE(fax()->recipientGrid()->recipientModel()->recipient(0).number, QStringLiteral("+39021111111"));
+        QVERIFY(m_main->ElencoIDContattiXInvio()->text().isEmpty());
+        m_main->MostraFrame(QStringLiteral("USCITA"));
+        QVERIFY(box->text().isEmpty());
+        m_main->MostraFrame(QStringLiteral("FAX"));
+        QVERIFY(box->text() != QStringLiteral("01/01/2030 10:00:00"));
+        QCOMPARE(fax()->recipientGrid()->recipientModel()->rowCount(), 0);
+    }
+
+    void storedFaxFillsThePageAndIsRewritten()
+    {
+        m_main->MostraFrame(QStringLiteral("FAX"));
+        fax()->AggiungiAllegatoFAX(); // cancelled: nothing
+        QVERIFY(db().run(QStringLiteral("INSERT INTO MessaggiDaInviare (tipomessaggio, FAXdestinatario) VALUES ('FAX', 'x')")));
+        const QString id = QString::number(db().lastInsertId());
+        StoredFax stored;
+        stored.ref = {id, StoredOrigin::Queue, QStringLiteral("02/02/2030 08:30:00")};
+        stored.recipients = {{QString(), QString(), QStringLiteral("+39021234567")}};
+        stored.attachments = {m_file};
+        fax()->loadStored(stored);
+        m_main->MostraFrame(QStringLiteral("FAX"));
+        QCOMPARE(child<QLabel>(fax(), "InviaFAX_IDmsgInUscita_lbl")->text(), id);
+        QCOMPARE(fax()->attachmentList()->paths(), QStringList{m_file});
+        QCOMPARE(child<QLineEdit>(fax(), "Invia_FAX_deliveryTime_tbx")->text(), QStringLiteral("02/02/2030 08:30:00"));
+        child<QPushButton>(fax(), "InviaFAX_Invio_btn")->click();
+        QCOMPARE(queueCount(), 1);
+        QCOMPARE(db().scalar(QStringLiteral("SELECT FAXdestinatario FROM MessaggiDaInviare WHERE ID = ?"), {id})
+                     .value()
+                     .toString(),
+                 QStringLiteral("+39021234567"));
+    }
+
+    void sentMessagesReopenWithTheirSendingTime()
+    {
+        auto *sms = qobject_cast<FrameSMS *>(m_main->page(QStringLiteral("SMS")));
+        StoredSms stored;
+        stored.ref = {QStringLiteral("5"), StoredOrigin::Archive, QStringLiteral("03/03/2026 12:15:00")};
+        stored.recipients = {{QStringLiteral("3"), QStringLiteral("Rossi Mario"), QStringLiteral("+393391234567")}};
+        stored.sender = QStringLiteral("Calvento");
+        stored.text = QStringLiteral("Ciao");
+        stored.kindText = QStringLiteral("SMS Normal");
+        sms->loadStored(stored);
+        m_main->MostraFrame(QStringLiteral("SMS"));
+        QCOMPARE(child<QLabel>(sms, "Intestazioni_4")->text(),
+                 QStringLiteral("Data spedizione (Già inviato il 03/03/2026 alle ore 12:15:00)"));
+        QCOMPARE(child<QLineEdit>(sms, "InviaSMS_Mittente_tbx")->text(), QStringLiteral("Calvento"));
+        QCOMPARE(child<QComboBox>(sms, "InviaSMS_TipoMessaggio_combo")->currentText(), QStringLiteral("SMS Normal"));
+        QVERIFY(child<QLineEdit>(sms, "Invia_SMS_deliveryTime_tbx")->text() != stored.ref.deliveryTime);
+
+        StoredLetter letter;
+        letter.ref = {QStringLiteral("6"), StoredOrigin::Archive, QStringLiteral("04/04/2026")};
+        letter.recipients = *PostalRecipientsXml::read(QStringLiteral(
+            "<destinatari><destinatario><nome>Anna</nome><cognome>Verdi</cognome></destinatario></destinatari>"));
+        letter.sender = {QStringLiteral("Bianchi"), QStringLiteral("Via Po 2"), QStringLiteral("10100"),
+                         QStringLiteral("Torino"), QStringLiteral("TO"), QStringLiteral("Italia")};
+        letter.text = QStringLiteral("riga\r\nriga");
+        letter.kindText = QStringLiteral("Raccomandata");
+        letter.colour = true;
+        QVERIFY(db().run(QStringLiteral("INSERT INTO DatiAmministratore (Mittente) VALUES ('Altro')")));
+        posta()->loadStored(letter);
+        m_main->MostraFrame(QStringLiteral("POSTA"));
+        QCOMPARE(child<QLineEdit>(posta(), "InviaPOSTA_Mittente_tbx")->text(), QStringLiteral("Bianchi"));
+        QCOMPARE(child<QLabel>(posta(), "Label3_11")->text(),
+                 QStringLiteral("Data spedizione/elaborazione(Già inviato il 04/04/2026)"));
+        QCOMPARE(posta()->letterText(), QStringLiteral("riga\r\nriga"));
+        QCOMPARE(child<QComboBox>(posta(), "InviaPOSTA_coloriBn_OPT")->currentText(), QStringLiteral("A Colori"));
+        QCOMPARE(child<QComboBox>(posta(), "InviaPOSTA_fronteRetro_OPT")->currentText(), QStringLiteral("Solo Fronte"));
+        QCOMPARE(posta()->recipientModel()->recipients().first().cognome, QStringLiteral("Verdi"));
+    }
+
+    void letterPreparationLoadsFullAddressesOnly()
+    {
+        const qint64 a = addContact(QStringLiteral("Anna"), QString(), QStringLiteral("00100"));
+        const qint64 b = addContact(QStringLiteral("Bruno"), QString(), QString());
+        const qint64 c = addContact(QStringLiteral("Carla"), QString(), QStringLiteral("20100"));
+        QVERIFY(db().run(QStringLiteral("INSERT INTO DatiAmministratore (Mittente, Indirizzo, cap, citta, provincia, stato) "
+                                        "VALUES ('Rossi', 'Via Roma 1', '00100', 'Roma', 'RM', 'Italia')")));
+        m_main->ElencoIDContattiXInvio()->setText(QStringLiteral("%1,%2,%3").arg(a).arg(b).arg(c));
+        m_main->MostraFrame(QStringLiteral("POSTA"));
+        QCOMPARE(posta()->recipientModel()->rowCount(), 2);
+        QCOMPARE(posta()->recipientModel()->recipients().at(1).id, QString::number(c));
+        QCOMPARE(child<QLineEdit>(posta(), "InviaPOSTA_Mittente_tbx")->text(), QStringLiteral("Rossi"));
+        QCOMPARE(child<QComboBox>(posta(), "InviaPOSTA_coloriBn_OPT")->currentText(), QStringLiteral("Bianco e nero"));
+
+        QPlainTextEdit *text = child<QPlainTextEdit>(posta(), "InviaPOSTA_TestoPP_txb");
+        QTest::keyClicks(text, QStringLiteral("ab"));
+        QTest::keyClick(text, Qt::Key_Return);
+        QCOMPARE(child<QLabel>(posta(), "InvioPOSTA_TestoCharRimanenti_lbl")->text(),
+                 QStringLiteral("Caratteri disponibili: 3196"));
+    }
+
+    void postalDialogChecksStoresAndCancels()
+    {
+        m_main->MostraFrame(QStringLiteral("POSTA"));
+        // An identical older contact: the new row names the contact just stored.
+        const qint64 older = addContact(QStringLiteral("Mario"), QString(), QStringLiteral("00100"));
+        QVERIFY(db().run(QStringLiteral("UPDATE Rubrica SET numerofax = NULL, cognome = 'D''Angelo' WHERE ID = ?"), {older}));
+        answerDialog({QStringLiteral("Mario"), QStringLiteral("D'Angelo"), QString(), QStringLiteral("Via Roma 1"),
+                      QStringLiteral("00100"), QStringLiteral("Roma"), QStringLiteral("RM"), QStringLiteral("Italia")},
+                     true);
+        posta()->AggiungiDestinatarioPOSTA();
+        QCOMPARE(posta()->recipientModel()->rowCount(), 1);
+        const PostalRecipient added = posta()->recipientModel()->recipients().first();
+        QCOMPARE(added.cognome, QStringLiteral("D'Angelo"));
+        QCOMPARE(added.stato, QStringLiteral("Italia"));
+        QVERIFY(added.id != QString::number(older));
+        QCOMPARE(db().scalar(QStringLiteral("SELECT max(ID) FROM Rubrica")).value().toString(), added.id);
+
+        // Enter in the Cap box is the Ok; the incomplete recipient stays in the dialog.
+        QTimer::singleShot(0, [] {
+            auto *dialog = QApplication::activeModalWidget();
+            QLineEdit *cap = child<QLineEdit>(dialog, "DestinatarioCap_tbx");
+            QTest::keyClicks(cap, QStringLiteral("123456"));
+            QCOMPARE(cap->text(), QStringLiteral("12345"));
+            QTest::keyClick(cap, Qt::Key_Return);
+            QVERIFY(dialog->isVisible());
+            child<QPushButton>(dialog, "Button_Annulla")->click();
+        });
+        MessageBox::clear();
+        posta()->AggiungiDestinatarioPOSTA();
+        QCOMPARE(MessageBox::shown().size(), 1);
+        QVERIFY(MessageBox::shown().first().text.startsWith(QStringLiteral("Errore:\r\n\r\nIl NOME non è valido.")));
+        QCOMPARE(posta()->recipientModel()->rowCount(), 1);
+    }
+
+    void letterRoadQueuesAndKeepsTheSender()
+    {
+        m_main->MostraFrame(QStringLiteral("POSTA"));
+        // The postage keeps its last choice between letters: start without one.
+        child<QComboBox>(posta(), "InviaPOSTA_TipoLettera_Cbox")->setCurrentIndex(-1);
+        answerDialog({QString(), QString(), QStringLiteral("B&B Srl"), QStringLiteral("Via <Centro> 5"),
+                      QStringLiteral("00100"), QStringLiteral("Roma"), QStringLiteral("RM"), QStringLiteral("Italia")},
+                     false);
+        child<QPushButton>(posta(), "POSTA_adddest_btn")->click();
+        const char *boxes[] = {"InviaPOSTA_Mittente_tbx", "InviaPOSTA_Indirizzo_tbx", "InviaPOSTA_Cap_tbx",
+                               "InviaPOSTA_Citta_tbx", "InviaPOSTA_Provincia_tbx", "InviaPOSTA_Stato_tbx"};
+        const QStringList values{QStringLiteral("Rossi"), QStringLiteral("Via Roma 1"), QStringLiteral("00100"),
+                                 QStringLiteral("Roma"), QStringLiteral("RM"), QStringLiteral("Italia")};
+        for (int i = 0; i < 6; ++i)
+            QTest::keyClicks(child<QLineEdit>(posta(), boxes[i]), values.at(i));
+        child<QPushButton>(posta(), "InviaPOSTA_Invio_butt")->click();
+        QCOMPARE(MessageBox::shown().last().text,
+                 QStringLiteral("Errore:\r\n\r\n- Specificare il TIPO DI LETTERA da inviare."));
+        posta()->chooseKind(QStringLiteral("Posta Prioritaria"));
+        cCommonDialog::queueAnswer(m_file);
+        child<QPushButton>(posta(), "POSTA_addfile_btn")->click();
+        child<QPushButton>(posta(), "InviaPOSTA_Invio_butt")->click();
+        QCOMPARE(MessageBox::shown().last().text, QStringLiteral("Messaggi accodati per l'invio."));
+        QCOMPARE(m_main->currentPage()->key(), QStringLiteral("USCITA"));
+        auto row = db().prepare(QStringLiteral("SELECT tipomessaggio, POSTAxmlDestinatari, IDUtente, POSTAFileNamesStr "
+                                               "FROM MessaggiDaInviare"));
+        QVERIFY(row.value().next());
+        QCOMPARE(row.value().text(0), QStringLiteral("PRIORITARIA"));
+        QVERIFY(row.value().text(1).contains(QStringLiteral("<denominazione>B&amp;B Srl</denominazione>")));
+        QCOMPARE(row.value().text(2), QStringLiteral("0"));
+        QCOMPARE(row.value().text(3), m_file);
+        QCOMPARE(db().scalar(QStringLiteral("SELECT Mittente FROM DatiAmministratore")).value().toString(),
+                 QStringLiteral("Rossi"));
+    }
+};
+
+REVO_TEST_MAIN(FaxLetterPagesTest)
+#include "tst_faxletterpages.moc"
