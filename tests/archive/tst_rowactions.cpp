@@ -11,7 +11,13 @@
 #include "common/ui/MessageBox.h"
 #include "common/ui/PopupMenu.h"
 #include "compose/QueueRepository.h"
+#include "compose/ui/AttachmentList.h"
+#include "compose/ui/FrameFAX.h"
+#include "compose/ui/FramePOSTA.h"
 #include "compose/ui/FrameSMS.h"
+#include "compose/ui/NumberRecipientGrid.h"
+#include "compose/ui/NumberRecipientModel.h"
+#include "compose/ui/PostalRecipientModel.h"
 #include "compose/ui/NumberRecipientModel.h"
 #include "store/Database.h"
 
@@ -23,6 +29,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -43,6 +50,8 @@ const QString Question = QStringLiteral("Sei sicuro di voler cancellare questi i
 class RowActionsTest : public QObject {
     Q_OBJECT
     std::unique_ptr<Form1> m_main;
+    QTemporaryDir m_files;
+    QString m_document;
 
     Database &db() { return *m_main->database(); }
     AppState &state() { return m_main->state(); }
@@ -128,6 +137,10 @@ private slots:
         QVERIFY(m_main->startup());
         m_main->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
+        m_document = m_files.filePath(QStringLiteral("documento.pdf"));
+        QFile file(m_document);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("%PDF-1.4\n");
     }
 
     void init()
@@ -580,6 +593,98 @@ private slots:
         EditQueuedMessage(*m_main, {voice + 50});
         QCOMPARE(current(), QStringLiteral("FrameINVIATI"));
         QVERIFY(MessageBox::shown().isEmpty());
+    }
+
+    void sentFaxAndLetterAreQueuedAgain_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<QString>("heading");
+        QTest::addColumn<QString>("button");
+        QTest::newRow("fax") << "FAX" << "FrameFAX" << "Volete rispedire questo FAX?"
+                             << "Data spedizione (Già inviato il 17/12/2026 alle ore 10:30:00)" << "InviaFAX_Invio_btn";
+        QTest::newRow("letter") << "RACCOMANDATA" << "FramePOSTA" << "Volete rispedire questa lettera?"
+                                << "Data spedizione/elaborazione(Già inviato il 17/12/2026 alle ore 10:30:00)"
+                                << "InviaPOSTA_Invio_butt";
+    }
+
+    void sentFaxAndLetterAreQueuedAgain()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, page);
+        QFETCH(QString, question);
+        QFETCH(QString, heading);
+        QFETCH(QString, button);
+        const qint64 contact = insertRow(db(), "Rubrica", {{"nome", "Mario"}, {"cognome", "Rossi"},
+                                                           {"numerofax", "+390212345678"}});
+        const qint64 id = insertRow(
+            db(), "MessaggiInviati",
+            {{"tipomessaggio", kind}, {"IDUtente", QString::number(contact)}, {"FAXdestinatario", "+390200000000"},
+             {"FAXelencofiles", m_document}, {"POSTAFileNamesStr", m_document},
+             {"POSTAxmlDestinatari", "<destinatari><destinatario><nome>Anna</nome><cognome>Verdi</cognome>"
+                                     "<denominazione></denominazione><indirizzo>Via Po 2</indirizzo><cap>10100</cap>"
+                                     "<comune>Torino</comune><provincia>TO</provincia></destinatario></destinatari>"},
+             {"POSTAmittenteLettera", "Bianchi"}, {"POSTAindirizzoMitLettera", "Via Roma 1"},
+             {"POSTAcapMitLettera", "00100"}, {"POSTAcittaMitLettera", "Roma"}, {"POSTAprovinciaMitLettera", "RM"},
+             {"POSTAstatoMitLettera", "Italia"}, {"POSTATestoLettera", "Egregio &amp; caro"}, {"POSTAcolori", "NO"},
+             {"POSTAfronteRetro", "SI"}, {"DeliveryTime", "17/12/2026 10:30:00"}, {"dtinvio", "2026/12/17 10:30:05"},
+             {"risultato", "OK"}});
+        // The account holder's address does not replace a reopened letter's sender.
+        QVERIFY(db().run(QStringLiteral("DELETE FROM DatiAmministratore")));
+        QVERIFY(db().run(QStringLiteral("INSERT INTO DatiAmministratore (Mittente) VALUES ('Altro')")));
+        MessageGridView *grid = showSent();
+        click(grid, rowOf(grid, id), 2);
+        click(grid, rowOf(grid, id), 2);
+        QCOMPARE(current(), page);
+        QVERIFY(state().isResending);
+        QVERIFY(!state().DoNotRemoveAttachments);
+        Page *shown = m_main->currentPage();
+        const char *headingName = kind == QLatin1String("FAX") ? "Label2_2" : "Label3_11";
+        QCOMPARE(child<QLabel>(shown, headingName)->text(), heading);
+        if (kind == QLatin1String("FAX")) {
+            auto *fax = qobject_cast<FrameFAX *>(shown);
+            QCOMPARE(fax->attachmentList()->paths(), QStringList{m_document});
+            QCOMPARE(fax->recipientGrid()->recipientModel()->recipient(0).number, QStringLiteral("+390212345678"));
+        } else {
+            auto *letter = qobject_cast<FramePOSTA *>(shown);
+            QCOMPARE(letter->recipientModel()->rowCount(), 1);
+            QCOMPARE(letter->recipientModel()->recipients().first().stato, QStringLiteral("Italia"));
+            QCOMPARE(letter->recipientModel()->recipients().first().id, QString::number(contact));
+            QCOMPARE(child<QLineEdit>(letter, "InviaPOSTA_Mittente_tbx")->text(), QStringLiteral("Bianchi"));
+            QCOMPARE(letter->letterText(), QStringLiteral("Egregio &amp; caro"));
+            QCOMPARE(child<QComboBox>(letter, "InviaPOSTA_coloriBn_OPT")->currentText(), QStringLiteral("Bianco e nero"));
+            QCOMPARE(child<QComboBox>(letter, "InviaPOSTA_fronteRetro_OPT")->currentText(), QStringLiteral("Fronte/Retro"));
+            QCOMPARE(child<QComboBox>(letter, "InviaPOSTA_TipoLettera_Cbox")->currentText(), QStringLiteral("Raccomandata"));
+        }
+        MessageBox::preAnswer(QMessageBox::Yes);
+        child<QPushButton>(shown, qPrintable(button))->click();
+        QVERIFY(!MessageBox::shown().isEmpty());
+        QCOMPARE(MessageBox::shown().first().text, question);
+        QCOMPARE(MessageBox::shown().last().text, QStringLiteral("Messaggi accodati per l'invio."));
+        QCOMPARE(count("MessaggiDaInviare"), qint64(1));
+        QCOMPARE(count("MessaggiInviati"), qint64(1));
+        QCOMPARE(db().scalar(QStringLiteral("SELECT tipomessaggio FROM MessaggiDaInviare")).value().toString(), kind);
+    }
+
+    void aQueuedLetterWithUnreadableRecipientsSaysSo()
+    {
+        const qint64 id = insertRow(db(), "MessaggiDaInviare",
+                                    {{"tipomessaggio", "NORMALE"}, {"POSTAxmlDestinatari", "<destinatari><nome>A<B"},
+                                     {"IDUtente", "3"}, {"POSTATestoLettera", "testo"}, {"POSTAmittenteLettera", "Io"}});
+        showQueue();
+        EditQueuedMessage(*m_main, {id});
+        QCOMPARE(current(), QStringLiteral("FramePOSTA"));
+        auto *letter = qobject_cast<FramePOSTA *>(m_main->currentPage());
+        QCOMPARE(letter->recipientModel()->rowCount(), 0);
+        QCOMPARE(letter->letterText(), QStringLiteral("testo"));
+        QCOMPARE(child<QLabel>(letter, "InviaPOSTA_IDmsgInUscita_lbl")->text(), QString::number(id));
+        QCOMPARE(MessageBox::shown().size(), 1);
+        QCOMPARE(MessageBox::shown().at(0).title, QStringLiteral("Errore"));
+        QCOMPARE(MessageBox::shown().at(0).icon, MessageBox::Warning);
+        QCOMPARE(MessageBox::shown().at(0).text,
+                 QStringLiteral("I destinatari della lettera non sono leggibili: la lettera è stata aperta senza "
+                                "destinatari."));
     }
 
     void aFailedReadShowsTheErrorAndLeavesThePages()
