@@ -17,11 +17,9 @@
 #include "common/ui/PopupMenu.h"
 #include "store/Database.h"
 
-#include <QAction>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -194,14 +192,12 @@ void FrameINVIATI::showMenu(const QPoint &globalPos)
         return;
     const QList<qint64> ids = m_grid->selectedMessageIds();
     const qint64 currentId = m_grid->currentCell().id;
-    QMenu *menu = PopupMenu::create(this, QStringLiteral("ArchMessaggiInviati_Grid_menu"));
+    QList<PopupMenu::Item> items;
     if (selected == 1)
-        PopupMenu::addItem(menu, QStringLiteral("&Modifica"), 12, QStringLiteral("ModificaInviato"));
-    PopupMenu::addItem(menu, QStringLiteral("&Elimina"), 9, QStringLiteral("CancellaRiga"));
-    PopupMenu::addItem(menu, QStringLiteral("E&limina Tutti"), 9, QStringLiteral("DeleteAll"));
-    QAction *chosen = PopupMenu::exec(menu, globalPos);
-    const QString key = chosen ? chosen->objectName() : QString();
-    menu->deleteLater();
+        items.append({QStringLiteral("&Modifica"), 12, QStringLiteral("ModificaInviato")});
+    items.append({QStringLiteral("&Elimina"), 9, QStringLiteral("CancellaRiga")});
+    items.append({QStringLiteral("E&limina Tutti"), 9, QStringLiteral("DeleteAll")});
+    const QString key = PopupMenu::choose(this, QStringLiteral("ArchMessaggiInviati_Grid_menu"), items, globalPos);
     if (key == QLatin1String("ModificaInviato")) {
         mainWindow()->state().isResending = true;
         ResendSentMessage(*mainWindow(), currentId);
@@ -214,20 +210,13 @@ void FrameINVIATI::showMenu(const QPoint &globalPos)
 
 void FrameINVIATI::DeleteSentMessages(const QList<qint64> &ids)
 {
-    MessageDeletionRun{MessageTable::Sent,
-                       QStringLiteral("Sei sicuro di voler cancellare questi invii?\r\n"
-                                      "Dopo la cancellazione NON sarà più possibile recuperali"),
-                       QStringLiteral("Richiesta Conferma Cancellazione"), MessageBox::NoIcon}
+    MessageDeletionRun::ofSelected(MessageTable::Sent, QStringLiteral("Richiesta Conferma Cancellazione"))
         .run(this, ids);
 }
 
 void FrameINVIATI::CancellaTuttiInviati()
 {
-    MessageDeletionRun{MessageTable::Sent,
-                       QStringLiteral("Sei sicuro di voler cancellare TUTTI i messaggi inviati?\r\n"
-                                      "Non sarà più possibile recuperarli."),
-                       QStringLiteral("Richiesta Conferma Cancellazione"), MessageBox::Warning}
-        .run(this, {}, true);
+    MessageDeletionRun::ofAll(MessageTable::Sent, QStringLiteral("inviati")).run(this, {}, true);
 }
 
 void FrameINVIATI::prepareAndShow()

@@ -14,9 +14,7 @@
 #include "common/ui/PopupMenu.h"
 #include "store/Database.h"
 
-#include <QAction>
 #include <QLabel>
-#include <QMenu>
 #include <QVBoxLayout>
 
 FrameUSCITA::FrameUSCITA(Form1 *form1, QWidget *parent)
@@ -80,13 +78,11 @@ void FrameUSCITA::showMenu(const QPoint &globalPos)
     if (m_grid->selectedRowCount() == 0)
         return;
     const QList<qint64> ids = m_grid->selectedMessageIds();
-    QMenu *menu = PopupMenu::create(this, QStringLiteral("ArchMessaggi_Grid_menu"));
-    PopupMenu::addItem(menu, QStringLiteral("&Modifica"), 12, QStringLiteral("ModificaRiga"));
-    PopupMenu::addItem(menu, QStringLiteral("&Elimina"), 9, QStringLiteral("CancellaRiga"));
-    PopupMenu::addItem(menu, QStringLiteral("E&limina tutti"), 9, QStringLiteral("DeleteAll"));
-    QAction *chosen = PopupMenu::exec(menu, globalPos);
-    const QString key = chosen ? chosen->objectName() : QString();
-    menu->deleteLater();
+    const QString key = PopupMenu::choose(this, QStringLiteral("ArchMessaggi_Grid_menu"),
+                                          {{QStringLiteral("&Modifica"), 12, QStringLiteral("ModificaRiga")},
+                                           {QStringLiteral("&Elimina"), 9, QStringLiteral("CancellaRiga")},
+                                           {QStringLiteral("E&limina tutti"), 9, QStringLiteral("DeleteAll")}},
+                                          globalPos);
     if (key == QLatin1String("ModificaRiga"))
         EditQueuedMessage(*mainWindow(), ids);
     else if (key == QLatin1String("CancellaRiga"))
@@ -97,20 +93,12 @@ void FrameUSCITA::showMenu(const QPoint &globalPos)
 
 void FrameUSCITA::DeleteQueuedMessages(const QList<qint64> &ids)
 {
-    MessageDeletionRun{MessageTable::Queue,
-                       QStringLiteral("Sei sicuro di voler cancellare questi invii?\r\n"
-                                      "Dopo la cancellazione NON sarà più possibile recuperali"),
-                       QStringLiteral("Richiesta Conferma"), MessageBox::NoIcon}
-        .run(this, ids);
+    MessageDeletionRun::ofSelected(MessageTable::Queue, QStringLiteral("Richiesta Conferma")).run(this, ids);
 }
 
 void FrameUSCITA::CancellaTuttiDaInviare()
 {
-    MessageDeletionRun{MessageTable::Queue,
-                       QStringLiteral("Sei sicuro di voler cancellare TUTTI i messaggi da inviare?\r\n"
-                                      "Non sarà più possibile recuperarli."),
-                       QStringLiteral("Richiesta Conferma Cancellazione"), MessageBox::Warning}
-        .run(this, {}, true);
+    MessageDeletionRun::ofAll(MessageTable::Queue, QStringLiteral("da inviare")).run(this, {}, true);
 }
 
 void FrameUSCITA::prepareAndShow()

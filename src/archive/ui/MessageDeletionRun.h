@@ -20,4 +20,9 @@ struct MessageDeletionRun {
 
     // The listed messages, or every message of the table when `all`.
     void run(Page *page, const QList<qint64> &ids, bool all = false) const;
+
+    // The question of the selected messages, under `title`.
+    static MessageDeletionRun ofSelected(MessageTable table, const QString &title);
+    // The question of every message, "da inviare" or "inviati".
+    static MessageDeletionRun ofAll(MessageTable table, const QString &which);
 };

@@ -4,6 +4,7 @@
 #include "archive/MessageListModel.h"
 #include "archive/ui/GridLineDelegate.h"
 
+#include <QBitArray>
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -44,13 +45,31 @@ void MessageGridView::setMessageModel(MessageListModel *model)
     }
 }
 
+QList<int> MessageGridView::selectedRowNumbers() const
+{
+    // From the selection's ranges, once each: asking the selection model row
+    // by row costs a walk of every range per row, which a list of tens of
+    // thousands of selected rows cannot afford.
+    QList<int> rows;
+    if (!selectionModel() || !model())
+        return rows;
+    QBitArray seen(model()->rowCount());
+    for (const QItemSelectionRange &range : selectionModel()->selection()) {
+        for (int r = range.top(); r <= range.bottom(); ++r) {
+            if (r < 0 || r >= seen.size() || seen.testBit(r))
+                continue;
+            seen.setBit(r);
+            rows << r;
+        }
+    }
+    return rows;
+}
+
 QList<qint64> MessageGridView::selectedMessageIds() const
 {
     QList<qint64> ids;
-    if (!selectionModel())
-        return ids;
-    for (const QModelIndex &row : selectionModel()->selectedRows(0)) {
-        const qint64 id = row.data(GridRoles::IdRole).toLongLong();
+    for (int r : selectedRowNumbers()) {
+        const qint64 id = model()->index(r, 0).data(GridRoles::IdRole).toLongLong();
         if (id != 0)
             ids << id;
     }
@@ -59,7 +78,7 @@ QList<qint64> MessageGridView::selectedMessageIds() const
 
 int MessageGridView::selectedRowCount() const
 {
-    return selectionModel() ? int(selectionModel()->selectedRows(0).size()) : 0;
+    return int(selectedRowNumbers().size());
 }
 
 MessageGridView::Cell MessageGridView::currentCell() const

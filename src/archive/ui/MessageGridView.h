@@ -46,5 +46,8 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
+    // Rows of the selection, each once, in selection order.
+    QList<int> selectedRowNumbers() const;
+
     MessageListModel *m_model = nullptr;
 };

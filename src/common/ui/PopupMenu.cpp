@@ -67,6 +67,18 @@ QAction *PopupMenu::addItem(QMenu *menu, const QString &caption, int image, cons
     return a;
 }
 
+QString PopupMenu::choose(QWidget *parent, const QString &objectName, const QList<Item> &items,
+                          const QPoint &globalPos)
+{
+    QMenu *menu = create(parent, objectName);
+    for (const Item &item : items)
+        addItem(menu, item.caption, item.image, item.key);
+    QAction *chosen = exec(menu, globalPos);
+    const QString key = chosen ? chosen->objectName() : QString();
+    menu->deleteLater();
+    return key;
+}
+
 void PopupMenu::setTestMode(bool on)
 {
     g_testMode = on;

@@ -24,6 +24,16 @@ public:
     // action's object name.
     static QAction *addItem(QMenu *menu, const QString &caption, int image, const QString &key);
 
+    // A grid's menu of these items (caption, picture, key), made afresh and
+    // shown at `globalPos`: the key of the chosen item, empty when none was.
+    struct Item {
+        QString caption;
+        int image;
+        QString key;
+    };
+    static QString choose(QWidget *parent, const QString &objectName, const QList<Item> &items,
+                          const QPoint &globalPos);
+
     // Test seam. While test mode is on no menu opens: each call is recorded
     // and answered with the next queued choice, an action's object name
     // ("" or none queued: dismissed). A choice that names no enabled,
