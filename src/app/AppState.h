@@ -43,7 +43,4 @@ struct AppState {
     int LastClickCol = 0;
     int PressOffsetX = 15;
     int PressOffsetY = 15;
-    int FAXAttachCount = 0;
-    int POSTARecipientCount = 0;
-    int POSTAAttachCount = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "archive/MessageRows.h"
 #include "compose/PostalRecipientsXml.h"
+#include "compose/StoredLetterRow.h"
 
 #include <QHash>
 
@@ -124,32 +125,35 @@ std::optional<LetterFill> letter(const StoredRow &message, StoredOrigin from)
 {
     if (pageKey(message.tipomessaggio) != QLatin1String("POSTA"))
         return std::nullopt;
+    static const QHash<QString, QString StoredRow::*> columns{
+        {QStringLiteral("DeliveryTime"), &StoredRow::DeliveryTime},
+        {QStringLiteral("IDUtente"), &StoredRow::IDUtente},
+        {QStringLiteral("tipomessaggio"), &StoredRow::tipomessaggio},
+        {QStringLiteral("POSTAxmlDestinatari"), &StoredRow::POSTAxmlDestinatari},
+        {QStringLiteral("POSTAFileNamesStr"), &StoredRow::POSTAFileNamesStr},
+        {QStringLiteral("POSTAmittenteLettera"), &StoredRow::POSTAmittenteLettera},
+        {QStringLiteral("POSTATestoLettera"), &StoredRow::POSTATestoLettera},
+        {QStringLiteral("POSTAfronteRetro"), &StoredRow::POSTAfronteRetro},
+        {QStringLiteral("POSTAcolori"), &StoredRow::POSTAcolori},
+        {QStringLiteral("POSTAindirizzoMitLettera"), &StoredRow::POSTAindirizzoMitLettera},
+        {QStringLiteral("POSTAcapMitLettera"), &StoredRow::POSTAcapMitLettera},
+        {QStringLiteral("POSTAcittaMitLettera"), &StoredRow::POSTAcittaMitLettera},
+        {QStringLiteral("POSTAprovinciaMitLettera"), &StoredRow::POSTAprovinciaMitLettera},
+        {QStringLiteral("POSTAstatoMitLettera"), &StoredRow::POSTAstatoMitLettera},
+    };
     LetterFill fill;
-    StoredLetter &l = fill.letter;
-    l.ref = refOf(message, from);
-    if (!message.POSTAxmlDestinatari.isEmpty()) {
-        const auto read = XMLStringToRecordset(message.POSTAxmlDestinatari);
-        fill.recipientsUnreadable = !read;
-        const QStringList ids = listEntries(message.IDUtente);
-        for (qsizetype k = 0; read && k < read->size(); ++k) {
-            PostalRecipient r = read->at(k);
-            // The stored text carries no country.
-            r.stato = QStringLiteral("Italia");
-            r.id = ids.value(k);
-            l.recipients << r;
-        }
-    }
-    l.attachments = listEntries(message.POSTAFileNamesStr);
-    l.sender = {message.POSTAmittenteLettera,     message.POSTAindirizzoMitLettera, message.POSTAcapMitLettera,
-                message.POSTAcittaMitLettera,     message.POSTAprovinciaMitLettera, message.POSTAstatoMitLettera};
-    l.text = message.POSTATestoLettera;
-    static const QHash<QString, QString> kinds{{QStringLiteral("NORMALE"), QStringLiteral("Normale")},
-                                               {QStringLiteral("PRIORITARIA"), QStringLiteral("Posta Prioritaria")},
-                                               {QStringLiteral("RACCOMANDATA"), QStringLiteral("Raccomandata")},
-                                               {QStringLiteral("RACCOMANDATAAR"), QStringLiteral("Raccomandata A.R.")}};
-    l.kindText = kinds.value(message.tipomessaggio);
-    l.colour = message.POSTAcolori != QLatin1String("NO");
-    l.bothSides = message.POSTAfronteRetro != QLatin1String("NO");
+    fill.letter = storedLetterFromRow(
+        [&message](const QString &name) {
+            if (name == QLatin1String("ID"))
+                return QString::number(message.id);
+            const auto member = columns.value(name);
+            return member ? message.*member : QString();
+        },
+        from);
+    // Every entry of the stored list is a row, empty ones included, as on the fax page.
+    fill.letter.attachments = listEntries(message.POSTAFileNamesStr);
+    fill.recipientsUnreadable =
+        !message.POSTAxmlDestinatari.isEmpty() && !XMLStringToRecordset(message.POSTAxmlDestinatari);
     return fill;
 }
 

@@ -1,5 +1,6 @@
 #include "TestMain.h"
 
+#include "addressbook/ui/AggiungiDestinatariDaRubrica.h"
 #include "app/ui/Form1.h"
 #include "common/DateCodes.h"
 #include "common/ui/MessageBox.h"
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -111,6 +113,7 @@ private slots:
         PopupMenu::clear();
         cCommonDialog::clearTestState();
         m_opened.urls.clear();
+        AggiungiDestinatariDaRubrica::setShownHook({});
         m_main->state().isResending = false;
         m_main->state().DoNotRemoveAttachments = true;
         QVERIFY(db().exec(QStringLiteral("DELETE FROM MessaggiDaInviare")));
@@ -230,6 +233,65 @@ private slots:
         QCOMPARE(fax()->recipientGrid()->recipientModel()->rowCount(), 0);
     }
 
+    void faxContactPickedTwiceStandsTwice()
+    {
+        const qint64 id = addContact(QStringLiteral("Anna"), QStringLiteral("+39021111111"), QStringLiteral("00100"));
+        const qint64 noFax = addContact(QStringLiteral("Bruno"), QString(), QStringLiteral("00100"));
+        m_main->MostraFrame(QStringLiteral("FAX"));
+        AggiungiDestinatariDaRubrica::setShownHook([&](AggiungiDestinatariDaRubrica *picker) {
+            picker->selectContacts({id, noFax});
+            child<QPushButton>(picker, "Button_OK")->click();
+        });
+        // A typed row left without a number goes when contacts are picked.
+        fax()->recipientGrid()->recipientModel()->append({});
+        child<QPushButton>(fax(), "FAX_rubrica_btn")->click();
+        child<QPushButton>(fax(), "FAX_rubrica_btn")->click();
+        NumberRecipientModel *model = fax()->recipientGrid()->recipientModel();
+        QCOMPARE(model->rowCount(), 2);
+        for (int row = 0; row < 2; ++row) {
+            QCOMPARE(model->recipient(row).id, QString::number(id));
+            QCOMPARE(model->recipient(row).name, QStringLiteral("Rossi Anna"));
+            QCOMPARE(model->recipient(row).number, QStringLiteral("+39021111111"));
+        }
+    }
+
+    void letterLoadsHandedOverContactsInBatches()
+    {
+        QList<qint64> ids;
+        for (int i = 0; i < 120; ++i)
+            ids << addContact(QStringLiteral("N%1").arg(i), QString(), QStringLiteral("00100"));
+        QStringList text;
+        for (qint64 id : ids)
+            text << QString::number(id);
+        auto *bar = m_main->page(QStringLiteral("RUBRICA"))->findChild<QProgressBar *>(
+            QStringLiteral("ImportazioneDaRubricaWindowsProgressBar"));
+        QVERIFY(bar);
+        m_main->ElencoIDContattiXInvio()->setText(text.join(QLatin1Char(',')));
+        m_main->MostraFrame(QStringLiteral("POSTA"));
+        QCOMPARE(posta()->recipientModel()->rowCount(), 120);
+        QCOMPARE(bar->maximum(), 120);
+        QCOMPARE(bar->value(), 120);
+        QCOMPARE(bar->format(), QStringLiteral("Caricamento indirizzi di Posta - 100%"));
+        QVERIFY(bar->isHidden());
+        QCOMPARE(HandedOverRecipients::batches(ids).size(), 3);
+        QCOMPARE(HandedOverRecipients::batches(ids).at(2).size(), 19);
+
+        // The grid's menu removes only the selected row, after Yes.
+        QTableView *grid = posta()->recipientGrid();
+        grid->setCurrentIndex(grid->model()->index(1, 0));
+        PopupMenu::preChoose(QStringLiteral("CancellaContatti"));
+        MessageBox::preAnswer(QMessageBox::No);
+        clickCell(grid, 1, Qt::RightButton);
+        QCOMPARE(posta()->recipientModel()->rowCount(), 120);
+        PopupMenu::preChoose(QStringLiteral("CancellaContatti"));
+        MessageBox::preAnswer(QMessageBox::Yes);
+        clickCell(grid, 1, Qt::RightButton);
+        QCOMPARE(posta()->recipientModel()->rowCount(), 119);
+        QCOMPARE(posta()->recipientModel()->recipients().at(1).nome, QStringLiteral("N2"));
+        QCOMPARE(MessageBox::shown().last().title, QStringLiteral("Richiesta Conferma Cancellazione"));
+        QCOMPARE(PopupMenu::shown().last().captions.last(), QStringLiteral("&Elimina"));
+    }
+
     void storedFaxFillsThePageAndIsRewritten()
     {
         m_main->MostraFrame(QStringLiteral("FAX"));
@@ -274,8 +336,9 @@ private slots:
         letter.ref = {QStringLiteral("6"), StoredOrigin::Archive, QStringLiteral("04/04/2026")};
         letter.recipients = *PostalRecipientsXml::read(QStringLiteral(
             "<destinatari><destinatario><nome>Anna</nome><cognome>Verdi</cognome></destinatario></destinatari>"));
+        // Box limits are for typing: a stored province longer than two letters loads whole.
         letter.sender = {QStringLiteral("Bianchi"), QStringLiteral("Via Po 2"), QStringLiteral("10100"),
-                         QStringLiteral("Torino"), QStringLiteral("TO"), QStringLiteral("Italia")};
+                         QStringLiteral("Torino"), QStringLiteral("Torino"), QStringLiteral("Italia")};
         letter.text = QStringLiteral("riga\r\nriga");
         letter.kindText = QStringLiteral("Raccomandata");
         letter.colour = true;
@@ -283,6 +346,7 @@ private slots:
         posta()->loadStored(letter);
         m_main->MostraFrame(QStringLiteral("POSTA"));
         QCOMPARE(child<QLineEdit>(posta(), "InviaPOSTA_Mittente_tbx")->text(), QStringLiteral("Bianchi"));
+        QCOMPARE(child<QLineEdit>(posta(), "InviaPOSTA_Provincia_tbx")->text(), QStringLiteral("Torino"));
         QCOMPARE(child<QLabel>(posta(), "Label3_11")->text(),
                  QStringLiteral("Data spedizione/elaborazione(Già inviato il 04/04/2026)"));
         QCOMPARE(posta()->letterText(), QStringLiteral("riga\r\nriga"));
@@ -344,6 +408,30 @@ private slots:
         QCOMPARE(MessageBox::shown().size(), 1);
         QVERIFY(MessageBox::shown().first().text.startsWith(QStringLiteral("Errore:\r\n\r\nIl NOME non è valido.")));
         QCOMPARE(posta()->recipientModel()->rowCount(), 1);
+    }
+
+    void postalDialogKeepsItsRecipientWhenTheContactCannotBeStored()
+    {
+        m_main->MostraFrame(QStringLiteral("POSTA"));
+        QVERIFY(db().exec(QStringLiteral("CREATE TEMP TRIGGER refuse_contact BEFORE INSERT ON Rubrica "
+                                         "BEGIN SELECT RAISE(ABORT, 'rubrica bloccata'); END")));
+        bool stayedOpen = false;
+        answerDialog({QStringLiteral("Mario"), QStringLiteral("Rossi"), QString(), QStringLiteral("Via Roma 1"),
+                      QStringLiteral("00100"), QStringLiteral("Roma"), QStringLiteral("RM"), QStringLiteral("Italia")},
+                     true);
+        QTimer::singleShot(0, [&stayedOpen] {
+            auto *dialog = QApplication::activeModalWidget();
+            stayedOpen = dialog && dialog->isVisible();
+            if (dialog)
+                child<QPushButton>(dialog, "Button_Annulla")->click();
+        });
+        posta()->AggiungiDestinatarioPOSTA();
+        QVERIFY(db().exec(QStringLiteral("DROP TRIGGER temp.refuse_contact")));
+        QVERIFY(stayedOpen);
+        QVERIFY(MessageBox::shown().last().text.contains(QStringLiteral("rubrica bloccata")));
+        QCOMPARE(MessageBox::shown().last().title, QStringLiteral("Operazione non eseguita"));
+        QCOMPARE(posta()->recipientModel()->rowCount(), 0);
+        QCOMPARE(db().scalar(QStringLiteral("SELECT count(*) FROM Rubrica")).value().toInt(), 0);
     }
 
     void letterRoadQueuesAndKeepsTheSender()

@@ -5,6 +5,7 @@
 #include "compose/LetterSend.h"
 #include "compose/PostalRecipientsXml.h"
 #include "compose/QueueRepository.h"
+#include "compose/StoredLetterRow.h"
 #include "compose/TypedPostalRecipient.h"
 #include "store/Database.h"
 #include "store/Schema.h"
@@ -447,6 +448,33 @@ private slots:
         const LetterSendOutcome out = LetterSend::queue(*m_db, validLetter(25));
         QVERIFY(out.failure.contains(QStringLiteral("mittente rifiutato")));
         QCOMPARE(queued().size(), 0);
+    }
+
+    void queuedLetterReadsBackAsTheRowWasWritten()
+    {
+        LetterDraft d = validLetter(2);
+        d.recipients[1].id.clear();
+        d.kindText = QStringLiteral("Raccomandata A.R.");
+        d.sidesIndex = 1;
+        d.coloursIndex = 0;
+        d.attachments = {m_fileA};
+        QVERIFY(LetterSend::queue(*m_db, d).queued());
+        auto stmt = m_db->prepare(QStringLiteral("SELECT * FROM MessaggiDaInviare"));
+        Statement &s = stmt.value();
+        QVERIFY(s.next());
+        const StoredLetter l = storedLetterFromRow([&s](const QString &name) { return s.text(name); }, StoredOrigin::Queue);
+        QCOMPARE(l.recipients.size(), 2);
+        QCOMPARE(l.recipients.at(0).id, QStringLiteral("100"));
+        QCOMPARE(l.recipients.at(1).id, QStringLiteral("0"));
+        QCOMPARE(l.recipients.at(0).stato, QStringLiteral("Italia"));
+        QCOMPARE(l.recipients.at(0).cognome, QStringLiteral("Rossi"));
+        QCOMPARE(l.sender, rossi());
+        QCOMPARE(l.text, d.text);
+        QCOMPARE(l.kindText, QStringLiteral("Raccomandata A.R."));
+        QVERIFY(l.colour && l.bothSides);
+        QCOMPARE(l.attachments, QStringList{m_fileA});
+        QCOMPARE(l.ref.deliveryTime, When);
+        QCOMPARE(storedAttachments(QString()), QStringList());
     }
 
     void typedRecipientChecks_data()

@@ -6,6 +6,7 @@
 #include "app/ui/PageFrame.h"
 #include "common/ui/Icons.h"
 #include "common/ui/MessageBox.h"
+#include "common/ui/TypingLimit.h"
 #include "compose/ui/ShowErrorList.h"
 #include "store/Database.h"
 
@@ -102,11 +103,7 @@ ContactFormPage::ContactFormPage(Form1 *mainWindow, QWidget *parent)
             edit->setAccessibleDescription(QString::fromUtf8(spec.hint));
         }
         connect(edit, &QLineEdit::returnPressed, this, &ContactFormPage::save);
-        // The limit is for typing: a longer stored value is kept whole, and
-        // once the box is emptied (or shortened) the limit holds again.
-        const int limit = ContactForm::limitFor(QLatin1String(spec.column));
-        connect(edit, &QLineEdit::textChanged, edit,
-                [edit, limit](const QString &text) { edit->setMaxLength(qMax(limit, int(text.size()))); });
+        setTypingLimit(edit, ContactForm::limitFor(QLatin1String(spec.column)));
         m_boxes.append({QLatin1String(spec.column), edit});
         ++row;
     }
@@ -160,9 +157,7 @@ void ContactFormPage::fillBoxes(const ContactFields &f)
     ContactFields copy = f;
     for (const Box &b : m_boxes) {
         const QString value = *columnOf(copy, b.column);
-        // The limit is for typing: a longer stored value is shown whole.
-        b.edit->setMaxLength(qMax(ContactForm::limitFor(b.column), int(value.size())));
-        b.edit->setText(value);
+        setStoredText(b.edit, value);
     }
     const QString notes = ContactForm::notesForEditor(f.altreinformazioni);
     m_lastNotesLength = storedNoteLength(notes);

@@ -230,9 +230,6 @@ bool Form1::startup()
     m_hookDlg = std::make_unique<cCommonDialog>();
 
     BuildNavigationBar();
-    m_state.FAXAttachCount = 0;
-    m_state.POSTARecipientCount = 0;
-    m_state.POSTAAttachCount = 0;
     MostraFrame(QStringLiteral("HOME"));
     // Once, after the page's own step: the choice start-up applied already.
     if (auto *configuration = qobject_cast<FrameCONFIGURAZIONE *>(page(QStringLiteral("CONFIGURAZIONE"))))

@@ -7,6 +7,7 @@
 #include "common/ui/MessageBox.h"
 #include "common/ui/PictureButton.h"
 #include "common/ui/PopupMenu.h"
+#include "common/ui/TypingLimit.h"
 #include "compose/DatiAmministratore.h"
 #include "compose/LetterSend.h"
 #include "compose/ui/AttachmentList.h"
@@ -47,7 +48,7 @@ QLineEdit *senderBox(const QString &name, int maxLength, QWidget *parent)
 {
     auto *box = new QLineEdit(parent);
     box->setObjectName(name);
-    box->setMaxLength(maxLength);
+    setTypingLimit(box, maxLength);
     return box;
 }
 
@@ -154,7 +155,7 @@ FramePOSTA::FramePOSTA(Form1 *mainWindow, QWidget *parent)
     layout->setContentsMargins(16, 6, 16, 6);
     layout->setSpacing(3);
     layout->addWidget(composeHeading(QStringLiteral("Elenco Destinatari"), m_grid, body));
-    layout->addWidget(m_grid, 2);
+    layout->addWidget(m_grid, 3);
     auto *recipientButtons = new QHBoxLayout;
     recipientButtons->addWidget(rubrica);
     recipientButtons->addWidget(addDest);
@@ -171,24 +172,31 @@ FramePOSTA::FramePOSTA(Form1 *mainWindow, QWidget *parent)
         ++at;
     }
     layout->addLayout(senderGrid);
-    layout->addWidget(composeHeading(QStringLiteral("Testo 1a pag (max 3200 caratteri)"), m_text, body));
-    layout->addWidget(m_text, 1);
-    layout->addWidget(m_counter);
-    layout->addWidget(composeHeading(QStringLiteral("Elenco Allegati"), m_attachments, body));
-    layout->addWidget(m_attachments, 1);
+    // Text and documents side by side: the page has the height of the others.
+    auto *middle = new QGridLayout;
+    middle->setVerticalSpacing(3);
+    middle->addWidget(composeHeading(QStringLiteral("Testo 1a pag (max 3200 caratteri)"), m_text, body), 0, 0);
+    middle->addWidget(composeHeading(QStringLiteral("Elenco Allegati"), m_attachments, body), 0, 1);
+    middle->addWidget(m_text, 1, 0);
+    middle->addWidget(m_attachments, 1, 1);
+    middle->addWidget(m_counter, 2, 0);
     auto *fileButtons = new QHBoxLayout;
     fileButtons->addWidget(addFile);
     fileButtons->addStretch(1);
-    layout->addLayout(fileButtons);
+    middle->addLayout(fileButtons, 2, 1);
+    middle->setColumnStretch(0, 1);
+    middle->setColumnStretch(1, 1);
+    layout->addLayout(middle, 2);
     auto *options = new QGridLayout;
+    options->setVerticalSpacing(3);
     options->addWidget(composeHeading(QStringLiteral("Opzioni di Stampa"), m_sides, body), 0, 0, 1, 2);
     options->addWidget(m_sides, 1, 0);
     options->addWidget(m_colours, 1, 1);
     m_colours->setAccessibleName(QStringLiteral("Opzioni di Stampa (colori)"));
     options->addWidget(composeHeading(QStringLiteral("Affrancatura"), m_kind, body), 0, 2);
     options->addWidget(m_kind, 1, 2);
-    options->addWidget(deliveryHeading(), 2, 0, 1, 3);
-    options->addWidget(deliveryPicker(), 3, 0, 1, 3);
+    options->addWidget(deliveryHeading(), 2, 0, 1, 2);
+    options->addWidget(deliveryPicker(), 3, 0, 1, 2);
     layout->addLayout(options);
 
     connect(rubrica, &QPushButton::clicked, this, &FramePOSTA::ApriRubricaPOSTA);
@@ -352,12 +360,12 @@ void FramePOSTA::onTextChanged()
 
 void FramePOSTA::setSender(const LetterSender &s)
 {
-    m_mittente->setText(s.mittente);
-    m_indirizzo->setText(s.indirizzo);
-    m_cap->setText(s.cap);
-    m_citta->setText(s.citta);
-    m_provincia->setText(s.provincia);
-    m_stato->setText(s.stato);
+    setStoredText(m_mittente, s.mittente);
+    setStoredText(m_indirizzo, s.indirizzo);
+    setStoredText(m_cap, s.cap);
+    setStoredText(m_citta, s.citta);
+    setStoredText(m_provincia, s.provincia);
+    setStoredText(m_stato, s.stato);
 }
 
 LetterSender FramePOSTA::sender() const
