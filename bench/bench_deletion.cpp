@@ -2,6 +2,7 @@
 // right click to the refilled page, against deleting the same ids with bound
 // 500-id statements in one transaction on the bare handle plus a raw read of
 // what is left.
+#include "RawRead.h"
 #include "TestHome.h"
 
 #include "app/ui/Form1.h"
@@ -76,20 +77,6 @@ void fillContacts(Database &db)
     }
     if (!tx.commit())
         qFatal("commit failed");
-}
-
-qint64 rawRead(Database &db, const QString &sql)
-{
-    auto st = db.prepare(sql);
-    if (!st)
-        qFatal("%s", qPrintable(st.error()));
-    qint64 chars = 0;
-    const int columns = st.value().columnCount();
-    while (st.value().next()) {
-        for (int c = 0; c < columns; ++c)
-            chars += st.value().text(c).size();
-    }
-    return chars;
 }
 
 // The ids in bound batches of 500, one transaction, straight on the handle.
