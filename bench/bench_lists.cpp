@@ -1,6 +1,7 @@
 // Fill of the address-book page, the recipient picker and the sent-archive
 // page, and the picker's and the archive's searches, over 100,000 rows each,
 // against raw statements on the same handle.
+#include "RawRead.h"
 #include "TestHome.h"
 
 #include "addressbook/ContactSearchClause.h"
@@ -38,22 +39,6 @@ double bestMs(const std::function<void()> &work)
         best = std::min(best, t.nsecsElapsed() / 1e6);
     }
     return best;
-}
-
-// Steps through a statement reading every column as text, as a plain reader would.
-qint64 rawRead(Database &db, const QString &sql, const QVariantList &values = {})
-{
-    auto st = db.prepare(sql);
-    if (!st)
-        qFatal("%s", qPrintable(st.error()));
-    st.value().bindAll(values);
-    qint64 chars = 0;
-    const int columns = st.value().columnCount();
-    while (st.value().next()) {
-        for (int c = 0; c < columns; ++c)
-            chars += st.value().text(c).size();
-    }
-    return chars;
 }
 
 void fill(Database &db)

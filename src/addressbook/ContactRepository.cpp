@@ -3,6 +3,8 @@
 #include "common/TextHelpers.h"
 #include "store/Database.h"
 
+#include <functional>
+
 namespace {
 
 const char *ListContacts =
@@ -53,23 +55,59 @@ Result<QList<ContactListEntry>> ContactRepository::listEntries(const ContactSear
     return R::ok(std::move(entries));
 }
 
+namespace {
+
+// Runs `select` + " WHERE " + an id clause once per batch of ids, handing
+// every row to `take`.
+Status forEachBatch(Database &db, const char *select, const QList<qint64> &ids,
+                    const std::function<void(const Statement &)> &take)
+{
+    for (const IdMatchClause &clause : creaSQLID(ids)) {
+        auto prepared = db.prepare(QString::fromLatin1(select) + QStringLiteral(" WHERE ") + clause.sql);
+        if (!prepared)
+            return Status::fail(prepared.error());
+        Statement st = std::move(prepared.value());
+        for (qsizetype i = 0; i < clause.ids.size(); ++i)
+            st.bind(int(i + 1), clause.ids.at(i));
+        while (st.next())
+            take(st);
+        if (st.failed())
+            return Status::fail(st.error());
+    }
+    return Status::ok();
+}
+
+const char *ContactRecipients = "SELECT ID, ragionesociale, nome, cognome, numerocellulare, numerofax FROM Rubrica";
+
+} // namespace
+
 Result<ContactNameMap> ContactRepository::namesOf(const QList<qint64> &ids) const
 {
     using R = Result<ContactNameMap>;
     ContactNameMap names;
     if (ids.isEmpty())
         return R::ok(std::move(names));
-    for (const IdMatchClause &clause : creaSQLID(ids)) {
-        auto prepared = m_db.prepare(QString::fromLatin1(ContactNames) + QStringLiteral(" WHERE ") + clause.sql);
-        if (!prepared)
-            return R::fail(prepared.error());
-        Statement st = std::move(prepared.value());
-        for (qsizetype i = 0; i < clause.ids.size(); ++i)
-            st.bind(int(i + 1), clause.ids.at(i));
-        if (Status s = readNames(st, names); !s)
-            return R::fail(s.error());
-    }
+    const Status s = forEachBatch(m_db, ContactNames, ids, [&names](const Statement &st) {
+        names.insert(st.integer(0), ContactName{st.text(1), st.text(2), st.text(3)});
+    });
+    if (!s)
+        return R::fail(s.error());
     return R::ok(std::move(names));
+}
+
+Result<ContactRecipientMap> ContactRepository::recipientsOf(const QList<qint64> &ids) const
+{
+    using R = Result<ContactRecipientMap>;
+    ContactRecipientMap found;
+    if (ids.isEmpty())
+        return R::ok(std::move(found));
+    const Status s = forEachBatch(m_db, ContactRecipients, ids, [&found](const Statement &st) {
+        found.insert(st.integer(0), ContactRecipient{ContactName{st.text(1), st.text(2), st.text(3)}, st.text(4),
+                                                      st.text(5)});
+    });
+    if (!s)
+        return R::fail(s.error());
+    return R::ok(std::move(found));
 }
 
 Result<ContactNameMap> ContactRepository::allNames() const

@@ -12,6 +12,21 @@ Result<QList<MessageRecord>> ArchiveRepository::list(const SentSearchClause &whe
     return MessageRecordReader::read(m_db, sql, where.values, true);
 }
 
+Result<std::optional<QString>> ArchiveRepository::sendResult(qint64 id) const
+{
+    using R = Result<std::optional<QString>>;
+    auto prepared = m_db.prepare(QStringLiteral("SELECT risultato FROM MessaggiInviati WHERE ID = ?"));
+    if (!prepared)
+        return R::fail(prepared.error());
+    Statement &st = prepared.value();
+    st.bind(1, id);
+    if (st.next())
+        return R::ok(st.isNull(0) ? QString() : st.text(0));
+    if (st.failed())
+        return R::fail(st.error());
+    return R::ok(std::nullopt);
+}
+
 // ---- The sent-archive export's selection ----
 
 namespace {

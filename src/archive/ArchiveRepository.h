@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QStringList>
+#include <optional>
 
 class Database;
 class Statement;
@@ -18,6 +19,10 @@ public:
 
     // Every archived message matching the clause (all with an empty one).
     Result<QList<MessageRecord>> list(const SentSearchClause &where = {}) const;
+
+    // The service's answer kept with an archived message; nullopt when no
+    // message has that ID.
+    Result<std::optional<QString>> sendResult(qint64 id) const;
 
     // ---- The sent-archive export's selection ----
     struct ExportSelection {

@@ -1,5 +1,7 @@
 #include "compose/ComposeQueue.h"
 
+#include "compose/ReopenedMessage.h"
+
 #include "common/DateCodes.h"
 #include "compose/QueueRepository.h"
 #include "compose/RecipientBatches.h"
@@ -84,15 +86,11 @@ QList<QueueRow> ComposeQueue::numberRows(const QList<NumberRecipient> &all, cons
 }
 
 Result<QList<qint64>> ComposeQueue::write(Database &db, const QList<QueueRow> &rows, const QString &reopenedId,
-                                          bool isResending, const std::function<Status()> &alsoInTransaction)
+                                          StoredOrigin origin, bool isResending,
+                                          const std::function<Status()> &alsoInTransaction)
 {
-    std::optional<qint64> replaceId;
-    if (!isResending && !reopenedId.isEmpty()) {
-        bool ok = false;
-        const qint64 id = reopenedId.trimmed().toLongLong(&ok);
-        if (!ok)
-            return Result<QList<qint64>>::fail(QueueRepository::missingRowText());
-        replaceId = id;
-    }
-    return QueueRepository(db).write(rows, replaceId, alsoInTransaction);
+    const auto replaceId = rowToRewrite(reopenedId, origin, isResending);
+    if (!replaceId)
+        return Result<QList<qint64>>::fail(replaceId.error());
+    return QueueRepository(db).write(rows, replaceId.value(), alsoInTransaction);
 }

@@ -3,6 +3,7 @@
 #include "common/Result.h"
 #include "compose/NumberRecipient.h"
 #include "compose/QueueRow.h"
+#include "compose/StoredMessage.h"
 
 #include <QList>
 #include <QStringList>
@@ -42,11 +43,12 @@ private:
 };
 
 // Writes the rows of one send in one transaction. The first row rewrites the
-// row the page was reopened from (`reopenedId`) unless the page holds a
-// message reopened from the sent archive (`isResending`), which is sent as new
-// rows. `alsoInTransaction` runs after the rows, inside the same transaction;
+// queued row the page was reopened from (rowToRewrite of `reopenedId`,
+// `origin` and `isResending`); a message reopened from the sent archive is
+// sent as new rows. `alsoInTransaction` runs after the rows, inside the same transaction;
 // its failure writes nothing.
-Result<QList<qint64>> write(Database &db, const QList<QueueRow> &rows, const QString &reopenedId, bool isResending,
+Result<QList<qint64>> write(Database &db, const QList<QueueRow> &rows, const QString &reopenedId, StoredOrigin origin,
+                            bool isResending,
                             const std::function<Status()> &alsoInTransaction = {});
 
 } // namespace ComposeQueue

@@ -61,7 +61,7 @@ FaxSendOutcome FaxSend::queue(Database &db, const FaxDraft &draft)
     out.checks = check(draft);
     if (!out.checks.passed())
         return out;
-    auto written = ComposeQueue::write(db, buildRows(draft), draft.queueIdLabel, draft.isResending);
+    auto written = ComposeQueue::write(db, buildRows(draft), draft.queueIdLabel, draft.reopenedFrom, draft.isResending);
     if (!written)
         out.failure = written.error();
     else

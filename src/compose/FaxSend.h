@@ -2,6 +2,7 @@
 
 #include "compose/NumberRecipient.h"
 #include "compose/QueueRow.h"
+#include "compose/StoredMessage.h"
 
 #include <QList>
 #include <QStringList>
@@ -14,6 +15,7 @@ struct FaxDraft {
     QStringList attachments;           // attachment rows' paths, in list order
     QString deliveryTime;              // DeliveryTimeText of the picker
     QString queueIdLabel;              // ID of the row the page was loaded from
+    StoredOrigin reopenedFrom = StoredOrigin::Queue; // the table of that row
     bool isResending = false;
 };
 

@@ -123,7 +123,7 @@ LetterSendOutcome LetterSend::queue(Database &db, const LetterDraft &draft)
         return out;
     // The sender is saved with the rows: a letter that was not queued does
     // not change the sender proposed next.
-    auto written = ComposeQueue::write(db, buildRows(draft), draft.queueIdLabel, draft.isResending,
+    auto written = ComposeQueue::write(db, buildRows(draft), draft.queueIdLabel, draft.reopenedFrom, draft.isResending,
                                        [&] { return DatiAmministratore(db).save(draft.sender); });
     if (!written)
         out.failure = written.error();

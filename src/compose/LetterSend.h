@@ -2,6 +2,7 @@
 
 #include "compose/PostalRecipient.h"
 #include "compose/QueueRow.h"
+#include "compose/StoredMessage.h"
 
 #include <QList>
 #include <QStringList>
@@ -19,6 +20,7 @@ struct LetterDraft {
     int coloursIndex = -1;             // 0 "A Colori", 1 "Bianco e nero", -1 no choice
     QString deliveryTime;              // DeliveryTimeText of the picker
     QString queueIdLabel;              // ID of the row the page was loaded from
+    StoredOrigin reopenedFrom = StoredOrigin::Queue; // the table of that row
     bool isResending = false;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "compose/NumberRecipient.h"
+#include "compose/StoredMessage.h"
 
 #include <QList>
 #include <QString>
@@ -13,5 +14,6 @@ struct SmsDraft {
     QString kindText;       // the kind combo's text; empty when nothing is chosen
     QString deliveryTime;   // DeliveryTimeText of the picker
     QString queueIdLabel;   // ID of the queued or archived row the page was loaded from
+    StoredOrigin reopenedFrom = StoredOrigin::Queue; // which of the two
     bool isResending = false;
 };

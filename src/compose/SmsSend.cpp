@@ -29,7 +29,7 @@ SmsSendOutcome SmsSend::queue(Database &db, const SmsDraft &draft)
     out.checks = SmsChecks::run(draft);
     if (!out.checks.passed())
         return out;
-    auto written = ComposeQueue::write(db, buildRows(draft), draft.queueIdLabel, draft.isResending);
+    auto written = ComposeQueue::write(db, buildRows(draft), draft.queueIdLabel, draft.reopenedFrom, draft.isResending);
     if (!written)
         out.failure = written.error();
     else

@@ -25,7 +25,7 @@ QList<QueueRow> buildRows(const SmsDraft &draft);
 
 // Checks the draft and, when every check passes, writes its rows in one
 // transaction: the first row rewrites the queued row the page was loaded
-// from, unless the page holds a message reopened from the sent archive.
+// from (rowToRewrite); a message reopened from the sent archive is inserted.
 SmsSendOutcome queue(Database &db, const SmsDraft &draft);
 
 } // namespace SmsSend

@@ -20,18 +20,18 @@ struct StoredMessageRef {
 };
 
 // The delivery heading of a message reopened from the sent archive: the
-// normal caption, `separator`, and when the stored delivery text went out
-// ("Già inviato il <date> alle ore <time>" between brackets). A text without
-// a blank (a delivery at midnight is stored as the date alone) shows the date.
-inline QString resentDeliveryHeading(const QString &caption, const QString &separator, const QString &storedDelivery)
+// page's already-sent caption and when the stored delivery text went out
+// ("Già inviato il <date> alle ore <time>" between brackets), from the parts
+// of the text between its blanks: parts after the second are not shown, and a
+// text without a blank (a delivery at midnight is stored as the date alone)
+// shows the date.
+inline QString resentDeliveryHeading(const QString &sentCaption, const QString &storedDelivery)
 {
-    const qsizetype blank = storedDelivery.indexOf(QLatin1Char(' '));
-    QString when = QStringLiteral("Già inviato il ");
-    if (blank < 0)
-        when += storedDelivery;
-    else
-        when += storedDelivery.left(blank) + QStringLiteral(" alle ore ") + storedDelivery.mid(blank + 1);
-    return caption + separator + QLatin1Char('(') + when + QLatin1Char(')');
+    const QStringList parts = storedDelivery.split(QLatin1Char(' '));
+    QString when = QStringLiteral("Già inviato il ") + parts.at(0);
+    if (parts.size() > 1)
+        when += QStringLiteral(" alle ore ") + parts.at(1);
+    return sentCaption + QLatin1Char('(') + when + QLatin1Char(')');
 }
 
 // A stored SMS as the SMS page takes it. Recipients carry the contact's

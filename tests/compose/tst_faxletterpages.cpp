@@ -327,7 +327,7 @@ private slots:
         sms->loadStored(stored);
         m_main->MostraFrame(QStringLiteral("SMS"));
         QCOMPARE(child<QLabel>(sms, "Intestazioni_4")->text(),
-                 QStringLiteral("Data Spedizione (Già inviato il 03/03/2026 alle ore 12:15:00)"));
+                 QStringLiteral("Data spedizione (Già inviato il 03/03/2026 alle ore 12:15:00)"));
         QCOMPARE(child<QLineEdit>(sms, "InviaSMS_Mittente_tbx")->text(), QStringLiteral("Calvento"));
         QCOMPARE(child<QComboBox>(sms, "InviaSMS_TipoMessaggio_combo")->currentText(), QStringLiteral("SMS Normal"));
         QVERIFY(child<QLineEdit>(sms, "Invia_SMS_deliveryTime_tbx")->text() != stored.ref.deliveryTime);

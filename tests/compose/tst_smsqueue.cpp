@@ -328,6 +328,7 @@ private slots:
 
         SmsDraft d = validDraft(30);
         d.queueIdLabel = QString::number(id);
+        d.reopenedFrom = StoredOrigin::Queue;
         d.text = QStringLiteral("Nuovo testo");
         const SmsSendOutcome out = SmsSend::queue(*m_db, d);
         QVERIFY(out.queued());
@@ -345,6 +346,7 @@ private slots:
     {
         SmsDraft d = validDraft(30);
         d.queueIdLabel = QStringLiteral("9999");
+        d.reopenedFrom = StoredOrigin::Queue;
         const SmsSendOutcome out = SmsSend::queue(*m_db, d);
         QVERIFY(!out.queued());
         QCOMPARE(out.failure, QueueRepository::missingRowText());
@@ -357,6 +359,7 @@ private slots:
         const qint64 id = queued().first().id;
         SmsDraft d = validDraft(2);
         d.queueIdLabel = QString::number(id);
+        d.reopenedFrom = StoredOrigin::Archive;
         d.isResending = true;
         d.text = QStringLiteral("Di nuovo");
         QVERIFY(SmsSend::queue(*m_db, d).queued());

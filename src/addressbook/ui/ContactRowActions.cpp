@@ -89,26 +89,9 @@ bool ContactRowActions::eventFilter(QObject *watched, QEvent *event)
 
 QMenu *ContactRowActions::buildMenu(bool several)
 {
-    auto *menu = new QMenu(m_page);
-    menu->setObjectName(QStringLiteral("SGridRUBRICA_menu"));
-    QFont font(QStringLiteral("Verdana"));
-    font.setPointSize(8);
-    font.setBold(false);
-    menu->setFont(font);
-    QPalette pal = menu->palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    pal.setColor(QPalette::Base, Qt::white);
-    pal.setColor(QPalette::WindowText, Qt::black);
-    pal.setColor(QPalette::Text, Qt::black);
-    pal.setColor(QPalette::ButtonText, Qt::black);
-    pal.setColor(QPalette::Highlight, QColor(200, 200, 255));
-    pal.setColor(QPalette::HighlightedText, Qt::black);
-    menu->setPalette(pal);
-
+    QMenu *menu = PopupMenu::create(m_page, QStringLiteral("SGridRUBRICA_menu"));
     auto add = [menu](const QString &caption, const char *key, int image) {
-        QAction *a = menu->addAction(Icons::imageList(image), caption);
-        a->setObjectName(QLatin1String(key));
-        return a;
+        return PopupMenu::addItem(menu, caption, image, QLatin1String(key));
     };
     if (several) {
         menu->addSection(QStringLiteral("Contatti"));

@@ -1,16 +1,20 @@
 #include "archive/ui/FrameINVIATI.h"
 
+#include "app/GridClick.h"
 #include "app/ui/Form1.h"
 #include "app/ui/PageFrame.h"
 #include "archive/ArchiveRepository.h"
 #include "archive/MessageListModel.h"
 #include "archive/MessageListing.h"
 #include "archive/MessageRows.h"
+#include "archive/ui/MessageDeletionRun.h"
 #include "archive/ui/MessageGridView.h"
+#include "archive/ui/ReopenMessage.h"
 #include "archive/ui/PageDatabase.h"
 #include "common/ui/Icons.h"
 #include "common/ui/MessageBox.h"
 #include "common/ui/PictureButton.h"
+#include "common/ui/PopupMenu.h"
 #include "store/Database.h"
 
 #include <QHBoxLayout>
@@ -133,6 +137,86 @@ FrameINVIATI::FrameINVIATI(Form1 *form1, QWidget *parent)
     connect(m_search, &QLineEdit::returnPressed, this, [this] { SearchSentMessages(m_search->text()); });
     connect(m_search, &QLineEdit::textChanged, this, [this] { setSearchTextColor(Qt::black); });
     connect(m_export, &QPushButton::clicked, this, [this] { emit exportRequested(m_search->text()); });
+
+    // Every event of the list first takes the fax page's attachment removal away.
+    connect(m_grid, &MessageGridView::buttonPressed, this,
+            [this] { mainWindow()->state().DoNotRemoveAttachments = false; });
+    connect(m_grid, &MessageGridView::buttonReleased, this, &FrameINVIATI::gridReleased);
+    connect(m_grid, &MessageGridView::menuKeyPressed, this, [this](const QPoint &at) {
+        mainWindow()->state().DoNotRemoveAttachments = false;
+        if (m_grid->currentCell().valid())
+            showMenu(at);
+    });
+}
+
+void FrameINVIATI::gridReleased(Qt::MouseButton button, const QPoint &globalPos)
+{
+    AppState &state = mainWindow()->state();
+    state.DoNotRemoveAttachments = false;
+    const MessageGridView::Cell cell = m_grid->currentCell();
+    if (!cell.valid())
+        return;
+    if (button == Qt::RightButton) {
+        showMenu(globalPos);
+        return;
+    }
+    if (!cell.heading && !showSendResult(cell.id))
+        return;
+    if (IsGridDoubleClick(state, cell.row, cell.column, cell.heading)) {
+        state.isResending = true;
+        ResendSentMessage(*mainWindow(), cell.id);
+    }
+}
+
+bool FrameINVIATI::showSendResult(qint64 id)
+{
+    auto db = pageDatabase(this);
+    if (!db)
+        return false;
+    const auto result = ArchiveRepository(*db).sendResult(id);
+    if (!result) {
+        MessageBox::show(this, QStringLiteral("Errore"), MessageBox::Critical, result.error());
+        return false;
+    }
+    if (result.value()) {
+        QString text = *result.value();
+        m_status->setPlainText(text.replace(QLatin1Char('|'), QLatin1Char('\n')));
+    }
+    return true;
+}
+
+void FrameINVIATI::showMenu(const QPoint &globalPos)
+{
+    const int selected = m_grid->selectedRowCount();
+    if (selected == 0)
+        return;
+    const QList<qint64> ids = m_grid->selectedMessageIds();
+    const qint64 currentId = m_grid->currentCell().id;
+    QList<PopupMenu::Item> items;
+    if (selected == 1)
+        items.append({QStringLiteral("&Modifica"), 12, QStringLiteral("ModificaInviato")});
+    items.append({QStringLiteral("&Elimina"), 9, QStringLiteral("CancellaRiga")});
+    items.append({QStringLiteral("E&limina Tutti"), 9, QStringLiteral("DeleteAll")});
+    const QString key = PopupMenu::choose(this, QStringLiteral("ArchMessaggiInviati_Grid_menu"), items, globalPos);
+    if (key == QLatin1String("ModificaInviato")) {
+        mainWindow()->state().isResending = true;
+        ResendSentMessage(*mainWindow(), currentId);
+    } else if (key == QLatin1String("CancellaRiga")) {
+        DeleteSentMessages(ids);
+    } else if (key == QLatin1String("DeleteAll")) {
+        CancellaTuttiInviati();
+    }
+}
+
+void FrameINVIATI::DeleteSentMessages(const QList<qint64> &ids)
+{
+    MessageDeletionRun::ofSelected(MessageTable::Sent, QStringLiteral("Richiesta Conferma Cancellazione"))
+        .run(this, ids);
+}
+
+void FrameINVIATI::CancellaTuttiInviati()
+{
+    MessageDeletionRun::ofAll(MessageTable::Sent, QStringLiteral("inviati")).run(this, {}, true);
 }
 
 void FrameINVIATI::prepareAndShow()

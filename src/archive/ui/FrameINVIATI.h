@@ -32,6 +32,10 @@ public:
 
     void prepareAndShow() override;
 
+    // Ask, delete, refill the page with the whole archive.
+    void DeleteSentMessages(const QList<qint64> &ids);
+    void CancellaTuttiInviati();
+
     MessageGridView *ArchMessaggiInviati_Grid() const { return m_grid; }
     MessageListModel *model() const { return m_model; }
     QPlainTextEdit *lblInviatiMsgStatus() const { return m_status; }
@@ -45,6 +49,11 @@ signals:
 
 private:
     void setSearchTextColor(const QColor &color);
+    void gridReleased(Qt::MouseButton button, const QPoint &globalPos);
+    // The service's answer of the message, one line per recipient. False when
+    // it could not be read (the error has been shown).
+    bool showSendResult(qint64 id);
+    void showMenu(const QPoint &globalPos);
 
     PageFrame *m_frame;
     MessageGridView *m_grid;

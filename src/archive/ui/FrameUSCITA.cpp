@@ -1,12 +1,17 @@
 #include "archive/ui/FrameUSCITA.h"
 
+#include "app/GridClick.h"
+#include "app/ui/Form1.h"
 #include "app/ui/PageFrame.h"
 #include "archive/MessageListModel.h"
 #include "archive/MessageListing.h"
+#include "archive/ui/MessageDeletionRun.h"
 #include "archive/ui/MessageGridView.h"
+#include "archive/ui/ReopenMessage.h"
 #include "archive/ui/PageDatabase.h"
 #include "common/ui/Icons.h"
 #include "common/ui/MessageBox.h"
+#include "common/ui/PopupMenu.h"
 #include "store/Database.h"
 
 #include <QLabel>
@@ -47,6 +52,53 @@ FrameUSCITA::FrameUSCITA(Form1 *form1, QWidget *parent)
 
     body->addWidget(m_listBody, 1);
     body->addWidget(m_infoBody, 1);
+
+    connect(m_grid, &MessageGridView::buttonReleased, this, &FrameUSCITA::gridReleased);
+    connect(m_grid, &MessageGridView::menuKeyPressed, this, [this](const QPoint &at) {
+        if (m_grid->currentCell().valid())
+            showMenu(at);
+    });
+}
+
+void FrameUSCITA::gridReleased(Qt::MouseButton button, const QPoint &globalPos)
+{
+    const MessageGridView::Cell cell = m_grid->currentCell();
+    if (!cell.valid())
+        return;
+    if (button == Qt::RightButton) {
+        showMenu(globalPos);
+        return;
+    }
+    if (IsGridDoubleClick(mainWindow()->state(), cell.row, cell.column, cell.heading))
+        EditQueuedMessage(*mainWindow(), {cell.id});
+}
+
+void FrameUSCITA::showMenu(const QPoint &globalPos)
+{
+    if (m_grid->selectedRowCount() == 0)
+        return;
+    const QList<qint64> ids = m_grid->selectedMessageIds();
+    const QString key = PopupMenu::choose(this, QStringLiteral("ArchMessaggi_Grid_menu"),
+                                          {{QStringLiteral("&Modifica"), 12, QStringLiteral("ModificaRiga")},
+                                           {QStringLiteral("&Elimina"), 9, QStringLiteral("CancellaRiga")},
+                                           {QStringLiteral("E&limina tutti"), 9, QStringLiteral("DeleteAll")}},
+                                          globalPos);
+    if (key == QLatin1String("ModificaRiga"))
+        EditQueuedMessage(*mainWindow(), ids);
+    else if (key == QLatin1String("CancellaRiga"))
+        DeleteQueuedMessages(ids);
+    else if (key == QLatin1String("DeleteAll"))
+        CancellaTuttiDaInviare();
+}
+
+void FrameUSCITA::DeleteQueuedMessages(const QList<qint64> &ids)
+{
+    MessageDeletionRun::ofSelected(MessageTable::Queue, QStringLiteral("Richiesta Conferma")).run(this, ids);
+}
+
+void FrameUSCITA::CancellaTuttiDaInviare()
+{
+    MessageDeletionRun::ofAll(MessageTable::Queue, QStringLiteral("da inviare")).run(this, {}, true);
 }
 
 void FrameUSCITA::prepareAndShow()

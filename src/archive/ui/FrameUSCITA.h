@@ -21,11 +21,18 @@ public:
 
     void prepareAndShow() override;
 
+    // Ask, delete, refill the page.
+    void DeleteQueuedMessages(const QList<qint64> &ids);
+    void CancellaTuttiDaInviare();
+
     MessageGridView *ArchMessaggi_Grid() const { return m_grid; }
     MessageListModel *model() const { return m_model; }
     PageFrame *frame() const { return m_frame; }
 
 private:
+    void gridReleased(Qt::MouseButton button, const QPoint &globalPos);
+    void showMenu(const QPoint &globalPos);
+
     PageFrame *m_frame;
     MessageGridView *m_grid;
     MessageListModel *m_model;

@@ -4,8 +4,11 @@
 #include "archive/MessageListModel.h"
 #include "archive/ui/GridLineDelegate.h"
 
+#include <QBitArray>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QMouseEvent>
 
 MessageGridView::MessageGridView(QWidget *parent)
     : QTableView(parent)
@@ -42,15 +45,74 @@ void MessageGridView::setMessageModel(MessageListModel *model)
     }
 }
 
+QList<int> MessageGridView::selectedRowNumbers() const
+{
+    // From the selection's ranges, once each: asking the selection model row
+    // by row costs a walk of every range per row, which a list of tens of
+    // thousands of selected rows cannot afford.
+    QList<int> rows;
+    if (!selectionModel() || !model())
+        return rows;
+    QBitArray seen(model()->rowCount());
+    for (const QItemSelectionRange &range : selectionModel()->selection()) {
+        for (int r = range.top(); r <= range.bottom(); ++r) {
+            if (r < 0 || r >= seen.size() || seen.testBit(r))
+                continue;
+            seen.setBit(r);
+            rows << r;
+        }
+    }
+    return rows;
+}
+
 QList<qint64> MessageGridView::selectedMessageIds() const
 {
     QList<qint64> ids;
-    if (!selectionModel())
-        return ids;
-    for (const QModelIndex &row : selectionModel()->selectedRows(0)) {
-        const qint64 id = row.data(GridRoles::IdRole).toLongLong();
+    for (int r : selectedRowNumbers()) {
+        const qint64 id = model()->index(r, 0).data(GridRoles::IdRole).toLongLong();
         if (id != 0)
             ids << id;
     }
     return ids;
+}
+
+int MessageGridView::selectedRowCount() const
+{
+    return int(selectedRowNumbers().size());
+}
+
+MessageGridView::Cell MessageGridView::currentCell() const
+{
+    Cell cell;
+    const QModelIndex current = currentIndex();
+    if (!current.isValid())
+        return cell;
+    cell.row = current.row() + 1;
+    cell.column = current.column() + 1;
+    cell.id = current.data(GridRoles::IdRole).toLongLong();
+    cell.heading = current.data(GridRoles::GroupHeaderRole).toBool();
+    return cell;
+}
+
+void MessageGridView::mousePressEvent(QMouseEvent *event)
+{
+    QTableView::mousePressEvent(event);
+    emit buttonPressed(event->button());
+}
+
+void MessageGridView::mouseReleaseEvent(QMouseEvent *event)
+{
+    QTableView::mouseReleaseEvent(event);
+    emit buttonReleased(event->button(), event->globalPosition().toPoint());
+}
+
+void MessageGridView::contextMenuEvent(QContextMenuEvent *event)
+{
+    // The mouse's menu opens on the right button's release, like the other
+    // clicks of the list; only the keyboard's menu key comes through here.
+    event->accept();
+    if (event->reason() != QContextMenuEvent::Keyboard)
+        return;
+    const QRect cell = visualRect(currentIndex());
+    emit menuKeyPressed(viewport()->mapToGlobal(cell.isValid() ? cell.center() : QPoint(0, 0)));
 }

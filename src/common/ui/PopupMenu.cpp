@@ -1,5 +1,7 @@
 #include "common/ui/PopupMenu.h"
 
+#include "common/ui/Icons.h"
+
 #include <QAction>
 #include <QMenu>
 
@@ -36,6 +38,45 @@ QAction *PopupMenu::exec(QMenu *menu, const QPoint &globalPos)
         }
     }
     return nullptr;
+}
+
+QMenu *PopupMenu::create(QWidget *parent, const QString &objectName)
+{
+    auto *menu = new QMenu(parent);
+    menu->setObjectName(objectName);
+    QFont font(QStringLiteral("Verdana"));
+    font.setPointSize(8);
+    font.setBold(false);
+    menu->setFont(font);
+    QPalette pal = menu->palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    pal.setColor(QPalette::Base, Qt::white);
+    pal.setColor(QPalette::WindowText, Qt::black);
+    pal.setColor(QPalette::Text, Qt::black);
+    pal.setColor(QPalette::ButtonText, Qt::black);
+    pal.setColor(QPalette::Highlight, QColor(200, 200, 255));
+    pal.setColor(QPalette::HighlightedText, Qt::black);
+    menu->setPalette(pal);
+    return menu;
+}
+
+QAction *PopupMenu::addItem(QMenu *menu, const QString &caption, int image, const QString &key)
+{
+    QAction *a = menu->addAction(Icons::imageList(image), caption);
+    a->setObjectName(key);
+    return a;
+}
+
+QString PopupMenu::choose(QWidget *parent, const QString &objectName, const QList<Item> &items,
+                          const QPoint &globalPos)
+{
+    QMenu *menu = create(parent, objectName);
+    for (const Item &item : items)
+        addItem(menu, item.caption, item.image, item.key);
+    QAction *chosen = exec(menu, globalPos);
+    const QString key = chosen ? chosen->objectName() : QString();
+    menu->deleteLater();
+    return key;
 }
 
 void PopupMenu::setTestMode(bool on)

@@ -7,6 +7,7 @@
 
 class QAction;
 class QMenu;
+class QWidget;
 
 // Every right-click menu of the program opens through here, so tests can
 // choose an item instead of hanging on a menu that waits for the mouse.
@@ -15,6 +16,23 @@ public:
     // Opens `menu` at `globalPos`; returns the chosen action (already
     // triggered) or nullptr when the menu was dismissed.
     static QAction *exec(QMenu *menu, const QPoint &globalPos);
+
+    // A new menu with the look of the grids' menus: Verdana 8, black on
+    // white, the chosen item on light blue.
+    static QMenu *create(QWidget *parent, const QString &objectName);
+    // Adds an item with a picture of the shared image list; the key is the
+    // action's object name.
+    static QAction *addItem(QMenu *menu, const QString &caption, int image, const QString &key);
+
+    // A grid's menu of these items (caption, picture, key), made afresh and
+    // shown at `globalPos`: the key of the chosen item, empty when none was.
+    struct Item {
+        QString caption;
+        int image;
+        QString key;
+    };
+    static QString choose(QWidget *parent, const QString &objectName, const QList<Item> &items,
+                          const QPoint &globalPos);
 
     // Test seam. While test mode is on no menu opens: each call is recorded
     // and answered with the next queued choice, an action's object name

@@ -7,6 +7,7 @@
 #include "common/ProgressPercent.h"
 #include "common/TextHelpers.h"
 #include "common/ui/MessageBox.h"
+#include "compose/ReopenedMessage.h"
 #include "compose/ui/ShowErrorList.h"
 
 #include <QDateTimeEdit>
@@ -52,8 +53,14 @@ void ComposePage::createDeliveryControls(QWidget *body, const QString &pickerNam
 
 void ComposePage::leaving()
 {
-    m_queueId->clear();
+    forgetReopened();
     m_deliveryText->clear();
+}
+
+void ComposePage::forgetReopened()
+{
+    m_queueId->clear();
+    m_origin = StoredOrigin::Queue;
 }
 
 QString ComposePage::reopenedId() const
@@ -63,6 +70,7 @@ QString ComposePage::reopenedId() const
 
 void ComposePage::proposeDeliveryTime()
 {
+    m_heading->setText(m_headingText);
     if (!m_deliveryText->text().isEmpty())
         return;
     m_deliveryText->setText(DeliveryTimeText(QDateTime::currentDateTime()));
@@ -70,20 +78,14 @@ void ComposePage::proposeDeliveryTime()
         m_picker->setDateTime(*when);
 }
 
-void ComposePage::applyStoredRef(const StoredMessageRef &ref, const QString &separator)
+void ComposePage::applyStoredRef(const StoredMessageRef &ref, const QString &sentCaption)
 {
     m_queueId->setText(ref.id);
-    if (ref.origin == StoredOrigin::Archive) {
-        // Sent again: it goes out from now on, unless the user picks a time.
-        m_deliveryText->clear();
-        proposeDeliveryTime();
-        if (!ref.deliveryTime.isEmpty())
-            m_heading->setText(resentDeliveryHeading(m_headingText, separator, ref.deliveryTime));
-        return;
-    }
-    m_deliveryText->setText(ref.deliveryTime);
-    if (auto when = parseDeliveryTimeText(ref.deliveryTime))
-        m_picker->setDateTime(*when);
+    m_origin = ref.origin;
+    const DeliveryFill fill = reopenedDelivery(ref, m_headingText, sentCaption, QDateTime::currentDateTime());
+    m_deliveryText->setText(fill.boxText);
+    m_picker->setDateTime(fill.pickerTime);
+    m_heading->setText(fill.heading);
 }
 
 QString ComposePage::writeDeliveryText()
@@ -115,7 +117,7 @@ Database *ComposePage::openDatabase()
 void ComposePage::finishQueued()
 {
     mainWindow()->state().isResending = false;
-    m_queueId->clear();
+    forgetReopened();
     mainWindow()->MostraFrame(QStringLiteral("USCITA"));
     MessageBox::show(this, QStringLiteral("Operazione eseguita"), MessageBox::Information,
                      QStringLiteral("Messaggi accodati per l'invio."));

@@ -26,6 +26,8 @@ public:
 
     // Empty for a new message; the stored row's ID for a reopened one.
     QString reopenedId() const;
+    // The table the reopened ID belongs to (meaningless for a new message).
+    StoredOrigin reopenedFrom() const { return m_origin; }
     bool isNewMessage() const { return reopenedId().isEmpty(); }
 
     QLabel *queueIdLabel() const { return m_queueId; }
@@ -39,12 +41,13 @@ protected:
     void createDeliveryControls(QWidget *body, const QString &pickerName, const QString &headingText,
                                 const QString &headingName);
     // A new message gets the present date and time unless the box already
-    // holds one (the page shown again while new keeps the chosen time).
+    // holds one (the page shown again while new keeps the chosen time), and
+    // the heading's own caption (no already-sent caption of an earlier resend).
     void proposeDeliveryTime();
-    // The reopening: ID label, delivery box and picker; from the archive the
-    // present time and the heading saying when it went out (`separator` goes
-    // between the caption and the bracket).
-    void applyStoredRef(const StoredMessageRef &ref, const QString &separator);
+    // The reopening: ID label and where it came from, delivery box, picker
+    // and heading as reopenedDelivery gives them (`sentCaption` begins the
+    // heading of a message sent again).
+    void applyStoredRef(const StoredMessageRef &ref, const QString &sentCaption);
     // The picker's value written into the delivery box, as the checks read it.
     QString writeDeliveryText();
     // The resend question of a message reopened from the sent archive; on No
@@ -71,11 +74,15 @@ protected:
     void finishQueued();
 
 private:
+    // The label and its origin are given up together.
+    void forgetReopened();
+
     QLabel *m_queueId = nullptr;
     QLineEdit *m_deliveryText = nullptr;
     QDateTimeEdit *m_picker = nullptr;
     QLabel *m_heading = nullptr;
     QString m_headingText;
+    StoredOrigin m_origin = StoredOrigin::Queue;
 };
 
 // A heading label of the compose pages, dark blue over the body picture,

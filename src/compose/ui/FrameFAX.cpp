@@ -107,7 +107,7 @@ void FrameFAX::loadStored(const StoredFax &message)
     for (const NumberRecipient &r : message.recipients)
         m_grid->recipientModel()->append(r);
     m_attachments->setPaths(message.attachments);
-    applyStoredRef(message.ref, QStringLiteral(" "));
+    applyStoredRef(message.ref, QStringLiteral("Data spedizione "));
 }
 
 void FrameFAX::InizializzaGrigliaFAX()
@@ -149,6 +149,7 @@ void FrameFAX::InviaFAX()
     draft.attachments = m_attachments->paths();
     draft.deliveryTime = writeDeliveryText();
     draft.queueIdLabel = reopenedId();
+    draft.reopenedFrom = reopenedFrom();
     draft.isResending = state.isResending;
 
     Database *db = openDatabase();

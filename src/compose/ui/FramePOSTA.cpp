@@ -277,7 +277,7 @@ void FramePOSTA::loadStored(const StoredLetter &message)
     m_colours->setCurrentIndex(message.colour ? 0 : 1);
     m_sides->setCurrentIndex(message.bothSides ? 1 : 0);
     chooseKind(message.kindText);
-    applyStoredRef(message.ref, QString());
+    applyStoredRef(message.ref, QStringLiteral("Data spedizione/elaborazione"));
 }
 
 void FramePOSTA::AggiungiDestinatarioPOSTA()
@@ -387,6 +387,7 @@ void FramePOSTA::InviaPOSTA()
     draft.coloursIndex = m_colours->currentIndex();
     draft.deliveryTime = writeDeliveryText();
     draft.queueIdLabel = reopenedId();
+    draft.reopenedFrom = reopenedFrom();
     draft.isResending = mainWindow()->state().isResending;
 
     Database *db = openDatabase();

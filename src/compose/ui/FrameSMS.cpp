@@ -242,7 +242,7 @@ void FrameSMS::loadStored(const StoredSms &message)
     setMessageText(message.text);
     if (!message.kindText.isEmpty())
         chooseKind(message.kindText);
-    applyStoredRef(message.ref, QStringLiteral(" "));
+    applyStoredRef(message.ref, QStringLiteral("Data spedizione "));
 }
 
 void FrameSMS::InviaSMS()
@@ -258,6 +258,7 @@ void FrameSMS::InviaSMS()
     draft.kindText = m_kind->currentIndex() < 0 ? QString() : m_kind->currentText();
     draft.deliveryTime = writeDeliveryText();
     draft.queueIdLabel = reopenedId();
+    draft.reopenedFrom = reopenedFrom();
     draft.isResending = mainWindow()->state().isResending;
 
     Database *db = openDatabase();

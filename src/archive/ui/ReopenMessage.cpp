@@ -1,0 +1,80 @@
+#include "archive/ui/ReopenMessage.h"
+
+#include "addressbook/ContactRepository.h"
+#include "app/ui/Form1.h"
+#include "archive/MessageReopen.h"
+#include "archive/StoredRowReader.h"
+#include "common/ui/MessageBox.h"
+#include "compose/ui/FrameFAX.h"
+#include "compose/ui/FramePOSTA.h"
+#include "compose/ui/FrameSMS.h"
+#include "store/Database.h"
+
+namespace {
+
+void reopen(Form1 &main, MessageTable table, const QList<qint64> &ids)
+{
+    const StoredOrigin from = table == MessageTable::Queue ? StoredOrigin::Queue : StoredOrigin::Archive;
+    auto db = main.database();
+    if (!db)
+        return;
+    auto showError = [&main](const QString &text) {
+        MessageBox::show(&main, QStringLiteral("Errore"), MessageBox::Critical, text);
+    };
+    auto stored = StoredRowReader::lowest(*db, table, ids);
+    if (!stored) {
+        showError(stored.error());
+        return;
+    }
+    if (!stored.value())
+        return;
+    const StoredRow &message = *stored.value();
+    const QString key = MessageReopen::pageKey(message.tipomessaggio);
+    if (key.isEmpty())
+        return;
+    auto contacts = ContactRepository(*db).recipientsOf(MessageReopen::contactIds(message));
+    if (!contacts) {
+        showError(contacts.error());
+        return;
+    }
+    bool recipientsUnreadable = false;
+    if (key == QLatin1String("SMS")) {
+        auto *page = qobject_cast<FrameSMS *>(main.page(key));
+        const auto fill = MessageReopen::sms(message, contacts.value(), from);
+        if (!page || !fill)
+            return;
+        page->loadStored(*fill);
+    } else if (key == QLatin1String("FAX")) {
+        auto *page = qobject_cast<FrameFAX *>(main.page(key));
+        const auto fill = MessageReopen::fax(message, contacts.value(), from);
+        if (!page || !fill)
+            return;
+        page->loadStored(*fill);
+    } else {
+        auto *page = qobject_cast<FramePOSTA *>(main.page(key));
+        const auto fill = MessageReopen::letter(message, from);
+        if (!page || !fill)
+            return;
+        page->loadStored(fill->letter);
+        recipientsUnreadable = fill->recipientsUnreadable;
+    }
+    main.MostraFrame(key);
+    // Saving the letter unnoticed would lose its recipients for good.
+    if (recipientsUnreadable)
+        MessageBox::show(&main, QStringLiteral("Errore"), MessageBox::Warning,
+                         QStringLiteral("I destinatari della lettera non sono leggibili: la lettera è stata "
+                                        "aperta senza destinatari."));
+}
+
+} // namespace
+
+void EditQueuedMessage(Form1 &main, const QList<qint64> &ids)
+{
+    reopen(main, MessageTable::Queue, ids);
+}
+
+void ResendSentMessage(Form1 &main, qint64 id)
+{
+    main.state().DoNotRemoveAttachments = false;
+    reopen(main, MessageTable::Sent, {id});
+}
