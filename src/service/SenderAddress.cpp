@@ -13,6 +13,13 @@ QStringList SenderAddress::fieldsOf(const QString &answer)
     return fields;
 }
 
+bool SenderAddress::isRefusal(const QString &answer)
+{
+    if (!answer.startsWith(QLatin1String("KO")))
+        return false;
+    return answer.size() == 2 || !answer.at(2).isLetterOrNumber();
+}
+
 Status SenderAddress::CheckDatiAmministratore(Database &db, const QString &username, const QString &password)
 {
     auto count = db.scalar(QStringLiteral("SELECT count(*) FROM DatiAmministratore"));
@@ -24,7 +31,7 @@ Status SenderAddress::CheckDatiAmministratore(Database &db, const QString &usern
     const auto answer = WebMethod::GetAdminData(username, password);
     if (!answer)
         return Status::fail(answer.error());
-    if (answer.value().contains(QLatin1String("KO")))
+    if (isRefusal(answer.value()))
         return Status::ok();
     const QStringList f = fieldsOf(answer.value());
     return db.run(QStringLiteral("INSERT INTO DatiAmministratore (Mittente, Indirizzo, cap, citta, provincia, stato) "

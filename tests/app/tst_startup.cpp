@@ -155,6 +155,8 @@ private slots:
         QTest::newRow("existing file after a missing one")
             << QStringLiteral("Location = \"/nowhere/database.mdb\"\r\nLocation = \"%SHARED%\"") << false
             << QStringLiteral("/nowhere/database.mdb");
+        // No location line: nothing failed, the file stays as it is.
+        QTest::newRow("no location line") << QStringLiteral("Percorso = \"/altrove.mdb\"") << false << QString();
     }
 
     void locationFile()
@@ -182,6 +184,11 @@ private slots:
             QCOMPARE(w.state().databasePath, shared);
             QVERIFY(w.state().location.shared);
             QCOMPARE(w.state().location.path, shared);
+            QVERIFY(QFile::exists(cfgFile()));
+        } else if (messagePath.isNull()) {
+            QVERIFY(MessageBox::shown().isEmpty());
+            QCOMPARE(w.state().databasePath, workingDb());
+            QVERIFY(!w.state().location.shared);
             QVERIFY(QFile::exists(cfgFile()));
         } else {
             QCOMPARE(MessageBox::shown().size(), 1);

@@ -587,11 +587,23 @@ private slots:
         QCOMPARE(SenderAddress::fieldsOf(answer), fields);
     }
 
+    void senderAddressIsFetchedOnce_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("sender");
+        QTest::newRow("apostrophe") << QStringLiteral("Bar dell'Angolo;Via Roma 1;00100;Roma;RM;Italia") << QStringLiteral("Bar dell'Angolo");
+        QTest::newRow("starts with the letters KO") << QStringLiteral("KOALA SRL;Via Roma 1;00100;Roma;RM") << QStringLiteral("KOALA SRL");
+        QTest::newRow("KO inside") << QStringLiteral("Bar KO;Via Roma 1") << QStringLiteral("Bar KO");
+        QTest::newRow("KO in the street") << QStringLiteral("Bar Sport;Via Kossuth 1;00100;Roma;RM") << QStringLiteral("Bar Sport");
+    }
+
     void senderAddressIsFetchedOnce()
     {
-        m_fixture.service.setAnswer(QStringLiteral("GetAdminData"), QStringLiteral("Bar dell'Angolo;Via Roma 1;00100;Roma;RM;Italia"));
+        QFETCH(QString, answer);
+        QFETCH(QString, sender);
+        m_fixture.service.setAnswer(QStringLiteral("GetAdminData"), answer);
         QVERIFY(SenderAddress::CheckDatiAmministratore(*m_db, User, Password));
-        QCOMPARE(m_db->scalar(QStringLiteral("SELECT Mittente FROM DatiAmministratore")).value().toString(), QStringLiteral("Bar dell'Angolo"));
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT Mittente FROM DatiAmministratore")).value().toString(), sender);
         QCOMPARE(m_db->scalar(QStringLiteral("SELECT stato FROM DatiAmministratore")).value().toString(), QStringLiteral("Italy"));
         QCOMPARE(m_fixture.service.requests().size(), 1);
         QCOMPARE(m_fixture.service.lastRequest().value(QStringLiteral("password")), Password);
@@ -603,10 +615,12 @@ private slots:
     {
         m_fixture.service.setAnswer(QStringLiteral("GetAdminData"), QStringLiteral("KO - 279"));
         QVERIFY(SenderAddress::CheckDatiAmministratore(*m_db, User, Password));
+        m_fixture.service.setAnswer(QStringLiteral("GetAdminData"), QStringLiteral("KO"));
+        QVERIFY(SenderAddress::CheckDatiAmministratore(*m_db, User, Password));
         m_fixture.service.setFault(FakeService::Fault::SoapFault);
         QVERIFY(!SenderAddress::CheckDatiAmministratore(*m_db, User, Password));
         QCOMPARE(m_db->scalar(QStringLiteral("SELECT count(*) FROM DatiAmministratore")).value().toLongLong(), 0);
-        QCOMPARE(m_fixture.service.requests().size(), 2);
+        QCOMPARE(m_fixture.service.requests().size(), 3);
     }
 };
 

@@ -194,7 +194,7 @@ bool Form1::startup()
         MessageBox::show(nullptr, QStringLiteral("Errore"), MessageBox::Critical,
                          Startup::failedLocationMessage(location.failedPath));
     }
-    if (!location.location.shared)
+    if (location.failed)
         Startup::removeLocationFile(m_folders); // the Documents database is the one chosen
     m_state.databasePath = location.databasePath;
     m_state.location = location.location;
