@@ -303,7 +303,9 @@ private slots:
             }
         });
         const QVariant siteBefore = Settings::value(QStringLiteral("site/address"));
+        const QVariant hostBefore = Settings::value(QStringLiteral("service/host"));
         Settings::setValue(QStringLiteral("site/address"), QStringLiteral("http://127.0.0.1:%1").arg(site.serverPort()));
+        Settings::setValue(QStringLiteral("service/host"), QStringLiteral("127.0.0.1:1"));
         int modalsClosed = 0;
         QStringList closed;
         QTimer closeModal;
@@ -319,6 +321,7 @@ private slots:
         for (NavigationItem *i : w->navigationBar()->items())
             QTest::mouseClick(i, Qt::LeftButton);
         Settings::setValue(QStringLiteral("site/address"), siteBefore);
+        Settings::setValue(QStringLiteral("service/host"), hostBefore);
         QVERIFY(w->isVisible());
         QVERIFY(modalsClosed >= 2); // the send item's and the credit item's login
         QVERIFY2(closed.contains(QStringLiteral("frmAcquistoRicariche")), qPrintable(closed.join(u',')));
@@ -524,6 +527,28 @@ private slots:
         MessageBox::preAnswer(QMessageBox::Yes);
         QVERIFY(w->close());
         QVERIFY(!w->isVisible());
+        QCOMPARE(MessageBox::shown().size(), 2);
+    }
+
+    void sessionEndAsksAsTheCloseBoxDoes()
+    {
+        queueOneRow();
+        w->Timer1_Timer();
+        // Shutdown or logout with queued rows: No keeps the program.
+        MessageBox::preAnswer(QMessageBox::No);
+        QVERIFY(!w->sessionMayEnd(true));
+        QCOMPARE(MessageBox::shown().size(), 1);
+        QCOMPARE(MessageBox::shown().first().title, QStringLiteral("Avviso"));
+        QCOMPARE(MessageBox::shown().first().icon, MessageBox::Warning);
+        QVERIFY(w->isVisible());
+        // Without leave to ask, the session ends quietly.
+        QVERIFY(w->sessionMayEnd(false));
+        QCOMPARE(MessageBox::shown().size(), 1);
+        // Yes: the session may end, and the close that follows asks no more.
+        MessageBox::preAnswer(QMessageBox::Yes);
+        QVERIFY(w->sessionMayEnd(true));
+        QCOMPARE(MessageBox::shown().size(), 2);
+        QVERIFY(w->close());
         QCOMPARE(MessageBox::shown().size(), 2);
     }
 

@@ -4,6 +4,10 @@
 #include "app/CloseDecision.h"
 #include "app/NavigationClick.h"
 #include "app/QueueIndicator.h"
+#include "common/ui/MessageBox.h"
+#include "service/ui/frmLogin.h"
+
+#include <QLineEdit>
 
 class MainWindowRulesTest : public QObject {
     Q_OBJECT
@@ -141,11 +145,33 @@ private slots:
         QCOMPARE(c.runItemAction, extra == QLatin1String("action"));
     }
 
-    void twoEnterPressesInTheLoginDialogSwallowNoClick()
+    void enterInTheLoginDialogSwallowsTheNextConfigurationClick_data()
     {
+        QTest::addColumn<int>("enterPresses");
+        QTest::addColumn<QString>("page");
+        QTest::newRow("none") << 0 << "CONFIGURAZIONE";
+        QTest::newRow("once: the next click is swallowed") << 1 << "";
+        QTest::newRow("twice: nothing swallowed") << 2 << "CONFIGURAZIONE";
+        QTest::newRow("three times") << 3 << "";
+    }
+
+    void enterInTheLoginDialogSwallowsTheNextConfigurationClick()
+    {
+        QFETCH(int, enterPresses);
+        QFETCH(QString, page);
+        MessageBox::setTestMode(true);
+        MessageBox::clear();
         AppState state;
-        state.ConfigOk = !state.ConfigOk; // Enter once
-        state.ConfigOk = !state.ConfigOk; // and again
+        frmLogin dialog(state);
+        dialog.show();
+        // Empty boxes: every Enter is answered by the missing-credentials box.
+        const auto boxes = dialog.findChildren<QLineEdit *>();
+        QVERIFY(!boxes.isEmpty());
+        for (int i = 0; i < enterPresses; ++i)
+            QTest::keyClick(boxes.at(i % boxes.size()), Qt::Key_Return);
+        QCOMPARE(MessageBox::shown().size(), enterPresses);
+        QCOMPARE(NavigationClick::forItem(QStringLiteral("CONFIGURAZIONE"), state).pageKey, page);
+        // The swallowed click is spent: the next one opens the page.
         QCOMPARE(NavigationClick::forItem(QStringLiteral("CONFIGURAZIONE"), state).pageKey,
                  QStringLiteral("CONFIGURAZIONE"));
     }

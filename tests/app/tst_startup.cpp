@@ -529,19 +529,26 @@ private slots:
     void unopenableDatabaseEndsTheStartUp_data()
     {
         QTest::addColumn<QByteArray>("contents");
-        QTest::newRow("wrong password") << QByteArray();
-        QTest::newRow("not a database") << QByteArray(8192, 'z');
+        QTest::addColumn<QString>("sentence");
+        QTest::addColumn<QString>("engine");
+        const QString notOurs = QStringLiteral("Il file %1 non è un database del programma, oppure la password del database è errata.\r\n");
+        QTest::newRow("wrong password") << QByteArray() << notOurs << "file is encrypted or is not a database";
+        QTest::newRow("not a database") << QByteArray(8192, 'z') << notOurs << "file is encrypted or is not a database";
+        QTest::newRow("zero bytes") << QByteArray("") << QStringLiteral("Il database %1 è danneggiato.\r\n")
+                                    << "Il file non contiene tabelle.";
     }
 
     void unopenableDatabaseEndsTheStartUp()
     {
         QFETCH(QByteArray, contents);
+        QFETCH(QString, sentence);
+        QFETCH(QString, engine);
         {
             Form1 w;
             QVERIFY(w.startup());
         }
         Database::closeShared();
-        if (contents.isEmpty())
+        if (contents.isNull())
             Settings::setValue(QStringLiteral("database/password"), QStringLiteral("00000000000000000000"));
         else
             writeFile(workingDb(), contents);
@@ -554,9 +561,33 @@ private slots:
         QVERIFY(!w.splash());
         QCOMPARE(MessageBox::shown().size(), 1);
         QCOMPARE(MessageBox::shown().first().title, QStringLiteral("Calvento Revo"));
-        QVERIFY2(MessageBox::shown().first().text.contains(QLatin1String("not a database")),
-                 qPrintable(MessageBox::shown().first().text));
+        // An Italian sentence naming the file, then the engine's own text.
+        QCOMPARE(MessageBox::shown().first().text, sentence.arg(QDir::toNativeSeparators(workingDb())) + engine);
         QCOMPARE(fileHash(workingDb()), before);
+    }
+
+    void databaseThatCannotBeWrittenIsReportedAtStartUp()
+    {
+        {
+            Form1 w;
+            QVERIFY(w.startup());
+        }
+        Database::closeShared();
+        // Another program holds the file for writing.
+        auto other = Database::open(workingDb(), Settings::databasePassword());
+        QVERIFY(other);
+        QVERIFY(other.value()->exec(QStringLiteral("BEGIN IMMEDIATE"))); // readers may go on
+        Form1 w;
+        const bool started = w.startup();
+        QVERIFY(other.value()->exec(QStringLiteral("ROLLBACK")));
+        QVERIFY(!MessageBox::shown().isEmpty());
+        QCOMPARE(MessageBox::shown().first().title, QStringLiteral("Avviso"));
+        QCOMPARE(MessageBox::shown().first().icon, MessageBox::Warning);
+        QVERIFY2(MessageBox::shown().first().text.startsWith(
+                     QStringLiteral("Il database %1 è in uso da un altro programma. Riprovare tra poco.\r\n")
+                         .arg(QDir::toNativeSeparators(workingDb()))),
+                 qPrintable(MessageBox::shown().first().text));
+        QVERIFY(started); // what is stored can still be read
     }
 };
 

@@ -450,7 +450,7 @@ private slots:
         QCOMPARE(child<QLabel>(&form, "NuovoContatto_Titolo")->text(), QStringLiteral("Modifica di un Contatto"));
         QCOMPARE(child<QLabel>(&form, "IDContattoXModifica")->text(), QString::number(id));
         QCOMPARE(child<QLineEdit>(&form, "NuovoContatto_Indirizzo_tbx")->text(), longStreet);
-        QCOMPARE(child<QPlainTextEdit>(&form, "NuovoContatto_Note_tbx")->toPlainText(), QStringLiteral("nota\nseconda\n"));
+        QCOMPARE(child<QPlainTextEdit>(&form, "NuovoContatto_Note_tbx")->toPlainText(), QStringLiteral("nota\nseconda"));
         child<QLineEdit>(&form, "NuovoContatto_Cognome_tbx")->setText(QStringLiteral("D'Amico"));
         MessageBox::clear();
         child<QPushButton>(&form, "NuovoContatto_Inserisci_btn")->click();
@@ -459,7 +459,7 @@ private slots:
         QCOMPARE(db().scalar(QStringLiteral("SELECT cognome FROM Rubrica WHERE ID = ?"), {id}).value().toString(), QStringLiteral("D'Amico"));
         QCOMPARE(db().scalar(QStringLiteral("SELECT indirizzo FROM Rubrica WHERE ID = ?"), {id}).value().toString(), longStreet);
         QCOMPARE(db().scalar(QStringLiteral("SELECT altreinformazioni FROM Rubrica WHERE ID = ?"), {id}).value().toString(),
-                 QStringLiteral("nota\r\nseconda\r\n"));
+                 QStringLiteral("nota\r\nseconda")); // as it was: saving adds no line break
         // Typing still stops at the limit.
         QLineEdit *cap = child<QLineEdit>(&form, "NuovoContatto_Cap_tbx");
         QTest::keyClicks(cap, QStringLiteral("1234567"));

@@ -2,11 +2,13 @@
 
 #include "ServiceFixture.h"
 #include "app/AppState.h"
+#include "common/Settings.h"
 #include "common/ui/MessageBox.h"
 #include "service/LoginOutcome.h"
 #include "service/ui/LoginGate.h"
 #include "service/ui/frmLogin.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -357,6 +359,37 @@ private slots:
         QVERIFY(!run.answer);
         QVERIFY(state.sUsername.isEmpty());
         QVERIFY(!state.AnnullaButton);
+    }
+
+    void unusableHostSaysWhatToSetAndNotThatTheMachineIsOffline_data()
+    {
+        QTest::addColumn<QString>("host");
+        QTest::newRow("empty") << "";
+        QTest::newRow("blanks") << "   ";
+        QTest::newRow("not a host") << "127.0.0.1:1/servizio";
+    }
+
+    void unusableHostSaysWhatToSetAndNotThatTheMachineIsOffline()
+    {
+        QFETCH(QString, host);
+        Settings::setValue(QStringLiteral("service/host"), host);
+        const QString text = QStringLiteral("Indirizzo del servizio non configurato: impostare service/host nel file ")
+            + QDir::toNativeSeparators(Settings::userFile()) + QStringLiteral(".");
+        AppState state;
+        const GateRun run = runGate(state, [](frmLogin *) {});
+        QVERIFY(!run.dialogShown);
+        QVERIFY(!run.answer);
+        // Set: the caller shows no connection message of its own.
+        QVERIFY(state.AnnullaButton);
+        QCOMPARE(MessageBox::shown().size(), 1);
+        QCOMPARE(MessageBox::shown().first().title, QStringLiteral("Errore"));
+        QCOMPARE(MessageBox::shown().first().icon, MessageBox::Critical);
+        QCOMPARE(MessageBox::shown().first().text, text);
+        // The dialog's own OK, should the host go while it is open, says the same.
+        const LoginOutcome outcome = submitLogin(kUser, kPassword);
+        QCOMPARE(outcome.kind, LoginOutcome::CallFailed);
+        QCOMPARE(outcome.message, text);
+        QVERIFY(fx.service.requests().isEmpty());
     }
 
     void failedProbeOpensNoDialogAndForgetsPassword()

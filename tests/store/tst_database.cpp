@@ -4,6 +4,7 @@
 #include "store/Schema.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -169,7 +170,34 @@ private slots:
         auto opened = Database::open(newDatabase(QStringLiteral("errors.mdb")), Key);
         auto bad = opened.value()->prepare(QStringLiteral("SELECT nothing FROM nowhere"));
         QVERIFY(!bad);
-        QVERIFY2(bad.error().contains(QLatin1String("no such table")), qPrintable(bad.error()));
+        // A mistake in a statement is ours: the engine's text alone.
+        QCOMPARE(bad.error(), QStringLiteral("no such table: nowhere"));
+        QVERIFY(opened.value()->checkWritable());
+    }
+
+    void failuresAUserCanMendNameTheFile()
+    {
+        const QString path = newDatabase(QStringLiteral("busy.mdb"));
+        auto mine = Database::open(path, Key);
+        auto other = Database::open(path, Key);
+        QVERIFY(mine && other);
+        QVERIFY(other.value()->exec(QStringLiteral("BEGIN IMMEDIATE")));
+        const QString busy = QStringLiteral("Il database %1 è in uso da un altro programma. Riprovare tra poco.\r\n")
+                                 .arg(QDir::toNativeSeparators(path));
+        const Status check = mine.value()->checkWritable();
+        QVERIFY(!check);
+        QCOMPARE(check.error(), busy + QStringLiteral("database is locked"));
+        const Status write = mine.value()->run(QStringLiteral("INSERT INTO MessaggiDaInviare (tipomessaggio) VALUES ('SMS')"));
+        QCOMPARE(write.error(), busy + QStringLiteral("database is locked"));
+        QVERIFY(other.value()->exec(QStringLiteral("ROLLBACK")));
+        QVERIFY(mine.value()->checkWritable());
+        // The check changes nothing.
+        QCOMPARE(mine.value()->scalar(QStringLiteral("SELECT count(*) FROM MessaggiDaInviare")).value().toLongLong(), 0);
+
+        auto wrongKey = Database::open(path, QStringLiteral("ffffffffffffffffffff"));
+        QCOMPARE(wrongKey.error(),
+                 QStringLiteral("Il file %1 non è un database del programma, oppure la password del database è errata.\r\n"
+                                "file is encrypted or is not a database").arg(QDir::toNativeSeparators(path)));
     }
 };
 

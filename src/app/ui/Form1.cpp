@@ -32,6 +32,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QSessionManager>
 #include <QStackedWidget>
 #include <QTextEdit>
 #include <QUrl>
@@ -138,6 +139,9 @@ Form1::Form1(QWidget *parent)
     m_timer1.setInterval(1000);
     connect(&m_timer1, &QTimer::timeout, this, &Form1::Timer1_Timer);
     m_timer1.start();
+
+    // A shutdown or logout asks as the close box does.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, &Form1::commitData);
 }
 
 Form1::~Form1() = default;
@@ -212,6 +216,9 @@ bool Form1::startup()
         return false;
     }
     m_db = opened.value();
+    // Said now, not at the first save: the program can still show what is stored.
+    if (Status writable = m_db->checkWritable(); !writable)
+        MessageBox::show(nullptr, QStringLiteral("Avviso"), MessageBox::Warning, writable.error());
     auto home = Startup::readHomePassword(*m_db);
     if (!home) {
         failStartup(home.error());
@@ -377,18 +384,44 @@ void Form1::Timer1_Timer()
     m_navigationBar->setUpdatesEnabled(true);
 }
 
-void Form1::closeEvent(QCloseEvent *event)
+bool Form1::closeConfirmed()
 {
     if (CloseDecision::decide(m_state.isUpGraDinG, m_closeWithoutAsking, m_state.isQueueEmpty)
-        == CloseDecision::Action::Ask) {
-        const auto answer = MessageBox::show(this, CloseDecision::questionTitle(), MessageBox::Warning,
-                                             CloseDecision::questionText(), QMessageBox::Yes | QMessageBox::No);
-        if (answer != QMessageBox::Yes) {
-            event->ignore();
-            return;
-        }
+        == CloseDecision::Action::Close)
+        return true;
+    const auto answer = MessageBox::show(this, CloseDecision::questionTitle(), MessageBox::Warning,
+                                         CloseDecision::questionText(), QMessageBox::Yes | QMessageBox::No);
+    return answer == QMessageBox::Yes;
+}
+
+void Form1::closeEvent(QCloseEvent *event)
+{
+    if (!closeConfirmed()) {
+        event->ignore();
+        return;
     }
     event->accept();
+}
+
+bool Form1::sessionMayEnd(bool mayAsk)
+{
+    if (!mayAsk)
+        return true; // the queued rows stay in the database all the same
+    if (!closeConfirmed())
+        return false;
+    // Answered once: the close that ends the session does not ask again.
+    m_closeWithoutAsking = true;
+    return true;
+}
+
+void Form1::commitData(QSessionManager &manager)
+{
+    const bool mayAsk = manager.allowsInteraction();
+    const bool mayEnd = sessionMayEnd(mayAsk);
+    if (mayAsk)
+        manager.release();
+    if (!mayEnd)
+        manager.cancel();
 }
 
 void Form1::showEvent(QShowEvent *event)
