@@ -5,6 +5,7 @@
 #include "app/ui/Form1.h"
 #include "app/ui/frmLoginHome.h"
 #include "app/ui/frmSplash.h"
+#include "common/Log.h"
 #include "common/Registry.h"
 #include "common/Settings.h"
 #include "common/Sha256.h"
@@ -113,6 +114,13 @@ private slots:
         QVERIFY(QFileInfo(dataFolder() + QStringLiteral("/temp")).isDir());
         QVERIFY(QFileInfo(QCoreApplication::applicationDirPath() + QStringLiteral("/log")).isDir());
         QVERIFY(MessageBox::shown().isEmpty());
+        // The first count of a fresh start finds the queue empty and logs
+        // nothing; a test's log stays in its own home, apart from the program's.
+        QVERIFY(Log::folder().startsWith(TestHome::instance()->path()));
+        w.Timer1_Timer();
+        QVERIFY(w.state().isQueueEmpty);
+        QFile log(QDir(Log::folder()).filePath(QStringLiteral("revo.log")));
+        QVERIFY(!log.exists() || (log.open(QIODevice::ReadOnly) && !log.readAll().contains("Conteggio")));
 
         QFile raw(workingDb());
         QVERIFY(raw.open(QIODevice::ReadOnly));

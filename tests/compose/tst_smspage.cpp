@@ -211,11 +211,19 @@ private slots:
         SmsRecipientModel *model = sms.recipientModel();
         QLineEdit *editor = child<QLineEdit>(&sms, "Invia_SMS_tbx");
 
-        // Pasting cannot bring letters or blanks into the editor.
+        // Every way of pasting passes the key filter: digits, "+" and ";" in,
+        // letters and blanks out.
         child<QPushButton>(&sms, "Add_user_SMS")->click();
-        QGuiApplication::clipboard()->setText(QStringLiteral("abc 123"));
+        QGuiApplication::clipboard()->setText(QStringLiteral("abc 12"));
         QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(editor->text(), QStringLiteral("+3912"));
         QTest::keyClick(editor, Qt::Key_Insert, Qt::ShiftModifier);
+        QCOMPARE(editor->text(), QStringLiteral("+391212"));
+        editor->paste(); // the context menu's item
+        QCOMPARE(editor->text(), QStringLiteral("+39121212"));
+        editor->insert(QStringLiteral("x;5 ")); // how the middle button pastes
+        QCOMPARE(editor->text(), QStringLiteral("+39121212;5"));
+        editor->setText(QStringLiteral("+39"));
         QCOMPARE(editor->text(), QStringLiteral("+39"));
         QTest::keyClick(editor, Qt::Key_Backspace);
         QCOMPARE(editor->text(), QStringLiteral("+3"));

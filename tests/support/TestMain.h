@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TestHome.h"
+#include "common/Log.h"
 #include "common/MailTo.h"
 #include "common/ui/PopupMenu.h"
 #include "platform/ui/cCommonDialog.h"
@@ -15,6 +16,8 @@
     int main(int argc, char *argv[])                                \
     {                                                               \
         TestHome revoTestHome;                                      \
+        /* its own log: not the one beside the real program */     \
+        Log::setStartupOverride(revoTestHome.path() + QStringLiteral("/log")); \
         QApplication app(argc, argv);                               \
         app.setOrganizationName(QStringLiteral("Calvento"));        \
         app.setApplicationName(QStringLiteral("Revo"));             \

@@ -178,7 +178,7 @@ bool Form1::startup()
     m_folders = Startup::folders(m_state.sDocumentsFolder, m_state.programFolder);
     m_state.sDataFolder = m_folders.dataFolder;
 
-    Log::setFolder(Log::chooseFolder(m_state.programFolder, m_state.sDataFolder));
+    Log::setFolder(Log::startupFolder(m_state.programFolder, m_state.sDataFolder));
     if (!QDir().mkpath(Log::folder())) {
         failStartup(QStringLiteral("Impossibile creare la cartella %1").arg(QDir::toNativeSeparators(Log::folder())));
         return false;

@@ -11,8 +11,7 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int BandButtonWidth = 70;  // 1050 twips
-constexpr int BandButtonHeight = 40; // 600 twips
+constexpr int BandButtonHeight = 40; // 600 twips; the width is the picture's
 } // namespace
 
 PageFrame::PageFrame(const QString &title, QWidget *parent)
@@ -97,7 +96,7 @@ QPushButton *PageFrame::addBottomButton(const QString &objectName, const QString
     const QPixmap picture = Icons::bandButton(caption);
     button->setIcon(QIcon(picture));
     button->setIconSize(picture.size());
-    button->setFixedSize(BandButtonWidth, BandButtonHeight);
+    button->setFixedSize(picture.width(), BandButtonHeight);
     button->setToolTip(caption);
     button->setAccessibleName(caption);
     button->setCursor(Qt::PointingHandCursor);

@@ -12,6 +12,7 @@
 #include "compose/HandedOverRecipients.h"
 #include "compose/SmsRules.h"
 #include "compose/SmsSend.h"
+#include "compose/ui/NumberKeyValidator.h"
 #include "compose/ui/ShowErrorList.h"
 #include "compose/ui/SmsRecipientModel.h"
 #include "store/Database.h"
@@ -48,10 +49,7 @@ QLabel *heading(const QString &text, QWidget *buddy, QWidget *parent)
 
 bool isNumberKey(const QString &text)
 {
-    if (text.size() != 1)
-        return false;
-    const QChar c = text.at(0);
-    return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('+') || c == QLatin1Char(';');
+    return text.size() == 1 && NumberKeyValidator::isNumberCharacter(text.at(0));
 }
 
 // Keys that edit or leave the number editor without typing a character.
@@ -116,6 +114,8 @@ FrameSMS::FrameSMS(Form1 *mainWindow, QWidget *parent)
     m_editor->setAccessibleName(QStringLiteral("Numero di cellulare"));
     m_editor->hide();
     m_editor->installEventFilter(this);
+    // Pasted text passes the same filter as typed keys.
+    m_editor->setValidator(new NumberKeyValidator(m_editor));
 
     auto *rubrica = new PictureButton(QStringLiteral("&Rubrica"), Icons::icon(Icons::Glyph::AddressBook), body);
     rubrica->setObjectName(QStringLiteral("SMS_rubrica_btn"));
@@ -411,10 +411,8 @@ bool FrameSMS::eventFilter(QObject *watched, QEvent *event)
                 cancelEdit();
                 return true;
             }
-            if (key->matches(QKeySequence::Paste)) {
-                QApplication::beep();
-                return true;
-            }
+            if (key->matches(QKeySequence::Paste))
+                return false; // filtered by the editor's validator
             if (isEditingKey(key->key()))
                 return false;
             // Anything else that types a character (letters, blanks, and
