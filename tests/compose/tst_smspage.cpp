@@ -200,6 +200,55 @@ private slots:
         const QModelIndex bad = sms.recipientModel()->index(0, SmsRecipientModel::NumberColumn);
         QCOMPARE(bad.data(Qt::BackgroundRole).value<QColor>(), QColor(255, 0, 0));
         QCOMPARE(queueCount(), 0);
+
+        // Selected, the rejected row stays red (darker), not the selection's blue.
+        QTableView *grid = sms.recipientGrid();
+        grid->setFocus();
+        grid->selectRow(0);
+        QVERIFY(grid->selectionModel()->isRowSelected(0, QModelIndex()));
+        const QRect cell = grid->visualRect(bad);
+        const QImage shot = grid->viewport()->grab().toImage();
+        const QColor drawn = shot.pixelColor(cell.right() - 3, cell.center().y());
+        QVERIFY2(drawn.red() > 120 && drawn.green() < 40 && drawn.blue() < 40, qPrintable(drawn.name()));
+    }
+
+    void pickedRowsReplaceEmptyOnesAndComeIntoView()
+    {
+        QList<qint64> ids;
+        for (int i = 0; i < 12; ++i)
+            ids << createContactThroughForm(QStringLiteral("N%1").arg(i), QStringLiteral("C%1").arg(i),
+                                            QStringLiteral("+39333000%1").arg(1000 + i));
+        FrameSMS sms(m_main.get());
+        sms.resize(550, 540);
+        sms.show();
+        sms.prepareAndShow();
+        // A typed row without a number and one with.
+        child<QPushButton>(&sms, "Add_user_SMS")->click();
+        QTest::keyClick(child<QLineEdit>(&sms, "Invia_SMS_tbx"), Qt::Key_Escape);
+        typeNumber(sms, QStringLiteral("3391234567"));
+        SmsRecipientModel *model = sms.recipientModel();
+        QCOMPARE(model->rowCount(), 2);
+
+        QList<qint64> pick = ids;
+        AggiungiDestinatariDaRubrica::setShownHook([&](AggiungiDestinatariDaRubrica *picker) {
+            picker->selectContacts(pick);
+            child<QPushButton>(picker, "Button_OK")->click();
+        });
+        child<QPushButton>(&sms, "SMS_rubrica_btn")->click();
+        // The row without a number is gone; the typed number stays first.
+        QCOMPARE(model->rowCount(), 13);
+        QCOMPARE(model->recipient(0).number, QStringLiteral("+393391234567"));
+        QTableView *grid = sms.recipientGrid();
+        const QModelIndex last = model->index(model->rowCount() - 1, SmsRecipientModel::NumberColumn);
+        QVERIFY(grid->viewport()->rect().contains(grid->visualRect(last)));
+
+        // A contact picked again gets a second row.
+        pick = {ids.first()};
+        child<QPushButton>(&sms, "SMS_rubrica_btn")->click();
+        QCOMPARE(model->rowCount(), 14);
+        QCOMPARE(model->recipient(13).id, QString::number(ids.first()));
+        QCOMPARE(model->recipient(13).number, QStringLiteral("+393330001000"));
+        QVERIFY(grid->viewport()->rect().contains(grid->visualRect(model->index(13, SmsRecipientModel::NumberColumn))));
     }
 
     void editorRulesForEmptyRowsAndCancel()

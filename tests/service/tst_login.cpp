@@ -261,11 +261,13 @@ private slots:
         AppState state;
         QString okTip, cancelTip, userLabel, passwordLabel;
         bool okRightOfCancel = false, handCursors = false, masked = false, titleIcon = false;
+        int cancelWidth = 0;
         const GateRun run = runGate(state, [&](frmLogin *d) {
             auto *ok = d->findChild<QPushButton *>(QStringLiteral("cmdOK"));
             auto *cancel = d->findChild<QPushButton *>(QStringLiteral("Button_Annulla"));
             okTip = ok->toolTip();
             cancelTip = cancel->toolTip();
+            cancelWidth = cancel->width();
             okRightOfCancel = ok->mapTo(d, QPoint()).x() > cancel->mapTo(d, QPoint()).x()
                 && ok->mapTo(d, QPoint()).y() > box(d, "txtPassword")->mapTo(d, QPoint()).y();
             handCursors = ok->cursor().shape() == Qt::PointingHandCursor && cancel->cursor().shape() == Qt::PointingHandCursor;
@@ -283,6 +285,7 @@ private slots:
         QVERIFY(run.dialogShown);
         QCOMPARE(okTip, QStringLiteral("Ok"));
         QCOMPARE(cancelTip, QStringLiteral("Annulla"));
+        QCOMPARE(cancelWidth, 100); // 1500 twips: the caption whole
         QVERIFY(okRightOfCancel);
         QVERIFY(handCursors);
         QVERIFY(masked);

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QIcon>
+#include <QFont>
 #include <QPixmap>
+#include <QRectF>
 #include <QString>
 
 // The program's own pictures, drawn at run time so no image file has to ship.

@@ -13,6 +13,7 @@
 #include "compose/SmsRules.h"
 #include "compose/SmsSend.h"
 #include "compose/ui/NumberKeyValidator.h"
+#include "compose/ui/RejectedRowDelegate.h"
 #include "compose/ui/ShowErrorList.h"
 #include "compose/ui/SmsRecipientModel.h"
 #include "store/Database.h"
@@ -92,6 +93,7 @@ FrameSMS::FrameSMS(Form1 *mainWindow, QWidget *parent)
     m_grid = new QTableView(body);
     m_grid->setObjectName(QStringLiteral("InviaSMS_Destinatari_vbalGrid"));
     m_grid->setModel(m_model);
+    m_grid->setItemDelegate(new RejectedRowDelegate(m_grid));
     m_grid->horizontalHeader()->hide();
     m_grid->verticalHeader()->hide();
     m_grid->setColumnHidden(SmsRecipientModel::IdColumn, true);
@@ -336,6 +338,10 @@ void FrameSMS::ApriRubricaSMS()
     for (const PickedContact &c : picker.picked())
         m_model->append({QString::number(c.id), recipientDisplayName(c.ragionesociale, c.cognome, c.nome),
                          c.numerocellulare});
+    if (m_model->rowCount() > 0) {
+        m_grid->doItemsLayout(); // the scroll range must know the new rows first
+        m_grid->scrollTo(m_model->index(m_model->rowCount() - 1, SmsRecipientModel::NumberColumn));
+    }
 }
 
 void FrameSMS::addTypedRecipient()
