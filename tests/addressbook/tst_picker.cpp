@@ -251,6 +251,19 @@ private slots:
                     <= Icons::bandButtonCaptionRect(caption).width());
             QVERIFY(Icons::bandButtonCaptionRect(caption).right() <= button->width());
         }
+
+        // The flat band buttons show where the focus is.
+        picker.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&picker));
+        auto *ok = picker.findChild<QPushButton *>(QStringLiteral("Button_OK"));
+        auto *cancel = picker.findChild<QPushButton *>(QStringLiteral("Button_Annulla"));
+        ok->setFocus();
+        QTRY_VERIFY(ok->hasFocus());
+        const QImage focused = ok->grab().toImage();
+        cancel->setFocus();
+        QTRY_VERIFY(!ok->hasFocus());
+        const QImage unfocused = ok->grab().toImage();
+        QVERIFY(focused != unfocused);
     }
 
     void okWithoutASelectionKeepsThePickerOpen()

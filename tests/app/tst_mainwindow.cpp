@@ -327,6 +327,26 @@ private slots:
         QVERIFY2(closed.contains(QStringLiteral("frmAcquistoRicariche")), qPrintable(closed.join(u',')));
     }
 
+    void shownPageHasTheFocusWhereItsWorkStarts_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("new contact: Nome") << "NUOVOCONTATTO" << "NuovoContatto_Nome_tbx";
+        QTest::newRow("SMS: the recipient grid") << "SMS" << "InviaSMS_Destinatari_vbalGrid";
+    }
+
+    void shownPageHasTheFocusWhereItsWorkStarts()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, field);
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        w->MostraFrame(QStringLiteral("HOME"));
+        w->navigationItemClicked(item);
+        QTRY_VERIFY(QApplication::focusWidget());
+        QCOMPARE(QApplication::focusWidget()->objectName(), field);
+    }
+
     void newContactItemEmptiesTheFormBoxes()
     {
         const QStringList names{

@@ -4,6 +4,7 @@
 #include "app/CloseDecision.h"
 #include "app/NavigationClick.h"
 #include "app/QueueIndicator.h"
+#include "common/WindowPlacement.h"
 #include "common/ui/MessageBox.h"
 #include "service/ui/frmLogin.h"
 
@@ -143,6 +144,26 @@ private slots:
         QCOMPARE(c.clearSentStatus, extra == QLatin1String("status"));
         QCOMPARE(c.openManual, extra == QLatin1String("manual"));
         QCOMPARE(c.runItemAction, extra == QLatin1String("action"));
+    }
+
+    void windowsStandCentredWithTheirFrameOnTheScreen_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QRect>("available");
+        QTest::addColumn<QPoint>("topLeft");
+        QTest::newRow("fits: centred") << QSize(400, 300) << QRect(0, 0, 800, 600) << QPoint(200, 150);
+        QTest::newRow("fits beside a panel") << QSize(400, 300) << QRect(0, 40, 800, 560) << QPoint(200, 170);
+        QTest::newRow("too tall: from the top") << QSize(600, 900) << QRect(0, 30, 800, 570) << QPoint(100, 30);
+        QTest::newRow("too wide: from the left") << QSize(1000, 300) << QRect(50, 0, 750, 600) << QPoint(50, 150);
+        QTest::newRow("both, second screen") << QSize(2000, 1500) << QRect(1920, 0, 1280, 1024) << QPoint(1920, 0);
+    }
+
+    void windowsStandCentredWithTheirFrameOnTheScreen()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QRect, available);
+        QFETCH(QPoint, topLeft);
+        QCOMPARE(centredTopLeft(size, available), topLeft);
     }
 
     void enterInTheLoginDialogSwallowsTheNextConfigurationClick_data()

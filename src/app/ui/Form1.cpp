@@ -22,6 +22,7 @@
 #include "platform/ui/cCommonDialog.h"
 #include "store/Database.h"
 #include "store/Schema.h"
+#include "common/ui/ScreenPlacement.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -324,6 +325,8 @@ void Form1::MostraFrame(const QString &quale)
         shown = p;
     }
     m_stack->setCurrentWidget(shown ? static_cast<QWidget *>(shown) : m_noPage);
+    if (QWidget *field = shown ? shown->firstField() : nullptr)
+        field->setFocus(Qt::OtherFocusReason);
 }
 
 Page *Form1::currentPage() const
@@ -430,8 +433,7 @@ void Form1::showEvent(QShowEvent *event)
     if (m_centred)
         return;
     m_centred = true;
-    if (QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+    centreOnScreen(this);
 }
 
 void Form1::closeWithoutAsking()

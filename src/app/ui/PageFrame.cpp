@@ -101,7 +101,10 @@ QPushButton *PageFrame::addBottomButton(const QString &objectName, const QString
     button->setAccessibleName(caption);
     button->setCursor(Qt::PointingHandCursor);
     button->setFocusPolicy(Qt::StrongFocus);
-    button->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; background: transparent; }"));
+    // Flat, but the focus shows: Tab reaches these buttons too.
+    button->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid transparent; border-radius: 6px; padding: 0; "
+                                         "background: transparent; }"
+                                         "QPushButton:focus { border: 1px dotted rgb(20, 30, 80); }"));
     if (side == Right)
         m_rightButtons->insertWidget(0, button);
     else

@@ -320,6 +320,11 @@ void FrameSMS::InizializzaGrigliaSMS()
     m_model->reset();
 }
 
+QWidget *FrameSMS::firstField() const
+{
+    return m_grid;
+}
+
 void FrameSMS::CancellaRigaSMS(int row)
 {
     m_model->removeRecipient(row);
