@@ -13,6 +13,8 @@
 #include <QAccessible>
 #include <QDesktopServices>
 #include <QFile>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -528,6 +530,19 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(sendCaption(), QStringLiteral("Nessun messaggio da spedire"), 1500);
         QVERIFY(!sendBold());
         QVERIFY(w->state().isQueueEmpty);
+    }
+
+    void navigationCaptionsUseTahomaAndFitOnOneLine()
+    {
+        queueOneRow();
+        w->Timer1_Timer();
+        NavigationItem *send = item(QStringLiteral("INVIAMESSAGGI"));
+        QCOMPARE(send->text(), QStringLiteral("Messaggi pronti per l'invio"));
+        QVERIFY(send->font().bold());
+        // The stand-in (fonts-wine) is what the font resolves to, not a wider fallback.
+        QCOMPARE(QFontInfo(send->font()).family(), QStringLiteral("Tahoma"));
+        QCOMPARE(send->captionBounds().height(), QFontMetrics(send->font()).height());
+        QVERIFY(send->captionBounds().width() <= send->captionArea().width());
     }
 
     void closingWithQueuedMessagesAsksAndNoKeepsTheWindow()

@@ -4,6 +4,7 @@
 #include "common/Log.h"
 #include "common/MailTo.h"
 #include "common/ui/PopupMenu.h"
+#include "common/ui/StandInFonts.h"
 #include "platform/ui/cCommonDialog.h"
 
 #include <QApplication>
@@ -22,6 +23,7 @@
         app.setOrganizationName(QStringLiteral("Calvento"));        \
         app.setApplicationName(QStringLiteral("Revo"));             \
         app.setAttribute(Qt::AA_Use96Dpi, true);                    \
+        registerStandInFonts(); /* the fonts the windows are laid out for */ \
         /* no test may wait on a real file chooser or menu, */   \
         /* nor start a mail program */                             \
         cCommonDialog::setTestMode(true);                           \

@@ -1,5 +1,7 @@
 #include "app/ui/ApplicationSetup.h"
 
+#include "common/ui/StandInFonts.h"
+
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -13,6 +15,7 @@ void setUpApplication(QApplication &app)
     // the platform integration ("Errore — Calvento Revo").
     app.setApplicationDisplayName(QString());
     app.setQuitOnLastWindowClosed(true);
+    registerStandInFonts();
 
     // The program speaks Italian whatever the system language: Qt's own
     // dialogs and buttons too.
