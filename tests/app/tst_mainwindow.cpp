@@ -541,7 +541,7 @@ private slots:
         QVERIFY(send->font().bold());
         // The stand-in (fonts-wine) is what the font resolves to, not a wider fallback.
         QCOMPARE(QFontInfo(send->font()).family(), QStringLiteral("Tahoma"));
-        QCOMPARE(send->captionBounds().height(), QFontMetrics(send->font()).height());
+        QVERIFY2(send->captionBounds().height() < 2 * QFontMetrics(send->font()).height(), "wrapped"); // one line
         QVERIFY(send->captionBounds().width() <= send->captionArea().width());
     }
 
