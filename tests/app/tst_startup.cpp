@@ -444,16 +444,23 @@ private slots:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("message");
-        QTest::newRow("empty") << QString() << QStringLiteral("Inserire la Password");
-        QTest::newRow("wrong") << QStringLiteral("sbagliata") << QStringLiteral("Password Errata");
-        QTest::newRow("other case") << QStringLiteral("SEGRETO") << QStringLiteral("Password Errata");
-        QTest::newRow("right") << QStringLiteral("segreto") << QString();
+        QTest::addColumn<QString>("enterOn"); // the control with the focus when Enter is pressed
+        QTest::newRow("empty") << QString() << QStringLiteral("Inserire la Password") << "txtPassword";
+        QTest::newRow("wrong") << QStringLiteral("sbagliata") << QStringLiteral("Password Errata") << "txtPassword";
+        QTest::newRow("other case") << QStringLiteral("SEGRETO") << QStringLiteral("Password Errata") << "txtPassword";
+        QTest::newRow("right") << QStringLiteral("segreto") << QString() << "txtPassword";
+        // Enter checks the password wherever the focus is: on Annulla it does not leave.
+        QTest::newRow("right, focus on Annulla") << QStringLiteral("segreto") << QString() << "Button_Annulla";
+        QTest::newRow("wrong, focus on Annulla") << QStringLiteral("sbagliata") << QStringLiteral("Password Errata")
+                                                 << "Button_Annulla";
+        QTest::newRow("empty, focus on Ok") << QString() << QStringLiteral("Inserire la Password") << "cmdOK";
     }
 
     void passwordPrompt()
     {
         QFETCH(QString, typed);
         QFETCH(QString, message);
+        QFETCH(QString, enterOn);
         storePasswordDigest();
 
         Form1 w;
@@ -478,7 +485,10 @@ private slots:
         QTest::keyClick(box, Qt::Key_Escape);
         QVERIFY(topLevel(QStringLiteral("frmLoginHome")));
         box->setText(typed);
-        QTest::keyClick(box, Qt::Key_Return);
+        QWidget *target = prompt->findChild<QWidget *>(enterOn);
+        QVERIFY(target);
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key_Return);
         if (message.isEmpty()) {
             QVERIFY(MessageBox::shown().isEmpty());
             QVERIFY(w.isVisible());

@@ -4,6 +4,7 @@
 #include "addressbook/ui/ContactFormPage.h"
 #include "app/ui/Form1.h"
 #include "common/ui/MessageBox.h"
+#include "common/ui/PopupMenu.h"
 #include "compose/ui/FrameSMS.h"
 #include "compose/ui/SmsRecipientModel.h"
 #include "store/Database.h"
@@ -13,6 +14,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QProgressBar>
 #include <QDateTimeEdit>
@@ -210,6 +212,52 @@ private slots:
         const QImage shot = grid->viewport()->grab().toImage();
         const QColor drawn = shot.pixelColor(cell.right() - 3, cell.center().y());
         QVERIFY2(drawn.red() > 120 && drawn.green() < 40 && drawn.blue() < 40, qPrintable(drawn.name()));
+    }
+
+    void rowMenuNeedsASelectedRow_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("selected"); // -1: none
+        QTest::addColumn<QString>("choice");
+        QTest::addColumn<bool>("menuShown");
+        QTest::addColumn<int>("rowsAfter");
+        QTest::newRow("empty grid") << 0 << -1 << "CancellaRiga" << false << 0;
+        QTest::newRow("rows, none selected") << 2 << -1 << "CancellaRiga" << false << 2;
+        QTest::newRow("selected, Elimina") << 2 << 1 << "CancellaRiga" << true << 1;
+        QTest::newRow("selected, dismissed") << 2 << 0 << "" << true << 2;
+    }
+
+    void rowMenuNeedsASelectedRow()
+    {
+        QFETCH(int, rows);
+        QFETCH(int, selected);
+        QFETCH(QString, choice);
+        QFETCH(bool, menuShown);
+        QFETCH(int, rowsAfter);
+        FrameSMS sms(m_main.get());
+        sms.resize(550, 540);
+        sms.show();
+        sms.prepareAndShow();
+        for (int i = 0; i < rows; ++i)
+            typeNumber(sms, QStringLiteral("33912345%1").arg(10 + i));
+        QTableView *grid = sms.recipientGrid();
+        grid->clearSelection();
+        grid->setCurrentIndex(QModelIndex());
+        if (selected >= 0)
+            grid->selectRow(selected);
+        PopupMenu::clear();
+        PopupMenu::preChoose(choice);
+        const QPoint at = rows > 0 ? grid->visualRect(sms.recipientModel()->index(0, SmsRecipientModel::NumberColumn)).center()
+                                   : QPoint(10, 10);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, grid->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(grid->viewport(), &event);
+        QCOMPARE(PopupMenu::shown().size(), menuShown ? 1 : 0);
+        if (menuShown)
+            QCOMPARE(PopupMenu::shown().first().captions, QStringList{QStringLiteral("&Elimina")});
+        QCOMPARE(sms.recipientModel()->rowCount(), rowsAfter);
+        if (rowsAfter == 1)
+            QCOMPARE(sms.recipientModel()->recipient(0).number, QStringLiteral("+3933912345") + QStringLiteral("10"));
+        PopupMenu::clear();
     }
 
     void pickedRowsReplaceEmptyOnesAndComeIntoView()
