@@ -6,7 +6,9 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <unistd.h>
 
 namespace {
 const QString Key = QStringLiteral("chiave-di-prova");
@@ -173,6 +175,30 @@ private slots:
         // A mistake in a statement is ours: the engine's text alone.
         QCOMPARE(bad.error(), QStringLiteral("no such table: nowhere"));
         QVERIFY(opened.value()->checkWritable());
+    }
+
+    void readOnlyFileIsReportedBeforeTheFirstSave()
+    {
+        const QString path = newDatabase(QStringLiteral("readonly.mdb"));
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+        // The superuser writes whatever the permissions say; an immutable file stops it too.
+        const bool immutable = ::geteuid() == 0;
+        if (immutable && QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), path}) != 0)
+            QSKIP("no way to make a file read-only for the superuser here");
+        auto opened = Database::open(path, Key);
+        Status check = opened ? opened.value()->checkWritable() : Status::fail(opened.error());
+        Status write = opened ? opened.value()->run(QStringLiteral("INSERT INTO MessaggiDaInviare (tipomessaggio) VALUES ('SMS')"))
+                              : Status::fail(opened.error());
+        opened = Result<std::shared_ptr<Database>>::fail(QString());
+        if (immutable)
+            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), path});
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        const QString sentence = QStringLiteral("Il database %1 è in sola lettura: le modifiche non possono essere salvate.\r\n")
+                                     .arg(QDir::toNativeSeparators(path));
+        QVERIFY(!check);
+        QVERIFY2(check.error().startsWith(sentence), qPrintable(check.error()));
+        QVERIFY(!write);
+        QCOMPARE(write.error(), sentence + QStringLiteral("attempt to write a readonly database"));
     }
 
     void failuresAUserCanMendNameTheFile()
