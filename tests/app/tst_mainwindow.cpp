@@ -8,6 +8,7 @@
 #include "common/Log.h"
 #include "common/Settings.h"
 #include "common/ui/MessageBox.h"
+#include "common/ui/PictureButton.h"
 #include "store/Database.h"
 
 #include <QAccessible>
@@ -543,6 +544,30 @@ private slots:
         QCOMPARE(QFontInfo(send->font()).family(), QStringLiteral("Tahoma"));
         QVERIFY2(send->captionBounds().height() < 2 * QFontMetrics(send->font()).height(), "wrapped"); // one line
         QVERIFY(send->captionBounds().width() <= send->captionArea().width());
+    }
+
+    void noPictureButtonCaptionIsCut()
+    {
+        const QStringList pages{QStringLiteral("RUBRICA"), QStringLiteral("NUOVOCONTATTO"), QStringLiteral("SMS"),
+                                QStringLiteral("INVIATI"), QStringLiteral("USCITA"), QStringLiteral("HOMEPASSWORD"),
+                                QStringLiteral("CONFIGURAZIONE")};
+        QStringList cut;
+        int checked = 0;
+        for (const QString &key : pages) {
+            w->MostraFrame(key);
+            for (PictureButton *b : w->page(key)->findChildren<PictureButton *>()) {
+                if (!b->isVisibleTo(w))
+                    continue;
+                QString caption = b->text();
+                caption.remove(QLatin1Char('&'));
+                ++checked;
+                const int needed = b->fontMetrics().horizontalAdvance(caption) + b->picture()->width();
+                if (needed > b->width())
+                    cut << key + QLatin1Char('/') + b->objectName();
+            }
+        }
+        QVERIFY(checked > 3);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u',')));
     }
 
     void closingWithQueuedMessagesAsksAndNoKeepsTheWindow()
