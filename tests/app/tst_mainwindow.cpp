@@ -542,6 +542,9 @@ private slots:
         QVERIFY(send->font().bold());
         // The stand-in (fonts-wine) is what the font resolves to, not a wider fallback.
         QCOMPARE(QFontInfo(send->font()).family(), QStringLiteral("Tahoma"));
+        // The pages' Verdana: itself, or the metric twin that fonts-arkpandora aliases to it.
+        const QString verdana = QFontInfo(QFont(QStringLiteral("Verdana"))).family();
+        QVERIFY2(verdana == QLatin1String("Verdana") || verdana == QLatin1String("Veranda"), qPrintable(verdana));
         QVERIFY2(send->captionBounds().height() < 2 * QFontMetrics(send->font()).height(), "wrapped"); // one line
         QVERIFY(send->captionBounds().width() <= send->captionArea().width());
     }
