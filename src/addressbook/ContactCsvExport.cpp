@@ -32,6 +32,8 @@ Result<qint64> write(Database &db, const ContactSearchClause &where, Header head
                      const std::function<void(qint64 done, qint64 total)> &progress)
 {
     using R = Result<qint64>;
+    if (where.failed())
+        return R::fail(where.error);
     // One read transaction: the count and the rows see the same table.
     if (Status s = db.exec(QStringLiteral("BEGIN")); !s)
         return R::fail(s.error());

@@ -35,6 +35,8 @@ Result<QList<qint64>> allIds(Database &db)
 
 Result<QList<qint64>> idsMatching(Database &db, const ContactSearchClause &where)
 {
+    if (where.failed())
+        return Result<QList<qint64>>::fail(where.error);
     return readIds(db, QString::fromLatin1(SelectIds) + where.sql + QStringLiteral(" ORDER BY ID"), where.values);
 }
 

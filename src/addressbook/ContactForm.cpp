@@ -166,5 +166,7 @@ QString ContactForm::notesForEditor(const QString &stored)
 {
     QString s = stored;
     s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    return s + QLatin1Char('\n');
+    // Shown as stored: a line break added here would be saved with the note
+    // and make it grow by one at every save.
+    return s;
 }

@@ -54,7 +54,7 @@ Result<std::optional<ContactFields>> load(Database &db, qint64 id);
 
 // Notes keep CR LF in the database; the editor works with LF.
 QString notesForStorage(const QString &editorText);
-// What the note box shows for a stored note: the note and one line break.
+// What the note box shows for a stored note: the note as stored, with LF.
 QString notesForEditor(const QString &stored);
 
 QString missingContactText();

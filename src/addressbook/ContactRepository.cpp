@@ -31,6 +31,8 @@ Status readNames(Statement &st, ContactNameMap &names)
 Result<QList<ContactListEntry>> ContactRepository::listEntries(const ContactSearchClause &where) const
 {
     using R = Result<QList<ContactListEntry>>;
+    if (where.failed())
+        return R::fail(where.error);
     auto prepared = m_db.prepare(QString::fromLatin1(ListContacts) + where.sql + QStringLiteral(" ORDER BY ID"));
     if (!prepared)
         return R::fail(prepared.error());

@@ -8,7 +8,7 @@
 struct ContactSearchClause : WordSearch {
     // The columns every word is tested against (fixed; never from input).
     static const QStringList &columns();
-    // Words beyond this are dropped.
+    // A search of more words than this is refused.
     static int maxWords();
 
     // The search text split as typed (see WordSearch::splitWords).

@@ -5,6 +5,8 @@
 
 Result<QList<MessageRecord>> ArchiveRepository::list(const SentSearchClause &where) const
 {
+    if (where.failed())
+        return Result<QList<MessageRecord>>::fail(where.error);
     // The stored send time has no leading zeros, so its text does not sort by
     // time; the archiving order (ID) does.
     const QString sql = QStringLiteral("SELECT ") + MessageRecordReader::listedColumns(true)
@@ -54,6 +56,8 @@ QString exportCondition(const ArchiveRepository::ExportSelection &selection, QVa
 
 Result<qint64> ArchiveRepository::exportCount(const ExportSelection &selection) const
 {
+    if (selection.search.failed())
+        return Result<qint64>::fail(selection.search.error);
     QVariantList values;
     const QString sql = QStringLiteral("SELECT count(*) FROM MessaggiInviati") + exportCondition(selection, values);
     auto counted = m_db.scalar(sql, values);
@@ -64,6 +68,8 @@ Result<qint64> ArchiveRepository::exportCount(const ExportSelection &selection) 
 
 Result<Statement> ArchiveRepository::exportRows(const ExportSelection &selection) const
 {
+    if (selection.search.failed())
+        return Result<Statement>::fail(selection.search.error);
     QVariantList values;
     const QString sql = QStringLiteral("SELECT ") + selection.columns.join(QStringLiteral(", "))
         + QStringLiteral(" FROM MessaggiInviati") + exportCondition(selection, values)

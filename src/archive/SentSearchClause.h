@@ -10,7 +10,7 @@ struct SentSearchClause : WordSearch {
 
     // The searched columns of MessaggiInviati, in their fixed order.
     static const QStringList &columns();
-    // Words beyond this are dropped.
+    // A search of more words than this is refused.
     static int maxWords();
 
     // The search text as typed, split at every single blank (see

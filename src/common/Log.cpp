@@ -9,6 +9,7 @@
 
 namespace {
 QString g_folder;
+QString g_startupOverride;
 
 bool writableFolder(const QString &path)
 {
@@ -27,6 +28,17 @@ QString Log::chooseFolder(const QString &programFolder, const QString &dataFolde
     return QDir::cleanPath(QDir(dataFolder).filePath(QStringLiteral("log")));
 }
 
+QString Log::startupFolder(const QString &programFolder, const QString &dataFolder)
+{
+    const QString chosen = chooseFolder(programFolder, dataFolder);
+    return g_startupOverride.isEmpty() ? chosen : g_startupOverride;
+}
+
+void Log::setStartupOverride(const QString &folder)
+{
+    g_startupOverride = folder;
+}
+
 QString Log::folder()
 {
     return g_folder;
@@ -39,7 +51,9 @@ void Log::setFolder(const QString &folder)
 
 void Log::line(const QString &text)
 {
-    const QString stamped = QDateTime::currentDateTime().toString(Qt::ISODate) + QLatin1Char(' ') + text;
+    QString flat = text;
+    flat.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    const QString stamped = QDateTime::currentDateTime().toString(Qt::ISODate) + QLatin1Char(' ') + flat;
     if (!g_folder.isEmpty()) {
         QFile file(QDir(g_folder).filePath(QStringLiteral("revo.log")));
         if (file.open(QIODevice::Append | QIODevice::Text)) {

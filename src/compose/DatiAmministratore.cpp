@@ -64,6 +64,13 @@ LetterSender DatiAmministratore::fromServiceAnswer(const QString &answer)
     return {f[0], f[1], f[2], f[3], f[4], QStringLiteral("Italy")};
 }
 
+bool DatiAmministratore::isRefusal(const QString &answer)
+{
+    if (!answer.startsWith(QLatin1String("KO")))
+        return false;
+    return answer.size() == 2 || !answer.at(2).isLetterOrNumber();
+}
+
 Status DatiAmministratore::CheckDatiAmministratore(const std::function<Result<QString>()> &fetch)
 {
     auto empty = isEmpty();
@@ -74,7 +81,7 @@ Status DatiAmministratore::CheckDatiAmministratore(const std::function<Result<QS
     const auto answer = fetch();
     if (!answer)
         return Status::fail(answer.error());
-    if (answer.value().contains(QLatin1String("KO")))
+    if (isRefusal(answer.value()))
         return Status::ok();
     return insert(fromServiceAnswer(answer.value()));
 }

@@ -29,6 +29,10 @@ public:
     // The six columns made of a service answer: the first five fields as
     // they come (missing ones empty, extra ones ignored) and "Italy".
     static LetterSender fromServiceAnswer(const QString &answer);
+    // The service's refusal: "KO" alone or followed by its code ("KO - 279").
+    // A sender name that merely starts with those letters ("KOALA SRL") is
+    // an address.
+    static bool isRefusal(const QString &answer);
 
 private:
     Result<bool> isEmpty();

@@ -171,6 +171,8 @@ Status run(Database &db, const SentExportProfile &profile, const QString &search
            const Progress &progress)
 {
     const ArchiveRepository::ExportSelection rowsToWrite = selection(profile, searchText);
+    if (rowsToWrite.search.failed())
+        return Status::fail(rowsToWrite.search.error);
 
     Transaction read(db, Transaction::Read);
     if (!read.begun())

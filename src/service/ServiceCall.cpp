@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
@@ -139,6 +140,17 @@ QUrl serviceUrl(const QString &path)
     return url.isValid() ? url : QUrl();
 }
 
+bool serviceHostConfigured()
+{
+    return !serviceUrl(QStringLiteral("/")).isEmpty();
+}
+
+QString serviceHostMissingText()
+{
+    return QStringLiteral("Indirizzo del servizio non configurato: impostare service/host nel file ")
+        + QDir::toNativeSeparators(Settings::userFile()) + QLatin1Char('.');
+}
+
 QSslConfiguration serviceTlsConfiguration(const QList<QSslCertificate> &extraAuthorities)
 {
     QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
@@ -159,7 +171,7 @@ Result<QString> ServiceCall(const ServiceEndpoint &endpoint, const QString &meth
     const QUrl url = serviceUrl(endpoint.path);
     if (url.isEmpty()) {
         Log::line(QStringLiteral("Servizio %1: host del servizio non configurato").arg(method));
-        return failed(ServiceFailure::NoHost, failure, QStringLiteral("L'indirizzo del servizio non è configurato."));
+        return failed(ServiceFailure::NoHost, failure, serviceHostMissingText());
     }
     for (const SoapParameter &p : parameters) {
         if (!p.isValid())

@@ -32,6 +32,10 @@ Result<QString> ServiceCall(const ServiceEndpoint &endpoint, const QString &meth
 // setting is empty or not a plain host[:port].
 QUrl serviceUrl(const QString &path);
 
+// Whether service/host holds a usable host, and what to tell the user when not.
+bool serviceHostConfigured();
+QString serviceHostMissingText();
+
 // The TLS settings of every call: the peer and its host name verified against
 // the system's authorities plus `extraAuthorities`.
 QSslConfiguration serviceTlsConfiguration(const QList<QSslCertificate> &extraAuthorities);

@@ -1,5 +1,6 @@
 #include "store/Database.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <sqlite3.h>
@@ -74,9 +75,23 @@ void likeFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     sqlite3_result_int(ctx, likeMatch(pattern, text, escape, hasEscape) ? 1 : 0);
 }
 
-QString engineMessage(sqlite3 *db)
+// The file a handle works on, for messages; `fallback` when the engine has none.
+QString fileOf(sqlite3 *db, const QString &fallback = QString())
 {
-    return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
+    const char *name = db ? sqlite3_db_filename(db, "main") : nullptr;
+    return name && *name ? QString::fromUtf8(name) : fallback;
+}
+
+// The engine's text, after an Italian sentence naming the file for the
+// failures a user can do something about. Mistakes in a statement keep the
+// engine's text alone: they are ours, not the user's.
+QString engineMessage(sqlite3 *db, const QString &path = QString())
+{
+    if (!db)
+        return QStringLiteral("out of memory");
+    const QString engine = QString::fromUtf8(sqlite3_errmsg(db));
+    const QString sentence = Database::failureSentence(sqlite3_errcode(db), fileOf(db, path));
+    return sentence.isEmpty() ? engine : sentence + QStringLiteral("\r\n") + engine;
 }
 
 QHash<QString, std::shared_ptr<Database>> &sharedHandles()
@@ -303,7 +318,7 @@ Result<std::shared_ptr<Database>> Database::open(const QString &path, const QStr
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &raw, flags, nullptr);
     std::shared_ptr<Database> db(new Database(raw, path));
     if (rc != SQLITE_OK)
-        return R::fail(engineMessage(raw));
+        return R::fail(engineMessage(raw, path));
 
     const QByteArray keyBytes = key.toUtf8();
     if (sqlite3_key(raw, keyBytes.constData(), int(keyBytes.size())) != SQLITE_OK)
@@ -312,8 +327,13 @@ Result<std::shared_ptr<Database>> Database::open(const QString &path, const QStr
 
     // Reading the schema is the first use of the key: a wrong key or a file
     // that is no database fails here, before anything is written.
-    if (auto check = db->scalar(QStringLiteral("SELECT count(*) FROM sqlite_master")); !check)
+    auto check = db->scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    if (!check)
         return R::fail(check.error());
+    // An empty file opens as an empty database: no table of ours is there.
+    if (!create && check.value().toLongLong() == 0)
+        return R::fail(failureSentence(SQLITE_CORRUPT, path) + QStringLiteral("\r\n")
+                       + QStringLiteral("Il file non contiene tabelle."));
 
     // A rollback journal (the file may sit on a shared folder), truncated
     // rather than deleted after each commit: recreating it costs a directory
@@ -362,8 +382,11 @@ Status Database::exec(const QString &sql)
 {
     char *message = nullptr;
     if (sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &message) != SQLITE_OK) {
-        const QString error = message ? QString::fromUtf8(message) : engineMessage(m_db);
+        QString error = message ? QString::fromUtf8(message) : QString::fromUtf8(sqlite3_errmsg(m_db));
         sqlite3_free(message);
+        const QString sentence = failureSentence(sqlite3_errcode(m_db), fileOf(m_db, m_path));
+        if (!sentence.isEmpty())
+            error = sentence + QStringLiteral("\r\n") + error;
         return Status::fail(error);
     }
     return Status::ok();
@@ -430,7 +453,51 @@ bool Database::columnExists(const QString &table, const QString &column)
 
 QString Database::lastError() const
 {
-    return engineMessage(m_db);
+    return engineMessage(m_db, m_path);
+}
+
+QString Database::failureSentence(int code, const QString &file)
+{
+    const QString f = QDir::toNativeSeparators(file);
+    switch (code & 0xff) {
+    case SQLITE_NOTADB:
+        return QStringLiteral("Il file %1 non è un database del programma, oppure la password del database è errata.").arg(f);
+    case SQLITE_CORRUPT:
+        return QStringLiteral("Il database %1 è danneggiato.").arg(f);
+    case SQLITE_READONLY:
+        return QStringLiteral("Il database %1 è in sola lettura: le modifiche non possono essere salvate.").arg(f);
+    case SQLITE_FULL:
+        return QStringLiteral("Il disco che contiene il database %1 è pieno: le modifiche non possono essere salvate.").arg(f);
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return QStringLiteral("Il database %1 è in uso da un altro programma. Riprovare tra poco.").arg(f);
+    case SQLITE_CANTOPEN:
+        return QStringLiteral("Impossibile aprire il database %1.").arg(f);
+    case SQLITE_IOERR:
+        return QStringLiteral("Errore di lettura o scrittura del database %1.").arg(f);
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return QStringLiteral("Accesso negato al database %1.").arg(f);
+    default:
+        return QString();
+    }
+}
+
+Status Database::checkWritable()
+{
+    if (sqlite3_db_readonly(m_db, "main") == 1)
+        return Status::fail(failureSentence(SQLITE_READONLY, m_path) + QStringLiteral("\r\n")
+                            + QStringLiteral("attempt to write a readonly database"));
+    // Rewriting the header's version with its own value writes a page and
+    // its journal beside the file, which a read-only folder or a full disk
+    // refuses; the rollback leaves the file as it was.
+    auto version = scalar(QStringLiteral("PRAGMA user_version"));
+    if (!version)
+        return Status::fail(version.error());
+    Transaction probe(*this);
+    if (!probe.begun())
+        return probe.begun();
+    return exec(QStringLiteral("PRAGMA user_version = %1").arg(version.value().toLongLong()));
 }
 
 // ---- Transaction -----------------------------------------------------------

@@ -90,6 +90,15 @@ public:
     sqlite3 *handle() const { return m_db; }
     QString lastError() const;
 
+    // An Italian sentence naming `file` for an engine result code a user can
+    // act on (not a database or wrong password, damaged, read-only, disk
+    // full, busy, not openable); empty for the others. Failures of this
+    // class carry it before the engine's own text.
+    static QString failureSentence(int code, const QString &file);
+    // Whether a change could be saved now: the file, its folder (the journal)
+    // and the disk. Changes nothing.
+    Status checkWritable();
+
 private:
     Database(sqlite3 *db, QString path);
     sqlite3 *m_db = nullptr;

@@ -25,18 +25,28 @@ QStringList WordSearch::splitWords(const QString &text)
     return text.split(QLatin1Char(' '), Qt::KeepEmptyParts);
 }
 
+QString WordSearch::tooManyWordsText(int cap)
+{
+    return QStringLiteral("Troppe parole nella ricerca: al massimo %1.").arg(cap);
+}
+
 WordSearch WordSearch::build(const QStringList &columns, const QStringList &words, Joiner joiner)
 {
     WordSearch search;
     const int cap = maxWords(columns.size());
     QSet<QString> seen;
     for (const QString &w : words) {
-        if (search.words.size() >= cap)
-            break;
         if (seen.contains(w))
             continue;
         seen.insert(w);
         search.words << w;
+    }
+    if (search.words.size() > cap) {
+        WordSearch refused;
+        refused.error = tooManyWordsText(cap);
+        // Matches nothing, should a reader forget to look at the error.
+        refused.sql = QStringLiteral(" WHERE 0");
+        return refused;
     }
     if (search.words.isEmpty())
         return search;

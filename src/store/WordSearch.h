@@ -13,6 +13,11 @@ struct WordSearch {
     QString sql;         // empty, or " WHERE (...)" with one "?" per value
     QVariantList values; // the patterns, in the order of the marks
     QStringList words;   // the words actually searched
+    // Set when the text has more words than one statement can take: the
+    // search is not run (it matches nothing) and this is the text to show.
+    QString error;
+
+    bool failed() const { return !error.isEmpty(); }
 
     bool isEmpty() const { return sql.isEmpty(); }
     // The condition without " WHERE ", to AND it to another test ("" when empty).
@@ -29,7 +34,10 @@ struct WordSearch {
     // some searched column not NULL. An empty text gives no word.
     static QStringList splitWords(const QString &text);
 
-    // Repeated words are searched once (the same test again changes nothing);
-    // words beyond the cap are dropped. No word gives the empty search.
+    // Repeated words are searched once (the same test again changes nothing).
+    // More different words than the cap give a failed search: dropping them
+    // would widen the result without a word to the user. No word gives the
+    // empty search.
+    static QString tooManyWordsText(int cap);
     static WordSearch build(const QStringList &columns, const QStringList &words, Joiner joiner);
 };

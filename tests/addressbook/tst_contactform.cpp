@@ -142,14 +142,23 @@ private slots:
         QCOMPARE(m_db->scalar(QStringLiteral("SELECT count(*) FROM Rubrica")).value().toInt(), 0);
     }
 
-    void notesRoundTripAddsOneLineBreak()
+    void notesRoundTripKeepsTheNote_data()
     {
-        // The note box shows the stored note and a line break: saving it
-        // unchanged stores one more CR LF.
-        const QString stored = QStringLiteral("uno\r\ndue");
-        const QString inBox = ContactForm::notesForEditor(stored);
-        QCOMPARE(inBox, QStringLiteral("uno\ndue\n"));
-        QCOMPARE(ContactForm::notesForStorage(inBox), QStringLiteral("uno\r\ndue\r\n"));
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("two lines") << QStringLiteral("uno\r\ndue");
+        QTest::newRow("trailing line break") << QStringLiteral("uno\r\n");
+        QTest::newRow("one line") << QStringLiteral("uno");
+        QTest::newRow("empty") << QString();
+    }
+
+    void notesRoundTripKeepsTheNote()
+    {
+        // Opened and saved unchanged, a note is stored as it was, however often.
+        QFETCH(QString, stored);
+        QString note = stored;
+        for (int save = 0; save < 3; ++save)
+            note = ContactForm::notesForStorage(ContactForm::notesForEditor(note));
+        QCOMPARE(note, stored);
     }
 
     void loadOfAMissingContactGivesNoValue()

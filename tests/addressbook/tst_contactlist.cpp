@@ -1,6 +1,7 @@
 #include "TestMain.h"
 #include "TestRows.h"
 
+#include "addressbook/ContactDeletion.h"
 #include "addressbook/ContactListModel.h"
 #include "addressbook/ContactRepository.h"
 #include "addressbook/ContactSearchClause.h"
@@ -88,15 +89,26 @@ private slots:
         QCOMPARE(ContactSearchClause::splitWords(QStringLiteral(" a  b ")), (QStringList{"", "a", "", "b", ""}));
         QVERIFY(ContactSearchClause::fromText(QString()).isEmpty());
         QStringList distinct;
-        for (int i = 0; i < 300; ++i)
+        for (int i = 0; i < ContactSearchClause::maxWords(); ++i)
             distinct << QStringLiteral("w%1").arg(i);
-        const ContactSearchClause capped = ContactSearchClause::fromText(distinct.join(' '));
-        QVERIFY(capped.values.size() <= 999);
-        QCOMPARE(capped.words.size(), ContactSearchClause::maxWords());
-        auto entries = ContactRepository(*m_db).listEntries(capped);
+        const ContactSearchClause full = ContactSearchClause::fromText(distinct.join(' '));
+        QVERIFY(!full.failed());
+        QVERIFY(full.values.size() <= 999);
+        QCOMPARE(full.words.size(), ContactSearchClause::maxWords());
+        auto entries = ContactRepository(*m_db).listEntries(full);
         QVERIFY2(entries, qPrintable(entries.error()));
         // The kept words rebuild the same search.
-        QCOMPARE(ContactSearchClause::fromWords(capped.words).sql, capped.sql);
+        QCOMPARE(ContactSearchClause::fromWords(full.words).sql, full.sql);
+
+        // One word more is refused, not cut short to a wider search.
+        distinct << QStringLiteral("oltre");
+        const ContactSearchClause tooMany = ContactSearchClause::fromText(distinct.join(' '));
+        const QString text = QStringLiteral("Troppe parole nella ricerca: al massimo %1.").arg(ContactSearchClause::maxWords());
+        QCOMPARE(tooMany.error, text);
+        auto refused = ContactRepository(*m_db).listEntries(tooMany);
+        QVERIFY(!refused);
+        QCOMPARE(refused.error(), text);
+        QVERIFY(!ContactDeletion::idsMatching(*m_db, tooMany));
     }
 
     void channelsNeedAValueAndTheAddressAllFourParts()

@@ -6,6 +6,7 @@
 #include "addressbook/ui/ContactGridView.h"
 #include "addressbook/ui/FrameRUBRICA.h"
 #include "app/ui/Form1.h"
+#include "common/ui/Icons.h"
 #include "common/ui/MessageBox.h"
 #include "store/Database.h"
 #include "store/Schema.h"
@@ -16,8 +17,21 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cmath>
 
 namespace {
+double luminance(const QColor &c)
+{
+    auto channel = [](double v) { v /= 255.0; return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
+}
+
+double contrast(const QColor &a, const QColor &b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
 const QString Key = QStringLiteral("chiave-di-prova");
 
 QStringList surnames(ContactGridView *grid)
@@ -196,6 +210,60 @@ private slots:
         picked.sort();
         QCOMPARE(picked, (QStringList{"Bianchi +393330000003", "Rossi +393330000001"}));
         QVERIFY(MessageBox::shown().isEmpty());
+    }
+
+    void pickerWindowIsFixedReadableAndUncut()
+    {
+        Form1 form;
+        QVERIFY(form.startup());
+        AggiungiDestinatariDaRubrica picker(&form);
+        picker.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&picker));
+
+        // A fixed border, without minimise and maximise.
+        QCOMPARE(picker.minimumSize(), picker.maximumSize());
+        QVERIFY(!(picker.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+
+        // The box a column heading is dragged into, with its own hint, above the list.
+        auto *grid = picker.DestinatariDaRubrica_vbalGrid();
+        QVERIFY(grid->groupBox());
+        QVERIFY(grid->groupBox()->isVisible());
+        QVERIFY(grid->groupBox()->geometry().bottom() < grid->geometry().top());
+        const QList<QLabel *> hints = grid->groupBox()->findChildren<QLabel *>();
+        QVERIFY(!hints.isEmpty());
+        QCOMPARE(hints.first()->text(), QStringLiteral("Trascina il titolo di una colonna qui per ordinare i contatti"));
+
+        // The count reads at least 4.5:1 against what is behind it.
+        auto *count = picker.findChild<QLabel *>(QStringLiteral("RUBRICA_NumeroContatti"));
+        QVERIFY(count->autoFillBackground());
+        const double ratio = contrast(count->palette().color(QPalette::WindowText), count->palette().color(QPalette::Window));
+        QVERIFY2(ratio >= 4.5, qPrintable(QString::number(ratio)));
+        QCOMPARE(count->palette().color(QPalette::WindowText), QColor(Qt::white));
+
+        // "Annulla" 1500 twips wide, "Ok" 1050; neither caption cut.
+        const QList<std::pair<const char *, int>> buttons{{"Button_Annulla", 100}, {"Button_OK", 70}};
+        for (const auto &[name, width] : buttons) {
+            auto *button = picker.findChild<QPushButton *>(QLatin1String(name));
+            QVERIFY(button);
+            QCOMPARE(button->width(), width);
+            const QString caption = button->accessibleName();
+            QVERIFY(QFontMetrics(Icons::bandButtonFont(caption)).horizontalAdvance(caption)
+                    <= Icons::bandButtonCaptionRect(caption).width());
+            QVERIFY(Icons::bandButtonCaptionRect(caption).right() <= button->width());
+        }
+
+        // The flat band buttons show where the focus is.
+        picker.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&picker));
+        auto *ok = picker.findChild<QPushButton *>(QStringLiteral("Button_OK"));
+        auto *cancel = picker.findChild<QPushButton *>(QStringLiteral("Button_Annulla"));
+        ok->setFocus();
+        QTRY_VERIFY(ok->hasFocus());
+        const QImage focused = ok->grab().toImage();
+        cancel->setFocus();
+        QTRY_VERIFY(!ok->hasFocus());
+        const QImage unfocused = ok->grab().toImage();
+        QVERIFY(focused != unfocused);
     }
 
     void okWithoutASelectionKeepsThePickerOpen()

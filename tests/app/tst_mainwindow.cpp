@@ -8,11 +8,14 @@
 #include "common/Log.h"
 #include "common/Settings.h"
 #include "common/ui/MessageBox.h"
+#include "common/ui/PictureButton.h"
 #include "store/Database.h"
 
 #include <QAccessible>
 #include <QDesktopServices>
 #include <QFile>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -219,9 +222,13 @@ private slots:
         QCOMPARE(w->focusWidget(), item(QStringLiteral("POSTA")));
         QTest::keyClick(w->focusWidget(), Qt::Key_Return);
         QTRY_COMPARE(currentPageName(), QStringLiteral("FramePOSTA"));
+        // The opened page takes the focus where its work starts.
+        QCOMPARE(w->focusWidget(), w->page(QStringLiteral("POSTA"))->firstField());
+        item(QStringLiteral("POSTA"))->setFocus();
         QTest::keyClick(w->focusWidget(), Qt::Key_Down);
         QTest::keyClick(w->focusWidget(), Qt::Key_Space);
         QCOMPARE(currentPageName(), QStringLiteral("FrameSMS"));
+        QCOMPARE(w->focusWidget(), w->page(QStringLiteral("SMS"))->firstField());
     }
 
     void eachItemShowsItsPageOrRunsItsAction_data()
@@ -303,7 +310,9 @@ private slots:
             }
         });
         const QVariant siteBefore = Settings::value(QStringLiteral("site/address"));
+        const QVariant hostBefore = Settings::value(QStringLiteral("service/host"));
         Settings::setValue(QStringLiteral("site/address"), QStringLiteral("http://127.0.0.1:%1").arg(site.serverPort()));
+        Settings::setValue(QStringLiteral("service/host"), QStringLiteral("127.0.0.1:1"));
         int modalsClosed = 0;
         QStringList closed;
         QTimer closeModal;
@@ -319,9 +328,30 @@ private slots:
         for (NavigationItem *i : w->navigationBar()->items())
             QTest::mouseClick(i, Qt::LeftButton);
         Settings::setValue(QStringLiteral("site/address"), siteBefore);
+        Settings::setValue(QStringLiteral("service/host"), hostBefore);
         QVERIFY(w->isVisible());
         QVERIFY(modalsClosed >= 2); // the send item's and the credit item's login
         QVERIFY2(closed.contains(QStringLiteral("frmAcquistoRicariche")), qPrintable(closed.join(u',')));
+    }
+
+    void shownPageHasTheFocusWhereItsWorkStarts_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("new contact: Nome") << "NUOVOCONTATTO" << "NuovoContatto_Nome_tbx";
+        QTest::newRow("SMS: the recipient grid") << "SMS" << "InviaSMS_Destinatari_vbalGrid";
+    }
+
+    void shownPageHasTheFocusWhereItsWorkStarts()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, field);
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        w->MostraFrame(QStringLiteral("HOME"));
+        w->navigationItemClicked(item);
+        QTRY_VERIFY(QApplication::focusWidget());
+        QCOMPARE(QApplication::focusWidget()->objectName(), field);
     }
 
     void newContactItemEmptiesTheFormBoxes()
@@ -507,6 +537,46 @@ private slots:
         QVERIFY(w->state().isQueueEmpty);
     }
 
+    void navigationCaptionsUseTahomaAndFitOnOneLine()
+    {
+        queueOneRow();
+        w->Timer1_Timer();
+        NavigationItem *send = item(QStringLiteral("INVIAMESSAGGI"));
+        QCOMPARE(send->text(), QStringLiteral("Messaggi pronti per l'invio"));
+        QVERIFY(send->font().bold());
+        // The stand-in (fonts-wine) is what the font resolves to, not a wider fallback.
+        QCOMPARE(QFontInfo(send->font()).family(), QStringLiteral("Tahoma"));
+        // The pages' Verdana: itself, or the metric twin that fonts-arkpandora aliases to it.
+        const QString verdana = QFontInfo(QFont(QStringLiteral("Verdana"))).family();
+        QVERIFY2(verdana == QLatin1String("Verdana") || verdana == QLatin1String("Veranda"), qPrintable(verdana));
+        QVERIFY2(send->captionBounds().height() < 2 * QFontMetrics(send->font()).height(), "wrapped"); // one line
+        QVERIFY(send->captionBounds().width() <= send->captionArea().width());
+    }
+
+    void noPictureButtonCaptionIsCut()
+    {
+        const QStringList pages{QStringLiteral("RUBRICA"), QStringLiteral("NUOVOCONTATTO"), QStringLiteral("SMS"),
+                                QStringLiteral("INVIATI"), QStringLiteral("USCITA"), QStringLiteral("HOMEPASSWORD"),
+                                QStringLiteral("CONFIGURAZIONE")};
+        QStringList cut;
+        int checked = 0;
+        for (const QString &key : pages) {
+            w->MostraFrame(key);
+            for (PictureButton *b : w->page(key)->findChildren<PictureButton *>()) {
+                if (!b->isVisibleTo(w))
+                    continue;
+                QString caption = b->text();
+                caption.remove(QLatin1Char('&'));
+                ++checked;
+                const int needed = b->fontMetrics().horizontalAdvance(caption) + b->picture()->width();
+                if (needed > b->width())
+                    cut << key + QLatin1Char('/') + b->objectName();
+            }
+        }
+        QVERIFY(checked > 3);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u',')));
+    }
+
     void closingWithQueuedMessagesAsksAndNoKeepsTheWindow()
     {
         queueOneRow();
@@ -524,6 +594,28 @@ private slots:
         MessageBox::preAnswer(QMessageBox::Yes);
         QVERIFY(w->close());
         QVERIFY(!w->isVisible());
+        QCOMPARE(MessageBox::shown().size(), 2);
+    }
+
+    void sessionEndAsksAsTheCloseBoxDoes()
+    {
+        queueOneRow();
+        w->Timer1_Timer();
+        // Shutdown or logout with queued rows: No keeps the program.
+        MessageBox::preAnswer(QMessageBox::No);
+        QVERIFY(!w->sessionMayEnd(true));
+        QCOMPARE(MessageBox::shown().size(), 1);
+        QCOMPARE(MessageBox::shown().first().title, QStringLiteral("Avviso"));
+        QCOMPARE(MessageBox::shown().first().icon, MessageBox::Warning);
+        QVERIFY(w->isVisible());
+        // Without leave to ask, the session ends quietly.
+        QVERIFY(w->sessionMayEnd(false));
+        QCOMPARE(MessageBox::shown().size(), 1);
+        // Yes: the session may end, and the close that follows asks no more.
+        MessageBox::preAnswer(QMessageBox::Yes);
+        QVERIFY(w->sessionMayEnd(true));
+        QCOMPARE(MessageBox::shown().size(), 2);
+        QVERIFY(w->close());
         QCOMPARE(MessageBox::shown().size(), 2);
     }
 

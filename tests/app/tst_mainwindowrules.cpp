@@ -4,6 +4,11 @@
 #include "app/CloseDecision.h"
 #include "app/NavigationClick.h"
 #include "app/QueueIndicator.h"
+#include "common/WindowPlacement.h"
+#include "common/ui/MessageBox.h"
+#include "service/ui/frmLogin.h"
+
+#include <QLineEdit>
 
 class MainWindowRulesTest : public QObject {
     Q_OBJECT
@@ -141,11 +146,53 @@ private slots:
         QCOMPARE(c.runItemAction, extra == QLatin1String("action"));
     }
 
-    void twoEnterPressesInTheLoginDialogSwallowNoClick()
+    void windowsStandCentredWithTheirFrameOnTheScreen_data()
     {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QRect>("available");
+        QTest::addColumn<QPoint>("topLeft");
+        QTest::newRow("fits: centred") << QSize(400, 300) << QRect(0, 0, 800, 600) << QPoint(200, 150);
+        QTest::newRow("fits beside a panel") << QSize(400, 300) << QRect(0, 40, 800, 560) << QPoint(200, 170);
+        QTest::newRow("too tall: from the top") << QSize(600, 900) << QRect(0, 30, 800, 570) << QPoint(100, 30);
+        QTest::newRow("too wide: from the left") << QSize(1000, 300) << QRect(50, 0, 750, 600) << QPoint(50, 150);
+        QTest::newRow("both, second screen") << QSize(2000, 1500) << QRect(1920, 0, 1280, 1024) << QPoint(1920, 0);
+    }
+
+    void windowsStandCentredWithTheirFrameOnTheScreen()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QRect, available);
+        QFETCH(QPoint, topLeft);
+        QCOMPARE(centredTopLeft(size, available), topLeft);
+    }
+
+    void enterInTheLoginDialogSwallowsTheNextConfigurationClick_data()
+    {
+        QTest::addColumn<int>("enterPresses");
+        QTest::addColumn<QString>("page");
+        QTest::newRow("none") << 0 << "CONFIGURAZIONE";
+        QTest::newRow("once: the next click is swallowed") << 1 << "";
+        QTest::newRow("twice: nothing swallowed") << 2 << "CONFIGURAZIONE";
+        QTest::newRow("three times") << 3 << "";
+    }
+
+    void enterInTheLoginDialogSwallowsTheNextConfigurationClick()
+    {
+        QFETCH(int, enterPresses);
+        QFETCH(QString, page);
+        MessageBox::setTestMode(true);
+        MessageBox::clear();
         AppState state;
-        state.ConfigOk = !state.ConfigOk; // Enter once
-        state.ConfigOk = !state.ConfigOk; // and again
+        frmLogin dialog(state);
+        dialog.show();
+        // Empty boxes: every Enter is answered by the missing-credentials box.
+        const auto boxes = dialog.findChildren<QLineEdit *>();
+        QVERIFY(!boxes.isEmpty());
+        for (int i = 0; i < enterPresses; ++i)
+            QTest::keyClick(boxes.at(i % boxes.size()), Qt::Key_Return);
+        QCOMPARE(MessageBox::shown().size(), enterPresses);
+        QCOMPARE(NavigationClick::forItem(QStringLiteral("CONFIGURAZIONE"), state).pageKey, page);
+        // The swallowed click is spent: the next one opens the page.
         QCOMPARE(NavigationClick::forItem(QStringLiteral("CONFIGURAZIONE"), state).pageKey,
                  QStringLiteral("CONFIGURAZIONE"));
     }

@@ -5,6 +5,7 @@
 #include "app/ui/Form1.h"
 #include "app/ui/frmLoginHome.h"
 #include "app/ui/frmSplash.h"
+#include "common/Log.h"
 #include "common/Registry.h"
 #include "common/Settings.h"
 #include "common/Sha256.h"
@@ -155,6 +156,13 @@ private slots:
         QVERIFY(QFileInfo(dataFolder() + QStringLiteral("/temp")).isDir());
         QVERIFY(QFileInfo(QCoreApplication::applicationDirPath() + QStringLiteral("/log")).isDir());
         QVERIFY(MessageBox::shown().isEmpty());
+        // The first count of a fresh start finds the queue empty and logs
+        // nothing; a test's log stays in its own home, apart from the program's.
+        QVERIFY(Log::folder().startsWith(TestHome::instance()->path()));
+        w.Timer1_Timer();
+        QVERIFY(w.state().isQueueEmpty);
+        QFile log(QDir(Log::folder()).filePath(QStringLiteral("revo.log")));
+        QVERIFY(!log.exists() || (log.open(QIODevice::ReadOnly) && !log.readAll().contains("Conteggio")));
 
         QFile raw(workingDb());
         QVERIFY(raw.open(QIODevice::ReadOnly));
@@ -197,6 +205,8 @@ private slots:
         QTest::newRow("existing file after a missing one")
             << QStringLiteral("Location = \"/nowhere/database.mdb\"\r\nLocation = \"%SHARED%\"") << false
             << QStringLiteral("/nowhere/database.mdb");
+        // No location line: nothing failed, the file stays as it is.
+        QTest::newRow("no location line") << QStringLiteral("Percorso = \"/altrove.mdb\"") << false << QString();
     }
 
     void locationFile()
@@ -224,6 +234,11 @@ private slots:
             QCOMPARE(w.state().databasePath, shared);
             QVERIFY(w.state().location.shared);
             QCOMPARE(w.state().location.path, shared);
+            QVERIFY(QFile::exists(cfgFile()));
+        } else if (messagePath.isNull()) {
+            QVERIFY(MessageBox::shown().isEmpty());
+            QCOMPARE(w.state().databasePath, workingDb());
+            QVERIFY(!w.state().location.shared);
             QVERIFY(QFile::exists(cfgFile()));
         } else {
             QCOMPARE(MessageBox::shown().size(), 1);
@@ -471,16 +486,23 @@ private slots:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("message");
-        QTest::newRow("empty") << QString() << QStringLiteral("Inserire la Password");
-        QTest::newRow("wrong") << QStringLiteral("sbagliata") << QStringLiteral("Password Errata");
-        QTest::newRow("other case") << QStringLiteral("SEGRETO") << QStringLiteral("Password Errata");
-        QTest::newRow("right") << QStringLiteral("segreto") << QString();
+        QTest::addColumn<QString>("enterOn"); // the control with the focus when Enter is pressed
+        QTest::newRow("empty") << QString() << QStringLiteral("Inserire la Password") << "txtPassword";
+        QTest::newRow("wrong") << QStringLiteral("sbagliata") << QStringLiteral("Password Errata") << "txtPassword";
+        QTest::newRow("other case") << QStringLiteral("SEGRETO") << QStringLiteral("Password Errata") << "txtPassword";
+        QTest::newRow("right") << QStringLiteral("segreto") << QString() << "txtPassword";
+        // Enter checks the password wherever the focus is: on Annulla it does not leave.
+        QTest::newRow("right, focus on Annulla") << QStringLiteral("segreto") << QString() << "Button_Annulla";
+        QTest::newRow("wrong, focus on Annulla") << QStringLiteral("sbagliata") << QStringLiteral("Password Errata")
+                                                 << "Button_Annulla";
+        QTest::newRow("empty, focus on Ok") << QString() << QStringLiteral("Inserire la Password") << "cmdOK";
     }
 
     void passwordPrompt()
     {
         QFETCH(QString, typed);
         QFETCH(QString, message);
+        QFETCH(QString, enterOn);
         storePasswordDigest();
 
         Form1 w;
@@ -505,7 +527,10 @@ private slots:
         QTest::keyClick(box, Qt::Key_Escape);
         QVERIFY(topLevel(QStringLiteral("frmLoginHome")));
         box->setText(typed);
-        QTest::keyClick(box, Qt::Key_Return);
+        QWidget *target = prompt->findChild<QWidget *>(enterOn);
+        QVERIFY(target);
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key_Return);
         if (message.isEmpty()) {
             QVERIFY(MessageBox::shown().isEmpty());
             QVERIFY(w.isVisible());
@@ -564,19 +589,26 @@ private slots:
     void unopenableDatabaseEndsTheStartUp_data()
     {
         QTest::addColumn<QByteArray>("contents");
-        QTest::newRow("wrong password") << QByteArray();
-        QTest::newRow("not a database") << QByteArray(8192, 'z');
+        QTest::addColumn<QString>("sentence");
+        QTest::addColumn<QString>("engine");
+        const QString notOurs = QStringLiteral("Il file %1 non è un database del programma, oppure la password del database è errata.\r\n");
+        QTest::newRow("wrong password") << QByteArray() << notOurs << "file is encrypted or is not a database";
+        QTest::newRow("not a database") << QByteArray(8192, 'z') << notOurs << "file is encrypted or is not a database";
+        QTest::newRow("zero bytes") << QByteArray("") << QStringLiteral("Il database %1 è danneggiato.\r\n")
+                                    << "Il file non contiene tabelle.";
     }
 
     void unopenableDatabaseEndsTheStartUp()
     {
         QFETCH(QByteArray, contents);
+        QFETCH(QString, sentence);
+        QFETCH(QString, engine);
         {
             Form1 w;
             QVERIFY(w.startup());
         }
         Database::closeShared();
-        if (contents.isEmpty())
+        if (contents.isNull())
             Settings::setValue(QStringLiteral("database/password"), QStringLiteral("00000000000000000000"));
         else
             writeFile(workingDb(), contents);
@@ -589,9 +621,33 @@ private slots:
         QVERIFY(!w.splash());
         QCOMPARE(MessageBox::shown().size(), 1);
         QCOMPARE(MessageBox::shown().first().title, QStringLiteral("Calvento Revo"));
-        QVERIFY2(MessageBox::shown().first().text.contains(QLatin1String("not a database")),
-                 qPrintable(MessageBox::shown().first().text));
+        // An Italian sentence naming the file, then the engine's own text.
+        QCOMPARE(MessageBox::shown().first().text, sentence.arg(QDir::toNativeSeparators(workingDb())) + engine);
         QCOMPARE(fileHash(workingDb()), before);
+    }
+
+    void databaseThatCannotBeWrittenIsReportedAtStartUp()
+    {
+        {
+            Form1 w;
+            QVERIFY(w.startup());
+        }
+        Database::closeShared();
+        // Another program holds the file for writing.
+        auto other = Database::open(workingDb(), Settings::databasePassword());
+        QVERIFY(other);
+        QVERIFY(other.value()->exec(QStringLiteral("BEGIN IMMEDIATE"))); // readers may go on
+        Form1 w;
+        const bool started = w.startup();
+        QVERIFY(other.value()->exec(QStringLiteral("ROLLBACK")));
+        QVERIFY(!MessageBox::shown().isEmpty());
+        QCOMPARE(MessageBox::shown().first().title, QStringLiteral("Avviso"));
+        QCOMPARE(MessageBox::shown().first().icon, MessageBox::Warning);
+        QVERIFY2(MessageBox::shown().first().text.startsWith(
+                     QStringLiteral("Il database %1 è in uso da un altro programma. Riprovare tra poco.\r\n")
+                         .arg(QDir::toNativeSeparators(workingDb()))),
+                 qPrintable(MessageBox::shown().first().text));
+        QVERIFY(started); // what is stored can still be read
     }
 };
 

@@ -402,15 +402,21 @@ private slots:
         const SentSearchClause repeated = SentSearchClause::fromText(many.join(' '));
         QCOMPARE(repeated.words, QStringList{"a"});
         QStringList distinct;
-        for (int i = 0; i < 200; ++i)
+        for (int i = 0; i < SentSearchClause::maxWords(); ++i)
             distinct << QStringLiteral("w%1").arg(i);
-        const SentSearchClause capped = SentSearchClause::fromText(distinct.join(' '));
-        QVERIFY(capped.values.size() <= 999);
-        QCOMPARE(capped.words.size(), SentSearchClause::maxWords());
-        QCOMPARE(capped.values.size(), capped.words.size() * SentSearchClause::columns().size());
-        auto records = ArchiveRepository(*db).list(capped);
+        const SentSearchClause full = SentSearchClause::fromText(distinct.join(' '));
+        QVERIFY(full.values.size() <= 999);
+        QCOMPARE(full.words.size(), SentSearchClause::maxWords());
+        QCOMPARE(full.values.size(), full.words.size() * SentSearchClause::columns().size());
+        auto records = ArchiveRepository(*db).list(full);
         QVERIFY2(records, qPrintable(records.error()));
         QCOMPARE(records.value().size(), 0);
+
+        // One word more is refused with a text to show.
+        distinct << QStringLiteral("alfa");
+        auto refused = ArchiveRepository(*db).list(SentSearchClause::fromText(distinct.join(' ')));
+        QVERIFY(!refused);
+        QCOMPARE(refused.error(), QStringLiteral("Troppe parole nella ricerca: al massimo %1.").arg(SentSearchClause::maxWords()));
     }
 
     void modelsPassTheItemModelChecks()

@@ -7,6 +7,7 @@
 #include "app/ui/Form1.h"
 #include "archive/GridRoles.h"
 #include "archive/MessageListModel.h"
+#include "archive/SentSearchClause.h"
 #include "archive/ui/FrameINVIATI.h"
 #include "archive/ui/FrameUSCITA.h"
 #include "archive/ui/MessageGridView.h"
@@ -229,6 +230,39 @@ private slots:
         QCOMPARE(MessageBox::shown().at(0).title, QStringLiteral("Errore"));
         QVERIFY2(MessageBox::shown().at(0).text.contains(QLatin1String("MessaggiInviati")), qPrintable(MessageBox::shown().at(0).text));
         QCOMPARE(page.model()->rowCount(), before);
+    }
+
+    void searchOfTooManyWordsIsRefusedAndKeepsTheList()
+    {
+        const auto words = [](int n) {
+            QStringList w;
+            for (int i = 0; i < n; ++i)
+                w << QStringLiteral("w%1").arg(i);
+            return w.join(' ');
+        };
+        FrameINVIATI sentPage(m_form);
+        sentPage.prepareAndShow();
+        const int sentRows = sentPage.model()->rowCount();
+        QVERIFY(sentRows > 0);
+        QVERIFY(!sentPage.SearchSentMessages(words(SentSearchClause::maxWords() + 1)));
+        QCOMPARE(sentPage.model()->rowCount(), sentRows);
+
+        FrameRUBRICA bookPage(m_form);
+        bookPage.resize(800, 600);
+        bookPage.prepareAndShow();
+        QVERIFY(bookPage.CaricaRubrica());
+        auto *box = child<QLineEdit>(&bookPage, "FRAMERUBRICA_Cerca_tbx");
+        box->setText(words(ContactSearchClause::maxWords() + 1));
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(bookPage.RubricaContactCount(), 2);
+        QVERIFY(!m_form->state().isRubricaSearch);
+
+        QCOMPARE(MessageBox::shown().size(), 2);
+        const int caps[] = {SentSearchClause::maxWords(), ContactSearchClause::maxWords()};
+        for (int i = 0; i < 2; ++i) {
+            QCOMPARE(MessageBox::shown().at(i).title, QStringLiteral("Errore"));
+            QCOMPARE(MessageBox::shown().at(i).text, QStringLiteral("Troppe parole nella ricerca: al massimo %1.").arg(caps[i]));
+        }
     }
 
     void addressBookPageListsSearchesAndSorts()

@@ -4,6 +4,7 @@
 #include "addressbook/ui/ContactFormPage.h"
 #include "app/ui/Form1.h"
 #include "common/ui/MessageBox.h"
+#include "common/ui/PopupMenu.h"
 #include "compose/ui/FrameSMS.h"
 #include "compose/ui/NumberRecipientModel.h"
 #include "store/Database.h"
@@ -13,6 +14,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QProgressBar>
 #include <QDateTimeEdit>
@@ -200,6 +202,101 @@ private slots:
         const QModelIndex bad = sms.recipientModel()->index(0, NumberRecipientModel::NumberColumn);
         QCOMPARE(bad.data(Qt::BackgroundRole).value<QColor>(), QColor(255, 0, 0));
         QCOMPARE(queueCount(), 0);
+
+        // Selected, the rejected row stays red (darker), not the selection's blue.
+        QTableView *grid = sms.recipientGrid();
+        grid->setFocus();
+        grid->selectRow(0);
+        QVERIFY(grid->selectionModel()->isRowSelected(0, QModelIndex()));
+        const QRect cell = grid->visualRect(bad);
+        const QImage shot = grid->viewport()->grab().toImage();
+        const QColor drawn = shot.pixelColor(cell.right() - 3, cell.center().y());
+        QVERIFY2(drawn.red() > 120 && drawn.green() < 40 && drawn.blue() < 40, qPrintable(drawn.name()));
+    }
+
+    void rowMenuNeedsASelectedRow_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("selected"); // -1: none
+        QTest::addColumn<QString>("choice");
+        QTest::addColumn<bool>("menuShown");
+        QTest::addColumn<int>("rowsAfter");
+        QTest::newRow("empty grid") << 0 << -1 << "CancellaRiga" << false << 0;
+        QTest::newRow("rows, none selected") << 2 << -1 << "CancellaRiga" << false << 2;
+        QTest::newRow("selected, Elimina") << 2 << 1 << "CancellaRiga" << true << 1;
+        QTest::newRow("selected, dismissed") << 2 << 0 << "" << true << 2;
+    }
+
+    void rowMenuNeedsASelectedRow()
+    {
+        QFETCH(int, rows);
+        QFETCH(int, selected);
+        QFETCH(QString, choice);
+        QFETCH(bool, menuShown);
+        QFETCH(int, rowsAfter);
+        FrameSMS sms(m_main.get());
+        sms.resize(550, 540);
+        sms.show();
+        sms.prepareAndShow();
+        for (int i = 0; i < rows; ++i)
+            typeNumber(sms, QStringLiteral("33912345%1").arg(10 + i));
+        QTableView *grid = sms.recipientGrid();
+        grid->clearSelection();
+        grid->setCurrentIndex(QModelIndex());
+        if (selected >= 0)
+            grid->selectRow(selected);
+        PopupMenu::clear();
+        PopupMenu::preChoose(choice);
+        const QPoint at = rows > 0 ? grid->visualRect(sms.recipientModel()->index(0, NumberRecipientModel::NumberColumn)).center()
+                                   : QPoint(10, 10);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, grid->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(grid->viewport(), &event);
+        QCOMPARE(PopupMenu::shown().size(), menuShown ? 1 : 0);
+        if (menuShown)
+            QCOMPARE(PopupMenu::shown().first().captions, QStringList{QStringLiteral("&Elimina")});
+        QCOMPARE(sms.recipientModel()->rowCount(), rowsAfter);
+        if (rowsAfter == 1)
+            QCOMPARE(sms.recipientModel()->recipient(0).number, QStringLiteral("+3933912345") + QStringLiteral("10"));
+        PopupMenu::clear();
+    }
+
+    void pickedRowsReplaceEmptyOnesAndComeIntoView()
+    {
+        QList<qint64> ids;
+        for (int i = 0; i < 12; ++i)
+            ids << createContactThroughForm(QStringLiteral("N%1").arg(i), QStringLiteral("C%1").arg(i),
+                                            QStringLiteral("+39333000%1").arg(1000 + i));
+        FrameSMS sms(m_main.get());
+        sms.resize(550, 540);
+        sms.show();
+        sms.prepareAndShow();
+        // A typed row without a number and one with.
+        child<QPushButton>(&sms, "Add_user_SMS")->click();
+        QTest::keyClick(child<QLineEdit>(&sms, "Invia_SMS_tbx"), Qt::Key_Escape);
+        typeNumber(sms, QStringLiteral("3391234567"));
+        NumberRecipientModel *model = sms.recipientModel();
+        QCOMPARE(model->rowCount(), 2);
+
+        QList<qint64> pick = ids;
+        AggiungiDestinatariDaRubrica::setShownHook([&](AggiungiDestinatariDaRubrica *picker) {
+            picker->selectContacts(pick);
+            child<QPushButton>(picker, "Button_OK")->click();
+        });
+        child<QPushButton>(&sms, "SMS_rubrica_btn")->click();
+        // The row without a number is gone; the typed number stays first.
+        QCOMPARE(model->rowCount(), 13);
+        QCOMPARE(model->recipient(0).number, QStringLiteral("+393391234567"));
+        QTableView *grid = sms.recipientGrid();
+        const QModelIndex last = model->index(model->rowCount() - 1, NumberRecipientModel::NumberColumn);
+        QVERIFY(grid->viewport()->rect().contains(grid->visualRect(last)));
+
+        // A contact picked again gets a second row.
+        pick = {ids.first()};
+        child<QPushButton>(&sms, "SMS_rubrica_btn")->click();
+        QCOMPARE(model->rowCount(), 14);
+        QCOMPARE(model->recipient(13).id, QString::number(ids.first()));
+        QCOMPARE(model->recipient(13).number, QStringLiteral("+393330001000"));
+        QVERIFY(grid->viewport()->rect().contains(grid->visualRect(model->index(13, NumberRecipientModel::NumberColumn))));
     }
 
     void editorRulesForEmptyRowsAndCancel()
@@ -211,11 +308,19 @@ private slots:
         NumberRecipientModel *model = sms.recipientModel();
         QLineEdit *editor = child<QLineEdit>(&sms, "Invia_SMS_tbx");
 
-        // Pasting cannot bring letters or blanks into the editor.
+        // Every way of pasting passes the key filter: digits, "+" and ";" in,
+        // letters and blanks out.
         child<QPushButton>(&sms, "Add_user_SMS")->click();
-        QGuiApplication::clipboard()->setText(QStringLiteral("abc 123"));
+        QGuiApplication::clipboard()->setText(QStringLiteral("abc 12"));
         QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(editor->text(), QStringLiteral("+3912"));
         QTest::keyClick(editor, Qt::Key_Insert, Qt::ShiftModifier);
+        QCOMPARE(editor->text(), QStringLiteral("+391212"));
+        editor->paste(); // the context menu's item
+        QCOMPARE(editor->text(), QStringLiteral("+39121212"));
+        editor->insert(QStringLiteral("x;5 ")); // how the middle button pastes
+        QCOMPARE(editor->text(), QStringLiteral("+39121212;5"));
+        editor->setText(QStringLiteral("+39"));
         QCOMPARE(editor->text(), QStringLiteral("+39"));
         QTest::keyClick(editor, Qt::Key_Backspace);
         QCOMPARE(editor->text(), QStringLiteral("+3"));
@@ -450,7 +555,7 @@ private slots:
         QCOMPARE(child<QLabel>(&form, "NuovoContatto_Titolo")->text(), QStringLiteral("Modifica di un Contatto"));
         QCOMPARE(child<QLabel>(&form, "IDContattoXModifica")->text(), QString::number(id));
         QCOMPARE(child<QLineEdit>(&form, "NuovoContatto_Indirizzo_tbx")->text(), longStreet);
-        QCOMPARE(child<QPlainTextEdit>(&form, "NuovoContatto_Note_tbx")->toPlainText(), QStringLiteral("nota\nseconda\n"));
+        QCOMPARE(child<QPlainTextEdit>(&form, "NuovoContatto_Note_tbx")->toPlainText(), QStringLiteral("nota\nseconda"));
         child<QLineEdit>(&form, "NuovoContatto_Cognome_tbx")->setText(QStringLiteral("D'Amico"));
         MessageBox::clear();
         child<QPushButton>(&form, "NuovoContatto_Inserisci_btn")->click();
@@ -459,7 +564,7 @@ private slots:
         QCOMPARE(db().scalar(QStringLiteral("SELECT cognome FROM Rubrica WHERE ID = ?"), {id}).value().toString(), QStringLiteral("D'Amico"));
         QCOMPARE(db().scalar(QStringLiteral("SELECT indirizzo FROM Rubrica WHERE ID = ?"), {id}).value().toString(), longStreet);
         QCOMPARE(db().scalar(QStringLiteral("SELECT altreinformazioni FROM Rubrica WHERE ID = ?"), {id}).value().toString(),
-                 QStringLiteral("nota\r\nseconda\r\n"));
+                 QStringLiteral("nota\r\nseconda")); // as it was: saving adds no line break
         // Typing still stops at the limit.
         QLineEdit *cap = child<QLineEdit>(&form, "NuovoContatto_Cap_tbx");
         QTest::keyClicks(cap, QStringLiteral("1234567"));

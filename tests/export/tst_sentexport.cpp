@@ -3,6 +3,7 @@
 #include "TestRows.h"
 
 #include "addressbook/ContactRepository.h"
+#include "archive/SentSearchClause.h"
 #include "export/SentExport.h"
 #include "export/SentExportProfile.h"
 #include "store/Database.h"
@@ -248,6 +249,19 @@ private slots:
                                                + QStringLiteral(".\r\n")),
                  qPrintable(unwritable.error()));
         QCOMPARE(readFile(path), QByteArray("vecchio\r\n"));
+
+        // Too many search words: refused with its own text, not exported wider.
+        for (const QString &key : {QStringLiteral("all"), QStringLiteral("sms")}) {
+            const SentExportProfile p = profile(key, true);
+            const int cap = p.sentSearch ? SentSearchClause::maxWords() : WordSearch::maxWords(p.searchColumns.size());
+            QStringList words;
+            for (int i = 0; i <= cap; ++i)
+                words << QStringLiteral("w%1").arg(i);
+            const Status tooMany = SentExport::run(*m_db, p, words.join(' '), path);
+            QVERIFY(!tooMany);
+            QCOMPARE(tooMany.error(), QStringLiteral("Troppe parole nella ricerca: al massimo %1.").arg(cap));
+            QCOMPARE(readFile(path), QByteArray("vecchio\r\n"));
+        }
     }
 
     void firstTagText_data()

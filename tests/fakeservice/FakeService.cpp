@@ -116,6 +116,10 @@ bool parseRequest(const QByteArray &body, RecordedRequest &out)
     out.method = xml.name().toString();
     out.ns = xml.namespaceUri().toString();
     while (xml.readNextStartElement()) {
+        // A parameter outside the method's namespace is not one the service
+        // knows, however it is named.
+        if (xml.namespaceUri() != out.ns)
+            return false;
         const QString name = xml.name().toString();
         const QString text = xml.readElementText(QXmlStreamReader::IncludeChildElements);
         out.parameters.append({name, text});

@@ -2,11 +2,13 @@
 
 #include "ServiceFixture.h"
 #include "app/AppState.h"
+#include "common/Settings.h"
 #include "common/ui/MessageBox.h"
 #include "service/LoginOutcome.h"
 #include "service/ui/LoginGate.h"
 #include "service/ui/frmLogin.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -259,11 +261,13 @@ private slots:
         AppState state;
         QString okTip, cancelTip, userLabel, passwordLabel;
         bool okRightOfCancel = false, handCursors = false, masked = false, titleIcon = false;
+        int cancelWidth = 0;
         const GateRun run = runGate(state, [&](frmLogin *d) {
             auto *ok = d->findChild<QPushButton *>(QStringLiteral("cmdOK"));
             auto *cancel = d->findChild<QPushButton *>(QStringLiteral("Button_Annulla"));
             okTip = ok->toolTip();
             cancelTip = cancel->toolTip();
+            cancelWidth = cancel->width();
             okRightOfCancel = ok->mapTo(d, QPoint()).x() > cancel->mapTo(d, QPoint()).x()
                 && ok->mapTo(d, QPoint()).y() > box(d, "txtPassword")->mapTo(d, QPoint()).y();
             handCursors = ok->cursor().shape() == Qt::PointingHandCursor && cancel->cursor().shape() == Qt::PointingHandCursor;
@@ -281,6 +285,7 @@ private slots:
         QVERIFY(run.dialogShown);
         QCOMPARE(okTip, QStringLiteral("Ok"));
         QCOMPARE(cancelTip, QStringLiteral("Annulla"));
+        QCOMPARE(cancelWidth, 100); // 1500 twips: the caption whole
         QVERIFY(okRightOfCancel);
         QVERIFY(handCursors);
         QVERIFY(masked);
@@ -357,6 +362,37 @@ private slots:
         QVERIFY(!run.answer);
         QVERIFY(state.sUsername.isEmpty());
         QVERIFY(!state.AnnullaButton);
+    }
+
+    void unusableHostSaysWhatToSetAndNotThatTheMachineIsOffline_data()
+    {
+        QTest::addColumn<QString>("host");
+        QTest::newRow("empty") << "";
+        QTest::newRow("blanks") << "   ";
+        QTest::newRow("not a host") << "127.0.0.1:1/servizio";
+    }
+
+    void unusableHostSaysWhatToSetAndNotThatTheMachineIsOffline()
+    {
+        QFETCH(QString, host);
+        Settings::setValue(QStringLiteral("service/host"), host);
+        const QString text = QStringLiteral("Indirizzo del servizio non configurato: impostare service/host nel file ")
+            + QDir::toNativeSeparators(Settings::userFile()) + QStringLiteral(".");
+        AppState state;
+        const GateRun run = runGate(state, [](frmLogin *) {});
+        QVERIFY(!run.dialogShown);
+        QVERIFY(!run.answer);
+        // Set: the caller shows no connection message of its own.
+        QVERIFY(state.AnnullaButton);
+        QCOMPARE(MessageBox::shown().size(), 1);
+        QCOMPARE(MessageBox::shown().first().title, QStringLiteral("Errore"));
+        QCOMPARE(MessageBox::shown().first().icon, MessageBox::Critical);
+        QCOMPARE(MessageBox::shown().first().text, text);
+        // The dialog's own OK, should the host go while it is open, says the same.
+        const LoginOutcome outcome = submitLogin(kUser, kPassword);
+        QCOMPARE(outcome.kind, LoginOutcome::CallFailed);
+        QCOMPARE(outcome.message, text);
+        QVERIFY(fx.service.requests().isEmpty());
     }
 
     void failedProbeOpensNoDialogAndForgetsPassword()

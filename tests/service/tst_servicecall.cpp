@@ -308,6 +308,31 @@ private slots:
         QVERIFY(fx.service.requests().isEmpty());
     }
 
+    void timeOutIsThreeHoursUnlessSetOtherwise_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<qint64>("ms");
+        const qint64 threeHours = 3 * 60 * 60 * 1000;
+        QTest::newRow("not set: the shipped default") << QVariant() << threeHours;
+        QTest::newRow("zero") << QVariant(QStringLiteral("0")) << threeHours;
+        QTest::newRow("negative") << QVariant(QStringLiteral("-5")) << threeHours;
+        QTest::newRow("not a number") << QVariant(QStringLiteral("tre ore")) << threeHours;
+        QTest::newRow("set") << QVariant(QStringLiteral("5000")) << qint64(5000);
+    }
+
+    void timeOutIsThreeHoursUnlessSetOtherwise()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(qint64, ms);
+        QCOMPARE(Settings::defaultValue(QStringLiteral("service/timeoutMs")).toLongLong(), qint64(3 * 60 * 60 * 1000));
+        if (value.isValid())
+            Settings::setValue(QStringLiteral("service/timeoutMs"), value);
+        else
+            Settings::setValue(QStringLiteral("service/timeoutMs"), Settings::defaultValue(QStringLiteral("service/timeoutMs")));
+        QCOMPARE(Settings::serviceTimeoutMs(), ms);
+        fx.pointAtService();
+    }
+
     void refusedConnectionIsACallFailure()
     {
         Settings::setValue(QStringLiteral("service/host"), QStringLiteral("127.0.0.1:1"));

@@ -323,28 +323,93 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<bool>("flag");
-        QTest::newRow("sms") << QStringLiteral("SMS") << true;
-        QTest::newRow("letter") << QStringLiteral("NORMALE") << true;
-        QTest::newRow("fax") << QStringLiteral("FAX") << false;
+        QTest::addColumn<QString>("result");
+        const QString refused = QStringLiteral("KO - Username o password errata.");
+        // An SMS row's result goes on with each number's own answer.
+        QTest::newRow("sms") << QStringLiteral("SMS") << true << refused + QStringLiteral("|KO - 280 - +393330000001");
+        QTest::newRow("letter") << QStringLiteral("NORMALE") << true << refused;
+        QTest::newRow("fax") << QStringLiteral("FAX") << false << refused;
+        // The voice endpoint refuses in words, without a code, number by number.
+        QTest::newRow("voice") << QStringLiteral("VOCE") << true
+                               << QStringLiteral("+390611111111 - KO - Username o password errati");
     }
 
     void wrongCredentials()
     {
         QFETCH(QString, kind);
         QFETCH(bool, flag);
+        QFETCH(QString, result);
         m_fixture.service.addAccount(QStringLiteral("altro"), QStringLiteral("utente"));
         queue({{QStringLiteral("dtcoda"), QStringLiteral("2024/3/5 09:07:02")}, {QStringLiteral("tipomessaggio"), kind},
                {QStringLiteral("SMSdestinatario"), QStringLiteral("+393330000001")},
                {QStringLiteral("FAXdestinatario"), QStringLiteral("+39021234567")},
                {QStringLiteral("FAXelencofiles"), file(QStringLiteral("a.pdf"), "a")},
+               {QStringLiteral("PHONEDestinatario"), QStringLiteral("+390611111111")},
+               {QStringLiteral("PHONEElencofiles"), file(QStringLiteral("saluto.wav"), "RIFF")},
                {QStringLiteral("DeliveryTime"), QStringLiteral("05/03/2024 10:00:00")}});
         const TransmissionOutcome out = transmit();
         QCOMPARE(out.wrongCredentials, flag);
         QVERIFY(out.failed);
         QCOMPARE(queued(), 1);
-        // An SMS row's result goes on with each number's own answer.
-        QCOMPARE(archivedResult(), QStringLiteral("KO - Username o password errata.")
-                                       + (kind == QLatin1String("SMS") ? QStringLiteral("|KO - 280 - +393330000001") : QString()));
+        QCOMPARE(archivedResult(), result);
+    }
+
+    void letterColumnsReachTheirParameters_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("parameter");
+        QTest::addColumn<QString>("sent");
+        QTest::newRow("sender name") << "POSTAmittenteLettera" << "Bar dell'Angolo" << "MittenteLettera" << "Bar dell'Angolo";
+        QTest::newRow("sender street") << "POSTAindirizzoMitLettera" << "Via <Po> 1" << "IndirizzoMitLettera" << "Via <Po> 1";
+        QTest::newRow("sender postcode") << "POSTAcapMitLettera" << "10100" << "CapMitLettera" << "10100";
+        QTest::newRow("sender town") << "POSTAcittaMitLettera" << "Forlì" << "CittaMitLettera" << "Forlì";
+        QTest::newRow("sender province") << "POSTAprovinciaMitLettera" << "FC" << "ProvinciaMitLettera" << "FC";
+        QTest::newRow("sender country") << "POSTAstatoMitLettera" << "Italia" << "StatoMitLettera" << "Italia";
+        QTest::newRow("recipient kind") << "POSTAtipoDestLettera" << "AZIENDA" << "TipoDestLettera" << "AZIENDA";
+        QTest::newRow("both sides") << "POSTAfronteRetro" << "SI" << "fronteRetro" << "SI";
+        QTest::newRow("colours") << "POSTAcolori" << "NO" << "colori" << "NO";
+        QTest::newRow("its own delivery time") << "DeliveryTime" << "07/04/2025 16:45:00" << "DeliveryTime"
+                                               << "2025-04-07T16:45:00";
+    }
+
+    void letterColumnsReachTheirParameters()
+    {
+        QFETCH(QString, column);
+        QFETCH(QString, stored);
+        QFETCH(QString, parameter);
+        QFETCH(QString, sent);
+        // Every column holds a value of its own, so a swapped pair shows.
+        Row row{{QStringLiteral("dtcoda"), QStringLiteral("2024/3/5 09:07:02")},
+                {QStringLiteral("tipomessaggio"), QStringLiteral("PRIORITARIA")},
+                {QStringLiteral("POSTAxmlDestinatari"), QStringLiteral("<destinatari>\r\n</destinatari>")},
+                {QStringLiteral("POSTATestoLettera"), QStringLiteral("Testo")},
+                {QStringLiteral("POSTAFileNamesStr"), file(QStringLiteral("uno.pdf"), "12345") + QLatin1Char(';')
+                                                          + file(QStringLiteral("due.txt"), "ab")},
+                {QStringLiteral("POSTAmittenteLettera"), QStringLiteral("m")},
+                {QStringLiteral("POSTAindirizzoMitLettera"), QStringLiteral("i")},
+                {QStringLiteral("POSTAcapMitLettera"), QStringLiteral("c")},
+                {QStringLiteral("POSTAcittaMitLettera"), QStringLiteral("t")},
+                {QStringLiteral("POSTAprovinciaMitLettera"), QStringLiteral("p")},
+                {QStringLiteral("POSTAstatoMitLettera"), QStringLiteral("s")},
+                {QStringLiteral("POSTAtipoDestLettera"), QStringLiteral("d")},
+                {QStringLiteral("POSTAfronteRetro"), QStringLiteral("f")},
+                {QStringLiteral("POSTAcolori"), QStringLiteral("k")},
+                {QStringLiteral("DeliveryTime"), QStringLiteral("06/03/2024 11:30:00")}};
+        QVERIFY(row.contains(column));
+        row[column] = stored;
+        queue(row);
+        transmit();
+        QCOMPARE(m_fixture.service.requests().size(), 1);
+        const RecordedRequest r = m_fixture.service.lastRequest();
+        QCOMPARE(r.method, QStringLiteral("SendPostaEx"));
+        QCOMPARE(r.value(parameter), sent);
+        // The attachments travel with the letter: names, sizes and bytes in order.
+        QCOMPARE(r.value(QStringLiteral("sFileNames")), QStringLiteral("uno.pdf,due.txt"));
+        QCOMPARE(r.value(QStringLiteral("FileSizes")), QStringLiteral("5,2"));
+        QVERIFY2(r.filesData.startsWith("12345") && r.filesData.contains("ab"), r.filesData.constData());
+        QCOMPARE(r.value(QStringLiteral("affrancatura")), QStringLiteral("PRIORITARIA"));
+        QCOMPARE(queued(), 0);
     }
 
     void localFailures_data()
@@ -771,11 +836,23 @@ private slots:
         QCOMPARE(SenderAddress::fieldsOf(answer), fields);
     }
 
+    void senderAddressIsFetchedOnce_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("sender");
+        QTest::newRow("apostrophe") << QStringLiteral("Bar dell'Angolo;Via Roma 1;00100;Roma;RM;Italia") << QStringLiteral("Bar dell'Angolo");
+        QTest::newRow("starts with the letters KO") << QStringLiteral("KOALA SRL;Via Roma 1;00100;Roma;RM") << QStringLiteral("KOALA SRL");
+        QTest::newRow("KO inside") << QStringLiteral("Bar KO;Via Roma 1") << QStringLiteral("Bar KO");
+        QTest::newRow("KO in the street") << QStringLiteral("Bar Sport;Via Kossuth 1;00100;Roma;RM") << QStringLiteral("Bar Sport");
+    }
+
     void senderAddressIsFetchedOnce()
     {
-        m_fixture.service.setAnswer(QStringLiteral("GetAdminData"), QStringLiteral("Bar dell'Angolo;Via Roma 1;00100;Roma;RM;Italia"));
+        QFETCH(QString, answer);
+        QFETCH(QString, sender);
+        m_fixture.service.setAnswer(QStringLiteral("GetAdminData"), answer);
         QVERIFY(SenderAddress::CheckDatiAmministratore(*m_db, User, Password));
-        QCOMPARE(m_db->scalar(QStringLiteral("SELECT Mittente FROM DatiAmministratore")).value().toString(), QStringLiteral("Bar dell'Angolo"));
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT Mittente FROM DatiAmministratore")).value().toString(), sender);
         QCOMPARE(m_db->scalar(QStringLiteral("SELECT stato FROM DatiAmministratore")).value().toString(), QStringLiteral("Italy"));
         QCOMPARE(m_fixture.service.requests().size(), 1);
         QCOMPARE(m_fixture.service.lastRequest().value(QStringLiteral("password")), Password);
@@ -787,10 +864,12 @@ private slots:
     {
         m_fixture.service.setAnswer(QStringLiteral("GetAdminData"), QStringLiteral("KO - 279"));
         QVERIFY(SenderAddress::CheckDatiAmministratore(*m_db, User, Password));
+        m_fixture.service.setAnswer(QStringLiteral("GetAdminData"), QStringLiteral("KO"));
+        QVERIFY(SenderAddress::CheckDatiAmministratore(*m_db, User, Password));
         m_fixture.service.setFault(FakeService::Fault::SoapFault);
         QVERIFY(!SenderAddress::CheckDatiAmministratore(*m_db, User, Password));
         QCOMPARE(m_db->scalar(QStringLiteral("SELECT count(*) FROM DatiAmministratore")).value().toLongLong(), 0);
-        QCOMPARE(m_fixture.service.requests().size(), 2);
+        QCOMPARE(m_fixture.service.requests().size(), 3);
     }
 };
 

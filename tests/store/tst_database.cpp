@@ -4,8 +4,11 @@
 #include "store/Schema.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <unistd.h>
 
 namespace {
 const QString Key = QStringLiteral("chiave-di-prova");
@@ -191,7 +194,58 @@ private slots:
         auto opened = Database::open(newDatabase(QStringLiteral("errors.mdb")), Key);
         auto bad = opened.value()->prepare(QStringLiteral("SELECT nothing FROM nowhere"));
         QVERIFY(!bad);
-        QVERIFY2(bad.error().contains(QLatin1String("no such table")), qPrintable(bad.error()));
+        // A mistake in a statement is ours: the engine's text alone.
+        QCOMPARE(bad.error(), QStringLiteral("no such table: nowhere"));
+        QVERIFY(opened.value()->checkWritable());
+    }
+
+    void readOnlyFileIsReportedBeforeTheFirstSave()
+    {
+        const QString path = newDatabase(QStringLiteral("readonly.mdb"));
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+        // The superuser writes whatever the permissions say; an immutable file stops it too.
+        const bool immutable = ::geteuid() == 0;
+        if (immutable && QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), path}) != 0)
+            QSKIP("no way to make a file read-only for the superuser here");
+        auto opened = Database::open(path, Key);
+        Status check = opened ? opened.value()->checkWritable() : Status::fail(opened.error());
+        Status write = opened ? opened.value()->run(QStringLiteral("INSERT INTO MessaggiDaInviare (tipomessaggio) VALUES ('SMS')"))
+                              : Status::fail(opened.error());
+        opened = Result<std::shared_ptr<Database>>::fail(QString());
+        if (immutable)
+            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), path});
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        const QString sentence = QStringLiteral("Il database %1 è in sola lettura: le modifiche non possono essere salvate.\r\n")
+                                     .arg(QDir::toNativeSeparators(path));
+        QVERIFY(!check);
+        QVERIFY2(check.error().startsWith(sentence), qPrintable(check.error()));
+        QVERIFY(!write);
+        QCOMPARE(write.error(), sentence + QStringLiteral("attempt to write a readonly database"));
+    }
+
+    void failuresAUserCanMendNameTheFile()
+    {
+        const QString path = newDatabase(QStringLiteral("busy.mdb"));
+        auto mine = Database::open(path, Key);
+        auto other = Database::open(path, Key);
+        QVERIFY(mine && other);
+        QVERIFY(other.value()->exec(QStringLiteral("BEGIN IMMEDIATE")));
+        const QString busy = QStringLiteral("Il database %1 è in uso da un altro programma. Riprovare tra poco.\r\n")
+                                 .arg(QDir::toNativeSeparators(path));
+        const Status check = mine.value()->checkWritable();
+        QVERIFY(!check);
+        QCOMPARE(check.error(), busy + QStringLiteral("database is locked"));
+        const Status write = mine.value()->run(QStringLiteral("INSERT INTO MessaggiDaInviare (tipomessaggio) VALUES ('SMS')"));
+        QCOMPARE(write.error(), busy + QStringLiteral("database is locked"));
+        QVERIFY(other.value()->exec(QStringLiteral("ROLLBACK")));
+        QVERIFY(mine.value()->checkWritable());
+        // The check changes nothing.
+        QCOMPARE(mine.value()->scalar(QStringLiteral("SELECT count(*) FROM MessaggiDaInviare")).value().toLongLong(), 0);
+
+        auto wrongKey = Database::open(path, QStringLiteral("ffffffffffffffffffff"));
+        QCOMPARE(wrongKey.error(),
+                 QStringLiteral("Il file %1 non è un database del programma, oppure la password del database è errata.\r\n"
+                                "file is encrypted or is not a database").arg(QDir::toNativeSeparators(path)));
     }
 };
 

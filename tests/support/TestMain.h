@@ -1,8 +1,10 @@
 #pragma once
 
 #include "TestHome.h"
+#include "common/Log.h"
 #include "common/MailTo.h"
 #include "common/ui/PopupMenu.h"
+#include "common/ui/StandInFonts.h"
 #include "platform/ui/cCommonDialog.h"
 
 #include <QApplication>
@@ -15,10 +17,13 @@
     int main(int argc, char *argv[])                                \
     {                                                               \
         TestHome revoTestHome;                                      \
+        /* its own log: not the one beside the real program */     \
+        Log::setStartupOverride(revoTestHome.path() + QStringLiteral("/log")); \
         QApplication app(argc, argv);                               \
         app.setOrganizationName(QStringLiteral("Calvento"));        \
         app.setApplicationName(QStringLiteral("Revo"));             \
         app.setAttribute(Qt::AA_Use96Dpi, true);                    \
+        registerStandInFonts(); /* the fonts the windows are laid out for */ \
         /* no test may wait on a real file chooser or menu, */   \
         /* nor start a mail program */                             \
         cCommonDialog::setTestMode(true);                           \

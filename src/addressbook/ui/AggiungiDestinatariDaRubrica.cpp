@@ -44,7 +44,8 @@ AggiungiDestinatariDaRubrica::AggiungiDestinatariDaRubrica(Form1 *mainWindow, QW
     QFont f(QStringLiteral("Verdana"));
     f.setPointSizeF(9.75);
     setFont(f);
-    resize(535, 536);
+    // A fixed border: neither resized nor maximised.
+    setFixedSize(535, 536);
 
     auto *frame = new PageFrame(QStringLiteral("Aggiungi destinatari da Rubrica"), this);
     frame->titleLabel()->setObjectName(QStringLiteral("Label1"));
@@ -77,9 +78,15 @@ AggiungiDestinatariDaRubrica::AggiungiDestinatariDaRubrica(Form1 *mainWindow, QW
 
     m_count = new QLabel(QStringLiteral("Totale Contatti: 0"), body);
     m_count->setObjectName(QStringLiteral("RUBRICA_NumeroContatti"));
+    // White as designed, on a plate of the frame's blue: on the light
+    // background picture alone white could hardly be read.
     QPalette wp = m_count->palette();
     wp.setColor(QPalette::WindowText, Qt::white);
+    wp.setColor(QPalette::Window, QColor(65, 99, 170));
     m_count->setPalette(wp);
+    m_count->setAutoFillBackground(true);
+    m_count->setContentsMargins(4, 1, 4, 1);
+    m_count->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
 
     auto *layout = new QVBoxLayout(body);
     layout->setContentsMargins(16, 8, 16, 8);
@@ -91,8 +98,9 @@ AggiungiDestinatariDaRubrica::AggiungiDestinatariDaRubrica(Form1 *mainWindow, QW
     searchRow->addLayout(searchColumn);
     searchRow->addWidget(find, 0, Qt::AlignBottom);
     layout->addLayout(searchRow);
+    layout->addWidget(m_grid->createGroupBox(body, QStringLiteral("Trascina il titolo di una colonna qui per ordinare i contatti")));
     layout->addWidget(m_grid, 1);
-    layout->addWidget(m_count);
+    layout->addWidget(m_count, 0, Qt::AlignLeft);
 
     QPushButton *ok = frame->addBottomButton(QStringLiteral("Button_OK"), QStringLiteral("Ok"));
     QPushButton *cancel = frame->addBottomButton(QStringLiteral("Button_Annulla"), QStringLiteral("Annulla"));

@@ -203,6 +203,11 @@ void ContactFormPage::prepareAndShow()
     m_editId->clear();
 }
 
+QWidget *ContactFormPage::firstField() const
+{
+    return findChild<QLineEdit *>(QStringLiteral("NuovoContatto_Nome_tbx"));
+}
+
 void ContactFormPage::ApriContattoInModifica(qint64 id)
 {
     if (mainWindow())

@@ -29,6 +29,7 @@ public:
 
     void leaving() override;
     void prepareAndShow() override;
+    QWidget *firstField() const override;
 
 private:
     void fillBoxes(const ContactFields &f);

@@ -176,7 +176,12 @@ void ContactGridView::selectContacts(const QList<qint64> &ids)
     }
 }
 
-QWidget *ContactGridView::createGroupBox(QWidget *parent)
+QString ContactGridView::defaultGroupHint()
+{
+    return QStringLiteral("Trascina qui il titolo di una colonna qui per raggruppare i contatti");
+}
+
+QWidget *ContactGridView::createGroupBox(QWidget *parent, const QString &hint)
 {
     if (m_groupBox)
         return m_groupBox;
@@ -189,10 +194,10 @@ QWidget *ContactGridView::createGroupBox(QWidget *parent)
     box->setPalette(grey);
     auto *layout = new QHBoxLayout(box);
     layout->setContentsMargins(6, 3, 6, 3);
-    m_groupHint = new QLabel(QStringLiteral("Trascina qui il titolo di una colonna qui per raggruppare i contatti"), box);
-    QPalette hint = m_groupHint->palette();
-    hint.setColor(QPalette::WindowText, QColor(0x80, 0x80, 0x80));
-    m_groupHint->setPalette(hint);
+    m_groupHint = new QLabel(hint, box);
+    QPalette hintColour = m_groupHint->palette();
+    hintColour.setColor(QPalette::WindowText, QColor(0x80, 0x80, 0x80));
+    m_groupHint->setPalette(hintColour);
     m_groupButton = new QPushButton(box);
     m_groupButton->setCursor(Qt::PointingHandCursor);
     m_groupButton->hide();

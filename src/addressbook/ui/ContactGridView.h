@@ -37,7 +37,8 @@ public:
 
     // The box above the list that takes a dragged column heading, showing its
     // hint while the list is not grouped. Made once, owned by `parent`.
-    QWidget *createGroupBox(QWidget *parent);
+    QWidget *createGroupBox(QWidget *parent, const QString &hint = defaultGroupHint());
+    static QString defaultGroupHint();
     QWidget *groupBox() const { return m_groupBox; }
     // Groups the rows by the column (-1: plain list), as a drop into the box does.
     void groupByColumn(int column);

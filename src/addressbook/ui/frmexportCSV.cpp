@@ -9,6 +9,7 @@
 #include "export/ExportProgress.h"
 #include "export/ui/CsvSaveTarget.h"
 #include "store/Database.h"
+#include "common/ui/ScreenPlacement.h"
 
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -121,8 +122,7 @@ void frmexportCSV::setSearchBoxEnabled(bool enabled)
 void frmexportCSV::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+    centreOnScreen(this);
     if (shownHook())
         QTimer::singleShot(0, this, [this] {
             if (shownHook())

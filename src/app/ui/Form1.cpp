@@ -22,6 +22,7 @@
 #include "platform/ui/cCommonDialog.h"
 #include "store/Database.h"
 #include "store/Schema.h"
+#include "common/ui/ScreenPlacement.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -32,6 +33,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QSessionManager>
 #include <QStackedWidget>
 #include <QTextEdit>
 #include <QUrl>
@@ -138,6 +140,9 @@ Form1::Form1(QWidget *parent)
     m_timer1.setInterval(1000);
     connect(&m_timer1, &QTimer::timeout, this, &Form1::Timer1_Timer);
     m_timer1.start();
+
+    // A shutdown or logout asks as the close box does.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, &Form1::commitData);
 }
 
 Form1::~Form1() = default;
@@ -174,7 +179,7 @@ bool Form1::startup()
     m_folders = Startup::folders(m_state.sDocumentsFolder, m_state.programFolder);
     m_state.sDataFolder = m_folders.dataFolder;
 
-    Log::setFolder(Log::chooseFolder(m_state.programFolder, m_state.sDataFolder));
+    Log::setFolder(Log::startupFolder(m_state.programFolder, m_state.sDataFolder));
     if (!QDir().mkpath(Log::folder())) {
         failStartup(QStringLiteral("Impossibile creare la cartella %1").arg(QDir::toNativeSeparators(Log::folder())));
         return false;
@@ -194,7 +199,7 @@ bool Form1::startup()
         MessageBox::show(nullptr, QStringLiteral("Errore"), MessageBox::Critical,
                          Startup::failedLocationMessage(location.failedPath));
     }
-    if (!location.location.shared)
+    if (location.failed)
         Startup::removeLocationFile(m_folders); // the Documents database is the one chosen
     m_state.databasePath = location.databasePath;
     m_state.location = location.location;
@@ -212,6 +217,9 @@ bool Form1::startup()
         return false;
     }
     m_db = opened.value();
+    // Said now, not at the first save: the program can still show what is stored.
+    if (Status writable = m_db->checkWritable(); !writable)
+        MessageBox::show(nullptr, QStringLiteral("Avviso"), MessageBox::Warning, writable.error());
     auto home = Startup::readHomePassword(*m_db);
     if (!home) {
         failStartup(home.error());
@@ -314,6 +322,8 @@ void Form1::MostraFrame(const QString &quale)
         shown = p;
     }
     m_stack->setCurrentWidget(shown ? static_cast<QWidget *>(shown) : m_noPage);
+    if (QWidget *field = shown ? shown->firstField() : nullptr)
+        field->setFocus(Qt::OtherFocusReason);
 }
 
 Page *Form1::currentPage() const
@@ -378,18 +388,44 @@ void Form1::Timer1_Timer()
     m_navigationBar->setUpdatesEnabled(true);
 }
 
-void Form1::closeEvent(QCloseEvent *event)
+bool Form1::closeConfirmed()
 {
     if (CloseDecision::decide(m_state.isUpGraDinG, m_closeWithoutAsking, m_state.isQueueEmpty)
-        == CloseDecision::Action::Ask) {
-        const auto answer = MessageBox::show(this, CloseDecision::questionTitle(), MessageBox::Warning,
-                                             CloseDecision::questionText(), QMessageBox::Yes | QMessageBox::No);
-        if (answer != QMessageBox::Yes) {
-            event->ignore();
-            return;
-        }
+        == CloseDecision::Action::Close)
+        return true;
+    const auto answer = MessageBox::show(this, CloseDecision::questionTitle(), MessageBox::Warning,
+                                         CloseDecision::questionText(), QMessageBox::Yes | QMessageBox::No);
+    return answer == QMessageBox::Yes;
+}
+
+void Form1::closeEvent(QCloseEvent *event)
+{
+    if (!closeConfirmed()) {
+        event->ignore();
+        return;
     }
     event->accept();
+}
+
+bool Form1::sessionMayEnd(bool mayAsk)
+{
+    if (!mayAsk)
+        return true; // the queued rows stay in the database all the same
+    if (!closeConfirmed())
+        return false;
+    // Answered once: the close that ends the session does not ask again.
+    m_closeWithoutAsking = true;
+    return true;
+}
+
+void Form1::commitData(QSessionManager &manager)
+{
+    const bool mayAsk = manager.allowsInteraction();
+    const bool mayEnd = sessionMayEnd(mayAsk);
+    if (mayAsk)
+        manager.release();
+    if (!mayEnd)
+        manager.cancel();
 }
 
 void Form1::showEvent(QShowEvent *event)
@@ -398,8 +434,7 @@ void Form1::showEvent(QShowEvent *event)
     if (m_centred)
         return;
     m_centred = true;
-    if (QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+    centreOnScreen(this);
 }
 
 void Form1::closeWithoutAsking()

@@ -18,6 +18,7 @@ class frmSplash;
 class NavigationBar;
 class NavigationItem;
 class QLabel;
+class QSessionManager;
 class QStackedWidget;
 
 // The main window: runs the start-up, owns the state every window shares,
@@ -68,12 +69,20 @@ public:
 
     // Closes without the exit question (start-up password prompt left, upgrade).
     void closeWithoutAsking();
+    // The session manager's request before a shutdown or logout: asks as the
+    // close box does. False when the user keeps the program (the session
+    // manager is then told to cancel). Without leave to ask, it lets go.
+    bool sessionMayEnd(bool mayAsk);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
+private slots:
+    void commitData(QSessionManager &manager);
+
 private:
+    bool closeConfirmed();
     void failStartup(const QString &description);
     void layoutPictureButtons();
     void BuildNavigationBar();

@@ -26,6 +26,9 @@ public:
     // A compose page selects the message kind of this caption in its kind
     // selector ("SMS Fast", "Normale", …); other pages ignore it.
     virtual void chooseKind(const QString &caption) { Q_UNUSED(caption); }
+    // Where the work on this page starts: it takes the focus whenever the
+    // page is shown. None: the focus stays where it is.
+    virtual QWidget *firstField() const { return nullptr; }
 
 private:
     QString m_key;

@@ -11,8 +11,7 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int BandButtonWidth = 70;  // 1050 twips
-constexpr int BandButtonHeight = 40; // 600 twips
+constexpr int BandButtonHeight = 40; // 600 twips; the width is the picture's
 } // namespace
 
 PageFrame::PageFrame(const QString &title, QWidget *parent)
@@ -97,12 +96,15 @@ QPushButton *PageFrame::addBottomButton(const QString &objectName, const QString
     const QPixmap picture = Icons::bandButton(caption);
     button->setIcon(QIcon(picture));
     button->setIconSize(picture.size());
-    button->setFixedSize(BandButtonWidth, BandButtonHeight);
+    button->setFixedSize(picture.width(), BandButtonHeight);
     button->setToolTip(caption);
     button->setAccessibleName(caption);
     button->setCursor(Qt::PointingHandCursor);
     button->setFocusPolicy(Qt::StrongFocus);
-    button->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; background: transparent; }"));
+    // Flat, but the focus shows: Tab reaches these buttons too.
+    button->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid transparent; border-radius: 6px; padding: 0; "
+                                         "background: transparent; }"
+                                         "QPushButton:focus { border: 1px dotted rgb(20, 30, 80); }"));
     if (side == Right)
         m_rightButtons->insertWidget(0, button);
     else

@@ -5,6 +5,7 @@
 #include "app/ui/PageFrame.h"
 #include "common/ui/Icons.h"
 #include "common/ui/MessageBox.h"
+#include "common/ui/ScreenPlacement.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -55,8 +56,7 @@ frmLoginHome::frmLoginHome(Form1 *mainWindow)
     connect(cancel, &QPushButton::clicked, this, &frmLoginHome::leave);
 
     setFixedSize(sizeHint().expandedTo(QSize(360, 200)));
-    if (QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    centreOnScreen(this);
 
     // The box takes the typing from the start.
     m_password->setFocus(Qt::OtherFocusReason);

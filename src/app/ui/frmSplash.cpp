@@ -4,6 +4,7 @@
 #include "app/ui/Form1.h"
 #include "app/ui/frmLoginHome.h"
 #include "common/ShapedRegion.h"
+#include "common/ui/ScreenPlacement.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -36,8 +37,7 @@ frmSplash::frmSplash(Form1 *mainWindow)
         if (!shape.isEmpty())
             setMask(shape);
     }
-    if (QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    centreOnScreen(this);
 
     m_timer.setSingleShot(true);
     m_timer.setInterval(5000);

@@ -1,5 +1,6 @@
 #include "common/ui/Icons.h"
 
+#include <QFontMetrics>
 #include <QHash>
 #include <QLinearGradient>
 #include <QPainter>
@@ -311,9 +312,29 @@ Glyph pageGlyph(const QString &key)
     return glyphs.value(key, Glyph::Home);
 }
 
+QFont bandButtonFont(const QString &caption)
+{
+    QFont f(QStringLiteral("Verdana"));
+    f.setPixelSize(caption.size() > 4 ? 11 : 13);
+    f.setBold(true);
+    return f;
+}
+
+QRectF bandButtonCaptionRect(const QString &caption)
+{
+    // 1050 twips for a short caption, 1500 for a longer one ("Annulla"), and
+    // wider still should the font need it: a caption is never cut.
+    constexpr int IconPart = 26, RightMargin = 6;
+    const int textWidth = QFontMetrics(bandButtonFont(caption)).horizontalAdvance(caption);
+    const int width = qMax(caption.size() > 4 ? 100 : 70, IconPart + textWidth + 2 * RightMargin);
+    return QRectF(IconPart, 0, width - IconPart - RightMargin, 40);
+}
+
 QPixmap bandButton(const QString &caption)
 {
-    QPixmap pm(70, 40);
+    const QRectF text = bandButtonCaptionRect(caption);
+    const int width = int(text.right()) + 6;
+    QPixmap pm(width, 40);
     pm.fill(Qt::transparent);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
@@ -322,7 +343,7 @@ QPixmap bandButton(const QString &caption)
     g.setColorAt(1, QColor(159, 179, 230));
     p.setPen(QPen(QColor(65, 99, 170), 1));
     p.setBrush(g);
-    p.drawRoundedRect(QRectF(0.5, 0.5, 69, 39), 6, 6);
+    p.drawRoundedRect(QRectF(0.5, 0.5, width - 1, 39), 6, 6);
 
     if (caption == QLatin1String("Ok")) {
         p.setPen(pen(Good, 3));
@@ -333,12 +354,9 @@ QPixmap bandButton(const QString &caption)
     } else {
         p.drawPixmap(8, 12, pixmap(Glyph::Delete, 16));
     }
-    QFont f(QStringLiteral("Verdana"));
-    f.setPixelSize(caption.size() > 4 ? 10 : 13);
-    f.setBold(true);
-    p.setFont(f);
+    p.setFont(bandButtonFont(caption));
     p.setPen(QColor(54, 72, 134));
-    p.drawText(QRectF(26, 0, 42, 40), Qt::AlignCenter, caption);
+    p.drawText(text, Qt::AlignCenter, caption);
     return pm;
 }
 

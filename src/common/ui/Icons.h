@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QIcon>
+#include <QFont>
 #include <QPixmap>
+#include <QRectF>
 #include <QString>
 
 // The program's own pictures, drawn at run time so no image file has to ship.
@@ -45,7 +47,12 @@ int imageListCount();
 Glyph pageGlyph(const QString &pageKey);
 
 // The picture of a frame's bottom-band button ("Ok", "Annulla", "Indietro"):
-// 70 x 40 pixels with the caption drawn in.
+// 40 pixels high, 70 wide for "Ok", 100 for the longer captions, with the
+// caption drawn in.
 QPixmap bandButton(const QString &caption);
+// The caption's font on a band button, and where the caption is drawn in it:
+// the whole caption fits there.
+QFont bandButtonFont(const QString &caption);
+QRectF bandButtonCaptionRect(const QString &caption);
 
 } // namespace Icons

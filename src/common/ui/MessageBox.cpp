@@ -1,7 +1,11 @@
 #include "common/ui/MessageBox.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QPushButton>
+#include <QStyle>
 
 namespace {
 bool g_testMode = false;
@@ -49,23 +53,54 @@ QMessageBox::StandardButton MessageBox::show(QWidget *parent, const QString &tit
                                              QMessageBox::StandardButtons buttons,
                                              QMessageBox::StandardButton defaultButton)
 {
-    const QString caption = title.isEmpty() ? programTitle() : title;
     if (g_testMode) {
-        g_shown.append({caption, icon, text});
+        g_shown.append({title.isEmpty() ? programTitle() : title, icon, shownText(text)});
         if (!g_answers.isEmpty())
             return g_answers.takeFirst();
         return defaultButton != QMessageBox::NoButton ? defaultButton : firstButton(buttons);
     }
+    const std::unique_ptr<QMessageBox> box = build(parent, title, icon, text, buttons, defaultButton);
+    return QMessageBox::StandardButton(box->exec());
+}
 
-    QMessageBox box(qtIcon(icon), caption, text, buttons, parent);
+std::unique_ptr<QMessageBox> MessageBox::build(QWidget *parent, const QString &title, Icon icon, const QString &text,
+                                               QMessageBox::StandardButtons buttons,
+                                               QMessageBox::StandardButton defaultButton)
+{
+    const QString caption = title.isEmpty() ? programTitle() : title;
+    auto box = std::make_unique<QMessageBox>(qtIcon(icon), caption, shownText(text), buttons, parent);
     if (defaultButton != QMessageBox::NoButton)
-        box.setDefaultButton(defaultButton);
-    for (QAbstractButton *b : box.buttons()) {
-        const QString it = italianText(box.standardButton(b));
+        box->setDefaultButton(defaultButton);
+    for (QAbstractButton *b : box->buttons()) {
+        const QString it = italianText(box->standardButton(b));
         if (!it.isEmpty())
             b->setText(it);
     }
-    return QMessageBox::StandardButton(box.exec());
+    // A box sizes itself to its text: a short text would leave the title cut
+    // by the frame. The frame's buttons and margins take about 120 pixels.
+    const QFont titleFont = QApplication::font("QMdiSubWindowTitleBar");
+    QFont bold = titleFont;
+    bold.setBold(true); // the widest way a window manager draws it
+    const int titleWidth = QFontMetrics(bold).horizontalAdvance(caption) + 120;
+    if (auto *grid = qobject_cast<QGridLayout *>(box->layout()))
+        grid->addItem(new QSpacerItem(titleWidth, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0,
+                      1, grid->columnCount());
+    return box;
+}
+
+QString MessageBox::shownText(const QString &text)
+{
+    if (text.size() <= MaxLineLength)
+        return text;
+    static const QString ellipsis = QString(QChar(0x2026));
+    const int head = MaxLineLength * 2 / 3;
+    const int tail = MaxLineLength - head - 1;
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString &line : lines) {
+        if (line.size() > MaxLineLength)
+            line = line.left(head) + ellipsis + line.right(tail);
+    }
+    return lines.join(QLatin1Char('\n'));
 }
 
 void MessageBox::setTestMode(bool on)

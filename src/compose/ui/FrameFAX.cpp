@@ -129,6 +129,12 @@ void FrameFAX::ApriRubricaFAX()
     for (const PickedContact &c : picker.picked())
         m_grid->recipientModel()->append(
             {QString::number(c.id), recipientDisplayName(c.ragionesociale, c.cognome, c.nome), c.numerofax});
+    m_grid->scrollToLastRow();
+}
+
+QWidget *FrameFAX::firstField() const
+{
+    return m_grid;
 }
 
 void FrameFAX::AggiungiAllegatoFAX()

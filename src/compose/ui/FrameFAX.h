@@ -15,6 +15,7 @@ public:
     explicit FrameFAX(Form1 *mainWindow, QWidget *parent = nullptr);
 
     void prepareAndShow() override;
+    QWidget *firstField() const override;
 
     // Fills the page from a stored fax (queued or sent) and marks it as
     // reopened; the caller then shows the page with MostraFrame("FAX"),

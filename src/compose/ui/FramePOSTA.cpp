@@ -218,6 +218,11 @@ void FramePOSTA::prepareAndShow()
     forgetHandOver();
 }
 
+QWidget *FramePOSTA::firstField() const
+{
+    return m_grid;
+}
+
 void FramePOSTA::chooseKind(const QString &caption)
 {
     const int at = m_kind->findText(caption);

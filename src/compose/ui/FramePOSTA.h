@@ -22,6 +22,7 @@ public:
     explicit FramePOSTA(Form1 *mainWindow, QWidget *parent = nullptr);
 
     void prepareAndShow() override;
+    QWidget *firstField() const override;
     void chooseKind(const QString &caption) override;
 
     // Fills the page from a stored letter (queued or sent) and marks it as

@@ -165,6 +165,11 @@ void FrameSMS::InizializzaGrigliaSMS()
     m_grid->clearRecipients();
 }
 
+QWidget *FrameSMS::firstField() const
+{
+    return m_grid;
+}
+
 void FrameSMS::CancellaRigaSMS(int row)
 {
     m_grid->removeRecipient(row);
@@ -183,6 +188,7 @@ void FrameSMS::ApriRubricaSMS()
     for (const PickedContact &c : picker.picked())
         m_grid->recipientModel()->append({QString::number(c.id), recipientDisplayName(c.ragionesociale, c.cognome, c.nome),
                          c.numerocellulare});
+    m_grid->scrollToLastRow();
 }
 
 void FrameSMS::addTypedRecipient()

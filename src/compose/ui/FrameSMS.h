@@ -28,6 +28,7 @@ public:
     void handOverContacts(const QList<qint64> &ids);
 
     void prepareAndShow() override;
+    QWidget *firstField() const override;
     void chooseKind(const QString &caption) override;
 
     // Empties sender and text, hides the number editor, empties the grid.

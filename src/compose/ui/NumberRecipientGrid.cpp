@@ -2,6 +2,8 @@
 
 #include "common/ui/Icons.h"
 #include "common/ui/PopupMenu.h"
+#include "compose/ui/NumberKeyValidator.h"
+#include "compose/ui/RejectedRowDelegate.h"
 
 #include <QAction>
 #include <QApplication>
@@ -15,10 +17,7 @@ namespace {
 
 bool isNumberKey(const QString &text)
 {
-    if (text.size() != 1)
-        return false;
-    const QChar c = text.at(0);
-    return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('+') || c == QLatin1Char(';');
+    return text.size() == 1 && NumberKeyValidator::isNumberCharacter(text.at(0));
 }
 
 // Keys that edit or leave the number editor without typing a character.
@@ -56,6 +55,8 @@ NumberRecipientGrid::NumberRecipientGrid(const Names &names, QWidget *parent)
     setObjectName(names.grid);
     m_model = new NumberRecipientModel(this);
     setModel(m_model);
+    // A rejected row stays marked while it is selected.
+    setItemDelegate(new RejectedRowDelegate(this));
     horizontalHeader()->hide();
     verticalHeader()->hide();
     setColumnHidden(NumberRecipientModel::IdColumn, true);
@@ -78,6 +79,9 @@ NumberRecipientGrid::NumberRecipientGrid(const Names &names, QWidget *parent)
     m_editor->setAccessibleName(names.editorLabel);
     m_editor->hide();
     m_editor->installEventFilter(this);
+    // Pasted text (keys, context menu, middle button) passes the same filter
+    // as typed keys.
+    m_editor->setValidator(new NumberKeyValidator(m_editor));
 
     m_rowMenu = new QMenu(this);
     m_rowMenu->setObjectName(names.menu);
@@ -115,6 +119,14 @@ void NumberRecipientGrid::finishEdit()
         commitEdit();
         closeEdit();
     }
+}
+
+void NumberRecipientGrid::scrollToLastRow()
+{
+    if (m_model->rowCount() == 0)
+        return;
+    doItemsLayout(); // the scroll range must know the new rows first
+    scrollTo(m_model->index(m_model->rowCount() - 1, NumberRecipientModel::NumberColumn));
 }
 
 void NumberRecipientGrid::removeRecipient(int row)
@@ -180,10 +192,8 @@ bool NumberRecipientGrid::eventFilter(QObject *watched, QEvent *event)
                 closeEdit();
                 return true;
             }
-            if (key->matches(QKeySequence::Paste)) {
-                QApplication::beep();
-                return true;
-            }
+            if (key->matches(QKeySequence::Paste))
+                return false; // filtered by the editor's validator
             if (isEditingKey(key->key()))
                 return false;
             // Anything else that types a character (letters, blanks, and

@@ -30,6 +30,8 @@ public:
     void clearRecipients();
     // An empty row whose number is being typed ("Aggiungi Contatto").
     void addTypedRecipient();
+    // Shows the last row, as after adding rows from the picker.
+    void scrollToLastRow();
     // Ends an open edit with its value (the send action reads the grid).
     void finishEdit();
     void removeRecipient(int row);

@@ -8,6 +8,7 @@
 #include "export/SentExportProfile.h"
 #include "export/ui/CsvSaveTarget.h"
 #include "store/Database.h"
+#include "common/ui/ScreenPlacement.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -141,8 +142,7 @@ frmexportInviatiCSV::frmexportInviatiCSV(Form1 *mainWindow, const QString &Invia
     setTabOrder(cancel, ok);
 
     setFixedSize(296, 378);
-    if (QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    centreOnScreen(this);
 
     Form_Load(InviatiTesto);
 }

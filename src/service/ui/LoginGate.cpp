@@ -2,11 +2,20 @@
 
 #include "app/AppState.h"
 #include "common/IsOnline.h"
+#include "common/ui/MessageBox.h"
+#include "service/ServiceCall.h"
 #include "service/ui/frmLogin.h"
 
 bool LoginGate(AppState &state, QWidget *parent)
 {
     state.sPassword.clear();
+    // Without a service host no probe or login can help, and the machine is
+    // not offline: say what to set, and the caller stays quiet.
+    if (!serviceHostConfigured()) {
+        MessageBox::show(parent, QStringLiteral("Errore"), MessageBox::Critical, serviceHostMissingText());
+        state.AnnullaButton = true;
+        return false;
+    }
     if (!IsOnline())
         return false;
     {

@@ -8,6 +8,7 @@
 #include "platform/Launcher.h"
 #include "service/CreditPurchase.h"
 #include "service/ServiceCall.h"
+#include "common/ui/ScreenPlacement.h"
 
 #include <QButtonGroup>
 #include <QEvent>
@@ -175,8 +176,7 @@ frmAcquistoRicariche::frmAcquistoRicariche(QWidget *parent)
                paymentHeading, m_card, m_transfer, m_postal, m_heading, m_link};
 
     resize(sizeHint().expandedTo(QSize(560, 480)));
-    if (QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    centreOnScreen(this);
     m_user->setFocus(Qt::OtherFocusReason);
 }
 

@@ -5,6 +5,7 @@
 #include "common/ui/Icons.h"
 #include "common/ui/MessageBox.h"
 #include "service/LoginOutcome.h"
+#include "common/ui/ScreenPlacement.h"
 
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -64,8 +65,7 @@ frmLogin::frmLogin(AppState &state, QWidget *parent)
     m_password->installEventFilter(this);
 
     setFixedSize(sizeHint().expandedTo(QSize(400, 250)));
-    if (QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    centreOnScreen(this);
 }
 
 void frmLogin::keyPressEvent(QKeyEvent *event)

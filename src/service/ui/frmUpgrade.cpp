@@ -8,6 +8,7 @@
 #include "platform/Launcher.h"
 #include "service/InstallerSignature.h"
 #include "service/UpgradeDownload.h"
+#include "common/ui/ScreenPlacement.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -77,8 +78,7 @@ frmUpgrade::frmUpgrade(Form1 *mainWindow)
 
     m_ok->setFocus(Qt::OtherFocusReason);
     setFixedSize(sizeHint().expandedTo(QSize(420, 260)));
-    if (QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    centreOnScreen(this);
 }
 
 frmUpgrade::~frmUpgrade() = default;
