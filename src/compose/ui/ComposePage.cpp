@@ -7,6 +7,7 @@
 #include "common/ProgressPercent.h"
 #include "common/TextHelpers.h"
 #include "common/ui/MessageBox.h"
+#include "common/ui/PictureButton.h"
 #include "compose/ReopenedMessage.h"
 #include "compose/ui/ShowErrorList.h"
 
@@ -25,6 +26,19 @@ QLabel *composeHeading(const QString &text, QWidget *buddy, QWidget *parent)
     label->setBuddy(buddy);
     buddy->setAccessibleName(text.trimmed());
     return label;
+}
+
+PictureButton *composeButton(const QString &caption, Icons::Glyph glyph, const QString &name, const QString &iconName,
+                             Form1 *mainWindow, QWidget *parent)
+{
+    auto *b = new PictureButton(caption, Icons::icon(glyph), parent);
+    b->setObjectName(name);
+    b->picture()->setObjectName(iconName);
+    if (mainWindow)
+        b->setPressOffsets(mainWindow->state().PressOffsetX, mainWindow->state().PressOffsetY);
+    b->setUp();
+    b->setCursor(Qt::PointingHandCursor);
+    return b;
 }
 
 ComposePage::ComposePage(const QString &key, Form1 *mainWindow, QWidget *parent)
@@ -121,6 +135,16 @@ void ComposePage::finishQueued()
     mainWindow()->MostraFrame(QStringLiteral("USCITA"));
     MessageBox::show(this, QStringLiteral("Operazione eseguita"), MessageBox::Information,
                      QStringLiteral("Messaggi accodati per l'invio."));
+}
+
+void ComposePage::endSend(const QStringList &checkErrors, const QString &failure)
+{
+    if (!checkErrors.isEmpty())
+        ShowErrorList(this, checkErrors);
+    else if (!failure.isEmpty())
+        ShowErrorList(this, {failure});
+    else
+        finishQueued();
 }
 
 QList<qint64> ComposePage::handedOverIds() const

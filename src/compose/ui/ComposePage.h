@@ -1,10 +1,13 @@
 #pragma once
 
 #include "app/ui/Page.h"
+#include "common/ui/Icons.h"
 #include "compose/HandedOverRecipients.h"
 #include "compose/StoredMessage.h"
 
 #include <functional>
+
+class PictureButton;
 
 class Database;
 class QDateTimeEdit;
@@ -72,6 +75,9 @@ protected:
     // After the rows were written: the page becomes new, the queue is shown
     // and the user told.
     void finishQueued();
+    // Ends a send action: the checks' errors, else the database's failure,
+    // else the queued ending.
+    void endSend(const QStringList &checkErrors, const QString &failure);
 
 private:
     // The label and its origin are given up together.
@@ -88,3 +94,8 @@ private:
 // A heading label of the compose pages, dark blue over the body picture,
 // naming its control for accessibility tools.
 QLabel *composeHeading(const QString &text, QWidget *buddy, QWidget *parent);
+
+// An icon button of the compose pages: its caption, picture and names, the
+// press movement of the main window's settings, the hand cursor.
+PictureButton *composeButton(const QString &caption, Icons::Glyph glyph, const QString &name, const QString &iconName,
+                             Form1 *mainWindow, QWidget *parent);

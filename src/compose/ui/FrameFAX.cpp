@@ -8,29 +8,11 @@
 #include "compose/FaxSend.h"
 #include "compose/ui/AttachmentList.h"
 #include "compose/ui/NumberRecipientGrid.h"
-#include "compose/ui/ShowErrorList.h"
 
 #include <QDateTimeEdit>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
-
-namespace {
-
-PictureButton *pictureButton(const QString &caption, Icons::Glyph glyph, const QString &name, const QString &iconName,
-                             Form1 *main, QWidget *parent)
-{
-    auto *b = new PictureButton(caption, Icons::icon(glyph), parent);
-    b->setObjectName(name);
-    b->picture()->setObjectName(iconName);
-    if (main)
-        b->setPressOffsets(main->state().PressOffsetX, main->state().PressOffsetY);
-    b->setUp();
-    b->setCursor(Qt::PointingHandCursor);
-    return b;
-}
-
-} // namespace
 
 FrameFAX::FrameFAX(Form1 *mainWindow, QWidget *parent)
     : ComposePage(QStringLiteral("FAX"), mainWindow, parent)
@@ -42,9 +24,9 @@ FrameFAX::FrameFAX(Form1 *mainWindow, QWidget *parent)
     m_grid = new NumberRecipientGrid({QStringLiteral("InviaFAX_destinatari_vbalGrid"), QStringLiteral("Invia_FAX_tbx"),
                                       QStringLiteral("Numero di fax"), QStringLiteral("InviaFAX_Destinatari_menu")},
                                      body);
-    auto *rubrica = pictureButton(QStringLiteral("&Rubrica"), Icons::Glyph::AddressBook, QStringLiteral("FAX_rubrica_btn"),
+    auto *rubrica = composeButton(QStringLiteral("&Rubrica"), Icons::Glyph::AddressBook, QStringLiteral("FAX_rubrica_btn"),
                                   QStringLiteral("btn_FAX_rubrica"), mainWindow, body);
-    auto *addUser = pictureButton(QStringLiteral("Aggiungi Contatto"), Icons::Glyph::AddRecipient,
+    auto *addUser = composeButton(QStringLiteral("Aggiungi Contatto"), Icons::Glyph::AddRecipient,
                                   QStringLiteral("Add_user_FAX"), QStringLiteral("FAX_Adddest"), mainWindow, body);
 
     AppState &state = mainWindow->state();
@@ -52,7 +34,7 @@ FrameFAX::FrameFAX(Form1 *mainWindow, QWidget *parent)
                                        QStringLiteral("InviaFAX_ElencoAllegati_menu"), state,
                                        // A fax reopened from the sent archive keeps its documents.
                                        [&state] { return state.DoNotRemoveAttachments; }, body);
-    auto *addFile = pictureButton(QStringLiteral("&Aggiungi file"), Icons::Glyph::AddFile,
+    auto *addFile = composeButton(QStringLiteral("&Aggiungi file"), Icons::Glyph::AddFile,
                                   QStringLiteral("FAX_addfile_btn"), QStringLiteral("btn_FAX_addfile"), mainWindow, body);
 
     createDeliveryControls(body, QStringLiteral("Invia_FAX_DateTimePicker"), QStringLiteral("Data Spedizione"),
@@ -162,14 +144,7 @@ void FrameFAX::InviaFAX()
     if (!db)
         return;
     const FaxSendOutcome out = FaxSend::queue(*db, draft);
-    if (!out.checks.passed()) {
+    if (!out.checks.passed())
         m_grid->recipientModel()->markRejected(out.checks.rejectedRows);
-        ShowErrorList(this, out.checks.errors);
-        return;
-    }
-    if (!out.failure.isEmpty()) {
-        ShowErrorList(this, {out.failure});
-        return;
-    }
-    finishQueued();
+    endSend(out.checks.errors, out.failure);
 }

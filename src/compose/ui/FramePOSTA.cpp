@@ -31,18 +31,6 @@
 
 namespace {
 
-PictureButton *pictureButton(const QString &caption, Icons::Glyph glyph, const QString &name, const QString &iconName,
-                             Form1 *main, QWidget *parent)
-{
-    auto *b = new PictureButton(caption, Icons::icon(glyph), parent);
-    b->setObjectName(name);
-    b->picture()->setObjectName(iconName);
-    if (main)
-        b->setPressOffsets(main->state().PressOffsetX, main->state().PressOffsetY);
-    b->setUp();
-    b->setCursor(Qt::PointingHandCursor);
-    return b;
-}
 
 QLineEdit *senderBox(const QString &name, int maxLength, QWidget *parent)
 {
@@ -118,9 +106,9 @@ FramePOSTA::FramePOSTA(Form1 *mainWindow, QWidget *parent)
     m_provincia = senderBox(QStringLiteral("InviaPOSTA_Provincia_tbx"), 2, body);
     m_stato = senderBox(QStringLiteral("InviaPOSTA_Stato_tbx"), 255, body);
 
-    auto *rubrica = pictureButton(QStringLiteral("&Rubrica"), Icons::Glyph::AddressBook,
+    auto *rubrica = composeButton(QStringLiteral("&Rubrica"), Icons::Glyph::AddressBook,
                                   QStringLiteral("POSTA_rubrica_btn"), QStringLiteral("btn_POSTA_rubrica"), mainWindow, body);
-    auto *addDest = pictureButton(QStringLiteral("&Aggiungi destinatario"), Icons::Glyph::AddRecipient,
+    auto *addDest = composeButton(QStringLiteral("&Aggiungi destinatario"), Icons::Glyph::AddRecipient,
                                   QStringLiteral("POSTA_adddest_btn"), QStringLiteral("btn_POSTA_adddest"), mainWindow, body);
 
     m_text = new QPlainTextEdit(body);
@@ -133,7 +121,7 @@ FramePOSTA::FramePOSTA(Form1 *mainWindow, QWidget *parent)
     m_attachments = new AttachmentList(QStringLiteral("InviaPOSTA_ElencoAllegati_vbagrid"),
                                        QStringLiteral("InviaPOSTA_ElencoAllegati_menu"), mainWindow->state(),
                                        [] { return true; }, body);
-    auto *addFile = pictureButton(QStringLiteral("&Aggiungi file"), Icons::Glyph::AddFile,
+    auto *addFile = composeButton(QStringLiteral("&Aggiungi file"), Icons::Glyph::AddFile,
                                   QStringLiteral("POSTA_addfile_btn"), QStringLiteral("btn_POSTA_addfile"), mainWindow, body);
 
     m_sides = new QComboBox(body);
@@ -399,13 +387,5 @@ void FramePOSTA::InviaPOSTA()
     if (!db)
         return;
     const LetterSendOutcome out = LetterSend::queue(*db, draft);
-    if (!out.errors.isEmpty()) {
-        ShowErrorList(this, out.errors);
-        return;
-    }
-    if (!out.failure.isEmpty()) {
-        ShowErrorList(this, {out.failure});
-        return;
-    }
-    finishQueued();
+    endSend(out.errors, out.failure);
 }

@@ -12,7 +12,6 @@
 #include "compose/HandedOverRecipients.h"
 #include "compose/SmsRules.h"
 #include "compose/SmsSend.h"
-#include "compose/ui/ShowErrorList.h"
 #include "compose/ui/NumberRecipientGrid.h"
 #include "store/Database.h"
 
@@ -44,20 +43,10 @@ FrameSMS::FrameSMS(Form1 *mainWindow, QWidget *parent)
                                       QStringLiteral("Numero di cellulare"), QStringLiteral("InviaSMS_Destinatari_menu")},
                                      body);
 
-    auto *rubrica = new PictureButton(QStringLiteral("&Rubrica"), Icons::icon(Icons::Glyph::AddressBook), body);
-    rubrica->setObjectName(QStringLiteral("SMS_rubrica_btn"));
-    rubrica->picture()->setObjectName(QStringLiteral("btn_SMS_rubrica"));
-    auto *addUser = new PictureButton(QStringLiteral("Aggiungi Contatto"), Icons::icon(Icons::Glyph::AddRecipient), body);
-    addUser->setObjectName(QStringLiteral("Add_user_SMS"));
-    addUser->picture()->setObjectName(QStringLiteral("SMS_adddest"));
-    if (mainWindow) {
-        rubrica->setPressOffsets(mainWindow->state().PressOffsetX, mainWindow->state().PressOffsetY);
-        addUser->setPressOffsets(mainWindow->state().PressOffsetX, mainWindow->state().PressOffsetY);
-    }
-    rubrica->setUp();
-    addUser->setUp();
-    for (QPushButton *b : {static_cast<QPushButton *>(rubrica), static_cast<QPushButton *>(addUser)})
-        b->setCursor(Qt::PointingHandCursor);
+    auto *rubrica = composeButton(QStringLiteral("&Rubrica"), Icons::Glyph::AddressBook, QStringLiteral("SMS_rubrica_btn"),
+                                  QStringLiteral("btn_SMS_rubrica"), mainWindow, body);
+    auto *addUser = composeButton(QStringLiteral("Aggiungi Contatto"), Icons::Glyph::AddRecipient,
+                                  QStringLiteral("Add_user_SMS"), QStringLiteral("SMS_adddest"), mainWindow, body);
     m_rubrica = rubrica;
     m_addUser = addUser;
 
@@ -271,14 +260,7 @@ void FrameSMS::InviaSMS()
     if (!db)
         return;
     const SmsSendOutcome out = SmsSend::queue(*db, draft);
-    if (!out.checks.passed()) {
+    if (!out.checks.passed())
         m_grid->recipientModel()->markRejected(out.checks.rejectedRows);
-        ShowErrorList(this, out.checks.errors);
-        return;
-    }
-    if (!out.failure.isEmpty()) {
-        ShowErrorList(this, {out.failure});
-        return;
-    }
-    finishQueued();
+    endSend(out.checks.errors, out.failure);
 }
