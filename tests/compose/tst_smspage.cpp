@@ -509,6 +509,8 @@ private slots:
     {
         FrameSMS sms(m_main.get());
         sms.show();
+        // Shown alone it is not made active while another window is.
+        sms.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&sms));
         sms.prepareAndShow();
         QTableView *grid = sms.recipientGrid();
