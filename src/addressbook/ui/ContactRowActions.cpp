@@ -19,8 +19,6 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QProgressBar>
-#include <cmath>
 
 namespace {
 
@@ -183,24 +181,11 @@ void ContactRowActions::confirmAndDelete(const QList<qint64> &ids, const QString
     auto db = m_page->mainWindow()->database();
     if (!db)
         return;
-    QProgressBar *bar = m_page->findChild<QProgressBar *>(QStringLiteral("ImportazioneDaRubricaWindowsProgressBar"));
-    if (bar && !ids.isEmpty()) {
-        bar->setRange(0, int(ids.size()));
-        bar->setValue(0);
-        bar->setTextVisible(true);
-        bar->show();
-    }
-    auto progress = [bar, &ids](qsizetype done) {
-        if (!bar)
-            return;
-        bar->setValue(int(done));
-        bar->setFormat(QStringLiteral("Eliminazione contatti - %1%")
-                           .arg(std::lrint(100.0 * double(done) / double(ids.size()))));
-        bar->repaint();
-    };
-    const auto deleted = ContactDeletion::deleteIds(*db, ids, progress);
-    if (bar)
-        bar->hide();
+    Result<qint64> deleted = Result<qint64>::ok(0);
+    FrameRUBRICA::withProgress(m_page, ids.size(), QStringLiteral("Eliminazione contatti - "),
+                               FrameRUBRICA::Rounding::HalvesToEven, [&](const FrameRUBRICA::ProgressStep &step) {
+                                   deleted = ContactDeletion::deleteIds(*db, ids, step);
+                               });
     if (!deleted) {
         ShowErrorList(m_page, {deleted.error()});
         return;

@@ -10,6 +10,7 @@
 #include "app/ui/Form1.h"
 #include "app/ui/PageFrame.h"
 #include "archive/ui/PageDatabase.h"
+#include "common/ProgressPercent.h"
 #include "common/ui/Icons.h"
 #include "common/ui/MessageBox.h"
 #include "common/ui/PictureButton.h"
@@ -173,4 +174,26 @@ void FrameRUBRICA::CercaContatti()
         return;
     mainWindow()->state().isRubricaSearch = !text.isEmpty();
     m_searchWords = clause.words;
+}
+
+void FrameRUBRICA::withProgress(FrameRUBRICA *page, qint64 maximum, const QString &caption, Rounding rounding,
+                                const std::function<void(const ProgressStep &)> &work)
+{
+    QProgressBar *bar = page && maximum > 0 ? page->m_progress : nullptr;
+    if (!bar) {
+        work([](qint64) {});
+        return;
+    }
+    bar->setRange(0, int(qMin<qint64>(maximum, INT_MAX)));
+    bar->setValue(0);
+    bar->setTextVisible(true);
+    bar->show();
+    work([bar, maximum, caption, rounding](qint64 value) {
+        bar->setValue(int(qMin<qint64>(value, INT_MAX)));
+        const int percent =
+            rounding == Rounding::HalvesToEven ? progressPercent(value, maximum) : truncatedPercent(value, maximum);
+        bar->setFormat(caption + QString::number(percent) + QLatin1Char('%'));
+        bar->repaint();
+    });
+    bar->hide();
 }

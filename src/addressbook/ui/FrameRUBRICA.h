@@ -3,6 +3,8 @@
 #include "addressbook/ContactSearchClause.h"
 #include "app/ui/Page.h"
 
+#include <functional>
+
 class ContactGridView;
 class ContactRowActions;
 class PageFrame;
@@ -43,6 +45,14 @@ public:
     QLineEdit *FRAMERUBRICA_Cerca_tbx() const { return m_search; }
     PageFrame *frame() const { return m_frame; }
     QProgressBar *ImportazioneDaRubricaWindowsProgressBar() const { return m_progress; }
+    // Runs `work` with the page's progress bar on view from 0 to `maximum`
+    // (not shown when that is 0): each step sets its value and its text,
+    // `caption` + the percentage (halves to even, or truncated) + "%"; the
+    // bar is hidden when the work ends. Without a page the work runs alone.
+    enum class Rounding { HalvesToEven, Truncated };
+    using ProgressStep = std::function<void(qint64 value)>;
+    static void withProgress(FrameRUBRICA *page, qint64 maximum, const QString &caption, Rounding rounding,
+                             const std::function<void(const ProgressStep &)> &work);
     // The list's menu, icon clicks and deletions.
     ContactRowActions *rowActions() const { return m_rowActions; }
 

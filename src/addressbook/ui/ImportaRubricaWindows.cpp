@@ -8,10 +8,8 @@
 #include "compose/ui/ShowErrorList.h"
 #include "platform/AddressBookSource.h"
 #include "platform/ui/cCommonDialog.h"
-#include "common/ProgressPercent.h"
 #include "store/Database.h"
 
-#include <QProgressBar>
 
 namespace {
 const QString Title = QStringLiteral("Importazione da rubrica");
@@ -55,33 +53,21 @@ void ImportaRubricaWindows(Form1 &main, AddressBookSource &source)
     }
 
     auto *book = qobject_cast<FrameRUBRICA *>(main.page(QStringLiteral("RUBRICA")));
-    QProgressBar *bar = book ? book->ImportazioneDaRubricaWindowsProgressBar() : nullptr;
     const int m = source.getEntries(n);
-    auto show = [bar](qint64 value, qint64 maximum) {
-        if (!bar)
-            return;
-        bar->setValue(int(value));
-        bar->setFormat(QStringLiteral("Importazione da Rubrica - %1%").arg(progressPercent(value, maximum)));
-        bar->repaint();
-    };
-    if (bar) {
-        bar->setRange(0, m + 1);
-        bar->setValue(0);
-        bar->setTextVisible(true);
-        bar->show();
-    }
-    const QList<ImportedContact> contacts =
-        AddressBookImport::readEntries(source, m, [&](int i, int total) { show(i + 1, total + 1); });
     Status written = Status::ok();
-    if (auto db = main.database()) {
-        const auto done = ImportedContacts::upsertAll(*db, contacts);
-        if (!done)
-            written = Status::fail(done.error());
-    } else {
-        written = Status::fail(QStringLiteral("Database non disponibile"));
-    }
-    if (bar)
-        bar->hide();
+    FrameRUBRICA::withProgress(
+        book, m + 1, QStringLiteral("Importazione da Rubrica - "), FrameRUBRICA::Rounding::HalvesToEven,
+        [&](const FrameRUBRICA::ProgressStep &step) {
+            const QList<ImportedContact> contacts =
+                AddressBookImport::readEntries(source, m, [&](int i, int) { step(i + 1); });
+            if (auto db = main.database()) {
+                const auto done = ImportedContacts::upsertAll(*db, contacts);
+                if (!done)
+                    written = Status::fail(done.error());
+            } else {
+                written = Status::fail(QStringLiteral("Database non disponibile"));
+            }
+        });
     if (m > 0)
         source.freeEntries();
     source.close();

@@ -1,6 +1,7 @@
 #include "addressbook/ui/InviaMessaggio.h"
 
 #include "addressbook/SendToContacts.h"
+#include "addressbook/ui/FrameRUBRICA.h"
 #include "app/ui/Form1.h"
 #include "common/MailTo.h"
 #include "common/TextHelpers.h"
@@ -9,8 +10,6 @@
 #include "store/Database.h"
 
 #include <QLabel>
-#include <QProgressBar>
-#include <cmath>
 
 namespace {
 
@@ -19,26 +18,12 @@ void sendEmail(Form1 &main, const QList<qint64> &ids)
     auto db = main.database();
     if (!db)
         return;
-    Page *book = main.page(QStringLiteral("RUBRICA"));
-    QProgressBar *bar = book ? book->findChild<QProgressBar *>(QStringLiteral("ImportazioneDaRubricaWindowsProgressBar"))
-                             : nullptr;
-    if (bar && !ids.isEmpty()) {
-        bar->setRange(0, int(ids.size()));
-        bar->setValue(0);
-        bar->setTextVisible(true);
-        bar->show();
-    }
-    auto progress = [bar, &ids](qsizetype done) {
-        if (!bar)
-            return;
-        bar->setValue(int(done));
-        bar->setFormat(QStringLiteral("Caricamento indirizzi E-Mail - %1%")
-                           .arg(std::lrint(100.0 * double(done) / double(ids.size()))));
-        bar->repaint();
-    };
-    auto addresses = SendToContacts::emailAddresses(*db, ids, progress);
-    if (bar)
-        bar->hide();
+    auto *book = qobject_cast<FrameRUBRICA *>(main.page(QStringLiteral("RUBRICA")));
+    Result<QStringList> addresses = Result<QStringList>::ok({});
+    FrameRUBRICA::withProgress(book, ids.size(), QStringLiteral("Caricamento indirizzi E-Mail - "),
+                               FrameRUBRICA::Rounding::HalvesToEven, [&](const FrameRUBRICA::ProgressStep &step) {
+                                   addresses = SendToContacts::emailAddresses(*db, ids, step);
+                               });
     if (!addresses) {
         ShowErrorList(book, {addresses.error()});
         return;

@@ -1,10 +1,10 @@
 #include "compose/ui/ComposePage.h"
 
+#include "addressbook/ui/FrameRUBRICA.h"
 #include "app/AppState.h"
 #include "app/PageKeys.h"
 #include "app/ui/Form1.h"
 #include "common/DateCodes.h"
-#include "common/ProgressPercent.h"
 #include "common/TextHelpers.h"
 #include "common/ui/MessageBox.h"
 #include "common/ui/PictureButton.h"
@@ -14,7 +14,6 @@
 #include <QDateTimeEdit>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressBar>
 
 QLabel *composeHeading(const QString &text, QWidget *buddy, QWidget *parent)
 {
@@ -158,30 +157,9 @@ QList<qint64> ComposePage::handedOverIds() const
     return ids ? *ids : QList<qint64>();
 }
 
-void ComposePage::withLoadingBar(qsizetype count, const QString &caption, bool halvesToEven,
-                                 const std::function<void(const std::function<void(qsizetype)> &)> &load)
+FrameRUBRICA *ComposePage::addressBook() const
 {
-    Page *book = mainWindow() ? mainWindow()->page(QStringLiteral("RUBRICA")) : nullptr;
-    QProgressBar *bar = book ? book->findChild<QProgressBar *>(QStringLiteral("ImportazioneDaRubricaWindowsProgressBar"))
-                             : nullptr;
-    if (bar) {
-        bar->setRange(0, int(count));
-        bar->setValue(0);
-        bar->setTextVisible(true);
-        bar->show();
-    }
-    load([bar, caption, halvesToEven](qsizetype taken) {
-        if (!bar)
-            return;
-        bar->setValue(int(taken));
-        const qint64 done = bar->value() - bar->minimum();
-        const qint64 span = qMax(1, bar->maximum() - bar->minimum());
-        const int percent = halvesToEven ? progressPercent(done, span) : truncatedPercent(done, span);
-        bar->setFormat(caption + QString::number(percent) + QLatin1Char('%'));
-        bar->repaint();
-    });
-    if (bar)
-        bar->hide();
+    return mainWindow() ? qobject_cast<FrameRUBRICA *>(mainWindow()->page(QStringLiteral("RUBRICA"))) : nullptr;
 }
 
 QList<NumberRecipient> ComposePage::loadHandedOverNumbers(HandedOverRecipients::Channel channel, const QString &caption)
@@ -191,9 +169,10 @@ QList<NumberRecipient> ComposePage::loadHandedOverNumbers(HandedOverRecipients::
     if (ids.isEmpty() || !db)
         return {};
     Result<QList<NumberRecipient>> loaded = Result<QList<NumberRecipient>>::ok({});
-    withLoadingBar(ids.size(), caption, false, [&](const std::function<void(qsizetype)> &progress) {
-        loaded = HandedOverRecipients::load(*db, ids, channel, progress);
-    });
+    FrameRUBRICA::withProgress(addressBook(), ids.size(), caption, FrameRUBRICA::Rounding::Truncated,
+                               [&](const FrameRUBRICA::ProgressStep &step) {
+                                   loaded = HandedOverRecipients::load(*db, ids, channel, step);
+                               });
     if (!loaded) {
         ShowErrorList(this, {loaded.error()});
         return {};

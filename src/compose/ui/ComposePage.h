@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class FrameRUBRICA;
 class PictureButton;
 
 class Database;
@@ -61,11 +62,9 @@ protected:
     // The contacts the address book handed over (ElencoIDContattiXInvio);
     // empty when there are none.
     QList<qint64> handedOverIds() const;
-    // Runs `load` with a progress callback that drives the address book's
-    // bar (it stays on view while the contacts load): "caption", the
-    // percentage of ids taken, truncated or with halves to even, and "%".
-    void withLoadingBar(qsizetype count, const QString &caption, bool halvesToEven,
-                        const std::function<void(const std::function<void(qsizetype)> &)> &load);
+    // The address book, whose progress bar stays on view while handed-over
+    // contacts load.
+    FrameRUBRICA *addressBook() const;
     // The handed-over contacts that have a number of the channel; a failed
     // loading is shown with the engine's text and loads nothing.
     QList<NumberRecipient> loadHandedOverNumbers(HandedOverRecipients::Channel channel, const QString &caption);

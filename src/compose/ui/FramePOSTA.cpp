@@ -1,6 +1,7 @@
 #include "compose/ui/FramePOSTA.h"
 
 #include "addressbook/ui/AggiungiDestinatariDaRubrica.h"
+#include "addressbook/ui/FrameRUBRICA.h"
 #include "app/ui/Form1.h"
 #include "app/ui/PageFrame.h"
 #include "common/ui/Icons.h"
@@ -233,10 +234,10 @@ void FramePOSTA::CaricaDestinatariPosta()
     if (ids.isEmpty() || !db)
         return;
     Result<QList<PostalRecipient>> loaded = Result<QList<PostalRecipient>>::ok({});
-    withLoadingBar(ids.size(), QStringLiteral("Caricamento indirizzi di Posta - "), true,
-                   [&](const std::function<void(qsizetype)> &progress) {
-                       loaded = HandedOverRecipients::loadPostal(*db, ids, progress);
-                   });
+    FrameRUBRICA::withProgress(addressBook(), ids.size(), QStringLiteral("Caricamento indirizzi di Posta - "),
+                               FrameRUBRICA::Rounding::HalvesToEven, [&](const FrameRUBRICA::ProgressStep &step) {
+                                   loaded = HandedOverRecipients::loadPostal(*db, ids, step);
+                               });
     if (!loaded) {
         ShowErrorList(this, {loaded.error()});
         return;
