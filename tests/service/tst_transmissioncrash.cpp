@@ -3,12 +3,11 @@
 // exactly once, in a sound database file.
 
 #include "TestHome.h"
+#include "TestRows.h"
 #include "ServiceFixture.h"
 
-#include "common/DateCodes.h"
 #include "service/Transmission.h"
 #include "store/Database.h"
-#include "store/Schema.h"
 
 #include <QApplication>
 #include <QProcess>
@@ -173,17 +172,7 @@ private slots:
     {
         m_fixture.service.clearRequests();
         m_path = m_dir.filePath(QStringLiteral("crash%1.mdb").arg(++m_count));
-        auto db = Database::open(m_path, Key, true);
-        QVERIFY(db);
-        QVERIFY(Schema::createAll(*db.value()));
-        Transaction tx(*db.value());
-        for (int i = 1; i <= Rows; ++i) {
-            QVERIFY(db.value()->run(QStringLiteral("INSERT INTO MessaggiDaInviare (dtcoda, tipomessaggio, SMSqualita, SMSmittente, SMSmessaggio, SMSdestinatario, DeliveryTime) "
-                                                   "VALUES (?, 'SMS', 'SMSFast', 'Revo', ?, ?, '05/03/2024 10:00:00')"),
-                                    {StoredTimestamp(QDateTime(QDate(2024, 3, 5), QTime(9, 0)).addSecs(i)),
-                                     QStringLiteral("messaggio %1").arg(i), numbersOfRow(i).join(QLatin1Char(';'))}));
-        }
-        QVERIFY(tx.commit());
+        QVERIFY(makeSmsQueue(m_path, Key, Rows, numbersOfRow));
     }
 
     void killAtEachPointLosesAndDoublesNothing_data()

@@ -1,6 +1,10 @@
 #include "TestRows.h"
 
+#include "common/DateCodes.h"
 #include "store/Database.h"
+#include "store/Schema.h"
+
+#include <QDateTime>
 
 #include <QStringList>
 #include <QtGlobal>
@@ -18,4 +22,20 @@ qint64 insertRow(Database &db, const QString &table, const Values &values)
     if (Status s = db.run(sql, bound); !s)
         qFatal("insert into %s: %s", qPrintable(table), qPrintable(s.error()));
     return db.lastInsertId();
+}
+
+bool makeSmsQueue(const QString &path, const QString &key, int rows, QStringList (*numbersOfRow)(int i))
+{
+    auto db = Database::open(path, key, true);
+    if (!db || !Schema::createAll(*db.value()))
+        return false;
+    Transaction tx(*db.value());
+    for (int i = 1; i <= rows; ++i) {
+        if (!db.value()->run(QStringLiteral("INSERT INTO MessaggiDaInviare (dtcoda, tipomessaggio, SMSqualita, SMSmittente, SMSmessaggio, SMSdestinatario, DeliveryTime) "
+                                            "VALUES (?, 'SMS', 'SMSFast', 'Revo', ?, ?, '05/03/2024 10:00:00')"),
+                             {StoredTimestamp(QDateTime(QDate(2024, 3, 5), QTime(9, 0)).addSecs(i)),
+                              QStringLiteral("messaggio %1").arg(i), numbersOfRow(i).join(QLatin1Char(';'))}))
+            return false;
+    }
+    return bool(tx.commit());
 }
