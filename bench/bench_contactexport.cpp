@@ -1,6 +1,7 @@
 // The address book's CSV export of 100,000 contacts against the raw SELECT of
 // the same 13 columns on the same handle plus writing the same lines (plain
 // concatenation, one Windows-1252 encoding, one write).
+#include "BestTime.h"
 #include "TestHome.h"
 
 #include "addressbook/ContactCsvExport.h"
@@ -20,18 +21,6 @@
 namespace {
 constexpr int Contacts = 100000;
 constexpr int Rounds = 3;
-
-double bestMs(const std::function<void()> &work)
-{
-    double best = 1e18;
-    for (int i = 0; i < Rounds; ++i) {
-        QElapsedTimer t;
-        t.start();
-        work();
-        best = std::min(best, t.nsecsElapsed() / 1e6);
-    }
-    return best;
-}
 
 void fill(Database &db)
 {
@@ -125,7 +114,7 @@ int main(int argc, char *argv[])
     qint64 written = 0;
     qint64 progressCalls = 0;
     // As the dialog runs it: with its progress bar's count.
-    const double exportMs = bestMs([&] {
+    const double exportMs = bestMs(Rounds, [&] {
         auto r = ContactCsvExport::write(db, {}, ContactCsvExport::Header::AllContacts, ours,
                                          [&](qint64, qint64) { ++progressCalls; });
         if (!r)
@@ -133,7 +122,7 @@ int main(int argc, char *argv[])
         written = r.value();
     });
     qint64 rawRows = 0;
-    const double rawMs = bestMs([&] { rawRows = rawExport(db, raw); });
+    const double rawMs = bestMs(Rounds, [&] { rawRows = rawExport(db, raw); });
     if (written != Contacts || rawRows != Contacts)
         qFatal("row counts differ: %lld, %lld", written, rawRows);
     QFile a(ours), b(raw);

@@ -2,6 +2,7 @@
 // value in ten invalid) up to its commit: working copy, reading, checks and
 // one transaction of inserts; against libcsv parsing the same bytes plus one
 // prepared 14-column INSERT per record in one transaction on the same handle.
+#include "BestTime.h"
 #include "TestHome.h"
 
 #include "addressbook/CsvImport.h"
@@ -47,19 +48,6 @@ QByteArray makeFile()
         out += v.join(QLatin1Char(';')).toUtf8() + "\r\n";
     }
     return out;
-}
-
-double bestMs(const std::function<void()> &work, const std::function<void()> &reset)
-{
-    double best = 1e18;
-    for (int i = 0; i < Rounds; ++i) {
-        reset();
-        QElapsedTimer t;
-        t.start();
-        work();
-        best = std::min(best, t.nsecsElapsed() / 1e6);
-    }
-    return best;
 }
 
 struct Plain {
@@ -171,9 +159,9 @@ int main(int argc, char *argv[])
 
     qint64 ours = 0;
     qint64 failures = 0;
-    const double oursMs = bestMs([&] { ours = ourImport(db, path, form.folders().tempFolder, &failures); }, empty);
+    const double oursMs = bestMs(Rounds, [&] { ours = ourImport(db, path, form.folders().tempFolder, &failures); }, empty);
     qint64 plain = 0;
-    const double plainMs = bestMs([&] { plain = plainImport(db, path); }, empty);
+    const double plainMs = bestMs(Rounds, [&] { plain = plainImport(db, path); }, empty);
     if (ours != Records || plain != Records)
         qFatal("record counts differ: %lld, %lld", ours, plain);
 

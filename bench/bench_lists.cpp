@@ -1,6 +1,7 @@
 // Fill of the address-book page, the recipient picker and the sent-archive
 // page, and the picker's and the archive's searches, over 100,000 rows each,
 // against raw statements on the same handle.
+#include "BestTime.h"
 #include "RawRead.h"
 #include "TestHome.h"
 
@@ -28,18 +29,6 @@ namespace {
 constexpr int Contacts = 100000;
 constexpr int Archived = 100000;
 constexpr int Rounds = 3;
-
-double bestMs(const std::function<void()> &work)
-{
-    double best = 1e18;
-    for (int i = 0; i < Rounds; ++i) {
-        QElapsedTimer t;
-        t.start();
-        work();
-        best = std::min(best, t.nsecsElapsed() / 1e6);
-    }
-    return best;
-}
 
 void fill(Database &db)
 {
@@ -124,21 +113,21 @@ int main(int argc, char *argv[])
     FrameRUBRICA rubrica(&form);
     rubrica.resize(1000, 700);
     rubrica.show();
-    const double bookOurs = bestMs([&] {
+    const double bookOurs = bestMs(Rounds, [&] {
         rubrica.CaricaRubrica();
         rubrica.grab();
     });
     const QString contactSql = QStringLiteral(
         "SELECT ID, nome, cognome, ragionesociale, numerocellulare, numerofax, indirizzo, cap, citta, provincia, "
         "indirizzoemail, numerotelefonofisso FROM Rubrica");
-    const double bookRaw = bestMs([&] {
+    const double bookRaw = bestMs(Rounds, [&] {
         rawRead(db, contactSql);
         rawRead(db, names);
     });
 
     // The picker: opening it lists every contact; a search lists those of one town.
     int pickerRows = 0;
-    const double pickerOurs = bestMs([&] {
+    const double pickerOurs = bestMs(Rounds, [&] {
         AggiungiDestinatariDaRubrica picker(&form);
         picker.show();
         picker.grab();
@@ -148,39 +137,39 @@ int main(int argc, char *argv[])
     picker.show();
     const QString town = QStringLiteral("roma");
     picker.findChild<QLineEdit *>(QStringLiteral("FRAMERUBRICA_Cerca_tbx"))->setText(town);
-    const double pickerSearchOurs = bestMs([&] {
+    const double pickerSearchOurs = bestMs(Rounds, [&] {
         picker.CercaDestinatari();
         picker.grab();
     });
     const int pickerFound = picker.DestinatariDaRubrica_vbalGrid()->contactModel()->rowCount();
     const ContactSearchClause townClause = ContactSearchClause::fromText(town);
-    const double pickerSearchRaw = bestMs([&] { rawRead(db, contactSql + townClause.sql, townClause.values); });
+    const double pickerSearchRaw = bestMs(Rounds, [&] { rawRead(db, contactSql + townClause.sql, townClause.values); });
     picker.close();
 
     FrameINVIATI inviati(&form);
     inviati.resize(1000, 700);
     inviati.show();
-    const double sentOurs = bestMs([&] {
+    const double sentOurs = bestMs(Rounds, [&] {
         inviati.CaricaMessaggiInviati();
         inviati.grab();
     });
     const QString sentSql = QStringLiteral("SELECT ") + MessageRecordReader::listedColumns(true)
         + QStringLiteral(" FROM MessaggiInviati ORDER BY tipomessaggio, ID DESC");
-    const double sentRaw = bestMs([&] {
+    const double sentRaw = bestMs(Rounds, [&] {
         rawRead(db, sentSql);
         rawRead(db, names);
     });
 
     const QString word = QStringLiteral("fattura");
     const SentSearchClause clause = SentSearchClause::fromText(word);
-    const double searchOurs = bestMs([&] {
+    const double searchOurs = bestMs(Rounds, [&] {
         inviati.SearchSentMessages(word);
         inviati.grab();
     });
     const int found = inviati.model()->rowCount();
     const QString searchSql = QStringLiteral("SELECT ") + MessageRecordReader::listedColumns(true)
         + QStringLiteral(" FROM MessaggiInviati") + clause.sql + QStringLiteral(" ORDER BY tipomessaggio, ID DESC");
-    const double searchRaw = bestMs([&] { rawRead(db, searchSql, clause.values); });
+    const double searchRaw = bestMs(Rounds, [&] { rawRead(db, searchSql, clause.values); });
 
     inviati.CaricaMessaggiInviati();
     std::printf("address book rows: %d, picker rows: %d, picker search rows: %d, sent list rows: %d, search rows: %d\n",
