@@ -11,8 +11,8 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <algorithm>
-#include <functional>
 #include <cstdio>
+#include <functional>
 #include <sqlite3.h>
 
 namespace {
@@ -79,12 +79,17 @@ int main(int argc, char *argv[])
 
     LetterDraft letter;
     for (int i = 0; i < Recipients; ++i)
-        letter.recipients << PostalRecipient{QStringLiteral("Mario"), QStringLiteral("Rossi %1").arg(i),
-                                             i % 7 ? QString() : QStringLiteral("B&B Srl"), QStringLiteral("Via Roma 1"),
-                                             QStringLiteral("00100"), QStringLiteral("Italia"), QStringLiteral("Roma"),
-                                             QStringLiteral("RM"), i % 3 ? QString::number(i + 1) : QString()};
+        letter.recipients << PostalRecipient{QStringLiteral("Mario"),
+                                             QStringLiteral("Rossi %1").arg(i),
+                                             i % 7 ? QString() : QStringLiteral("B&B Srl"),
+                                             QStringLiteral("Via Roma 1"),
+                                             QStringLiteral("00100"),
+                                             QStringLiteral("Italia"),
+                                             QStringLiteral("Roma"),
+                                             QStringLiteral("RM"),
+                                             i % 3 ? QString::number(i + 1) : QString()};
     letter.sender = {QStringLiteral("Calvento"), QStringLiteral("Via Po 2"), QStringLiteral("10100"),
-                     QStringLiteral("Torino"), QStringLiteral("TO"), QStringLiteral("Italia")};
+                     QStringLiteral("Torino"),   QStringLiteral("TO"),       QStringLiteral("Italia")};
     letter.text = QString(3000, QLatin1Char('x'));
     letter.kindText = QStringLiteral("Posta Prioritaria");
     letter.sidesIndex = 0;
@@ -92,7 +97,8 @@ int main(int argc, char *argv[])
     letter.deliveryTime = draft.deliveryTime;
     const QList<QueueRow> letterRows = LetterSend::buildRows(letter);
 
-    const auto measure = [&](const char *what, const QList<QueueRow> &built, const std::function<bool()> &send) -> bool {
+    const auto measure
+        = [&](const char *what, const QList<QueueRow> &built, const std::function<bool()> &send) -> bool {
         QList<double> sendMs, bareMs;
         auto runSend = [&]() -> bool {
             db.exec(QStringLiteral("DELETE FROM MessaggiDaInviare"));
@@ -130,13 +136,15 @@ int main(int argc, char *argv[])
         return true;
     };
 
-    const bool ok = measure("SMS", rows, [&] {
-        const SmsSendOutcome out = SmsSend::queue(db, draft);
-        return out.queued() && out.rowIds.size() == rows.size();
-    }) && measure("letter", letterRows, [&] {
-        const LetterSendOutcome out = LetterSend::queue(db, letter);
-        return out.queued() && out.rowIds.size() == letterRows.size();
-    });
+    const bool ok = measure("SMS", rows,
+                            [&] {
+                                const SmsSendOutcome out = SmsSend::queue(db, draft);
+                                return out.queued() && out.rowIds.size() == rows.size();
+                            })
+                    && measure("letter", letterRows, [&] {
+                           const LetterSendOutcome out = LetterSend::queue(db, letter);
+                           return out.queued() && out.rowIds.size() == letterRows.size();
+                       });
     if (!ok)
         return 1;
     return 0;

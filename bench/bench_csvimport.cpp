@@ -17,16 +17,26 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
-#include <csv.h>
 #include <cstdio>
+#include <csv.h>
 #include <functional>
 
 namespace {
 constexpr int Records = 100000;
 constexpr int Rounds = 3;
 
-const QStringList Entries{"Nome", "Cognome", "Ragione Sociale", "Indirizzo", "CAP", "Città", "Provincia (targa)",
-                          "Nazione", "Numero di cellulare", "Numero di telefono fisso", "Numero di fax", "E-mail",
+const QStringList Entries{"Nome",
+                          "Cognome",
+                          "Ragione Sociale",
+                          "Indirizzo",
+                          "CAP",
+                          "Città",
+                          "Provincia (targa)",
+                          "Nazione",
+                          "Numero di cellulare",
+                          "Numero di telefono fisso",
+                          "Numero di fax",
+                          "E-mail",
                           "Note"};
 
 QByteArray makeFile()
@@ -34,11 +44,18 @@ QByteArray makeFile()
     QByteArray out = "Nome;Cognome;Ragione Sociale;Indirizzo;CAP;Citt\xC3\xA0;Provincia;Nazione;Cellulare;"
                      "Telefono;Fax;E-mail;Note\r\n";
     for (int r = 0; r < Records; ++r) {
-        QStringList v{QStringLiteral("Nome%1").arg(r), QStringLiteral("Cognome%1").arg(r),
-                      r % 5 ? QString() : QStringLiteral("\"Ditta; %1\"").arg(r), QStringLiteral("Via della Città %1").arg(r),
-                      QStringLiteral("00184"), QStringLiteral("Forlì"), QStringLiteral("FC"), QStringLiteral("Italia"),
-                      QStringLiteral("329 %1").arg(1000000 + r), QStringLiteral("02 %1").arg(366544 + r),
-                      QStringLiteral("0039 06 %1").arg(1000000 + r), QStringLiteral("u%1@example.it").arg(r),
+        QStringList v{QStringLiteral("Nome%1").arg(r),
+                      QStringLiteral("Cognome%1").arg(r),
+                      r % 5 ? QString() : QStringLiteral("\"Ditta; %1\"").arg(r),
+                      QStringLiteral("Via della Città %1").arg(r),
+                      QStringLiteral("00184"),
+                      QStringLiteral("Forlì"),
+                      QStringLiteral("FC"),
+                      QStringLiteral("Italia"),
+                      QStringLiteral("329 %1").arg(1000000 + r),
+                      QStringLiteral("02 %1").arg(366544 + r),
+                      QStringLiteral("0039 06 %1").arg(1000000 + r),
+                      QStringLiteral("u%1@example.it").arg(r),
                       QStringLiteral("\"cliente dal 2008\r\nprezzo 5 €\"")};
         // One value in ten fails its check (or, in a free text column, is just odd).
         for (int c = 0; c < 13; ++c) {
@@ -159,9 +176,11 @@ int main(int argc, char *argv[])
 
     qint64 ours = 0;
     qint64 failures = 0;
-    const double oursMs = bestMs(Rounds, [&] { ours = ourImport(db, path, form.folders().tempFolder, &failures); }, empty);
+    const double oursMs = bestMs(
+        Rounds, [&] { ours = ourImport(db, path, form.folders().tempFolder, &failures); }, empty);
     qint64 plain = 0;
-    const double plainMs = bestMs(Rounds, [&] { plain = plainImport(db, path); }, empty);
+    const double plainMs = bestMs(
+        Rounds, [&] { plain = plainImport(db, path); }, empty);
     if (ours != Records || plain != Records)
         qFatal("record counts differ: %lld, %lld", ours, plain);
 

@@ -7,8 +7,8 @@
 
 #include "app/ui/Form1.h"
 #include "archive/GridRoles.h"
-#include "archive/MessageRecordReader.h"
 #include "archive/MessageListModel.h"
+#include "archive/MessageRecordReader.h"
 #include "archive/ui/FrameINVIATI.h"
 #include "archive/ui/MessageGridView.h"
 #include "common/ui/MessageBox.h"
@@ -53,7 +53,9 @@ void fill(Database &db)
         st.bind(6, QStringLiteral("Gentile cliente, la lettera %1").arg(i));
         st.bind(7, QStringLiteral("+3902%1").arg(i));
         st.bind(8, QStringLiteral("/home/u/doc%1.pdf").arg(i));
-        st.bind(9, QStringLiteral("2024/%1/%2 10:%3:00").arg(1 + i % 12).arg(1 + i % 28).arg(i % 60, 2, 10, QLatin1Char('0')));
+        st.bind(
+            9,
+            QStringLiteral("2024/%1/%2 10:%3:00").arg(1 + i % 12).arg(1 + i % 28).arg(i % 60, 2, 10, QLatin1Char('0')));
         st.bind(10, i % 10 ? QStringLiteral("OK %1").arg(i) : QStringLiteral("KO - 005"));
         if (!st.run())
             qFatal("archive insert failed");
@@ -112,10 +114,7 @@ void rawDelete(sqlite3 *handle, const QList<qint64> &ids)
         qFatal("raw commit failed");
 }
 
-double ms(const QElapsedTimer &t)
-{
-    return t.nsecsElapsed() / 1e6;
-}
+double ms(const QElapsedTimer &t) { return t.nsecsElapsed() / 1e6; }
 } // namespace
 
 int main(int argc, char *argv[])
@@ -140,7 +139,7 @@ int main(int argc, char *argv[])
 
     const QString names = QStringLiteral("SELECT ID, ragionesociale, nome, cognome FROM Rubrica");
     const QString sentSql = QStringLiteral("SELECT ") + MessageRecordReader::listedColumns(true)
-        + QStringLiteral(" FROM MessaggiInviati ORDER BY tipomessaggio, ID DESC");
+                            + QStringLiteral(" FROM MessaggiInviati ORDER BY tipomessaggio, ID DESC");
 
     double bestOurs = 1e18, bestRaw = 1e18, bestSelect = 1e18;
     int left = 0;
@@ -185,7 +184,8 @@ int main(int argc, char *argv[])
         page->grab();
         bestOurs = std::min(bestOurs, ms(t));
         left = model->rowCount();
-        if (db.scalar(QStringLiteral("SELECT count(*) FROM MessaggiInviati")).value().toInt() != Archived - chosen.size())
+        if (db.scalar(QStringLiteral("SELECT count(*) FROM MessaggiInviati")).value().toInt()
+            != Archived - chosen.size())
             qFatal("the deletion did not delete the chosen rows");
 
         // The same choice on a fresh archive: every other row in list order.
@@ -206,7 +206,8 @@ int main(int argc, char *argv[])
         rawRead(db, sentSql);
         rawRead(db, names);
         bestRaw = std::min(bestRaw, ms(r));
-        if (db.scalar(QStringLiteral("SELECT count(*) FROM MessaggiInviati")).value().toInt() != Archived - chosen.size())
+        if (db.scalar(QStringLiteral("SELECT count(*) FROM MessaggiInviati")).value().toInt()
+            != Archived - chosen.size())
             qFatal("the raw deletion did not delete as many rows");
     }
     std::printf("sent archive: %d rows, every other selected (selection %.1f ms); rows listed after: %d\n", Archived,

@@ -95,8 +95,12 @@ void fill(Database &db)
             st.bind(8, i % 16 == 3 ? landline(c) : mobile(c));
             st.bind(9, QStringLiteral("/home/u/v%1.wav").arg(i));
         } else {
-            const QString who = i % 3 == 0 ? QStringLiteral("<nome></nome><cognome></cognome><denominazione>Ditta %1 Srl</denominazione>").arg(c)
-                                           : QStringLiteral("<nome>Nome%1</nome><cognome>Cognome%1</cognome><denominazione></denominazione>").arg(c);
+            const QString who
+                = i % 3 == 0
+                      ? QStringLiteral("<nome></nome><cognome></cognome><denominazione>Ditta %1 Srl</denominazione>")
+                            .arg(c)
+                      : QStringLiteral("<nome>Nome%1</nome><cognome>Cognome%1</cognome><denominazione></denominazione>")
+                            .arg(c);
             st.bind(10, QStringLiteral("<destinatari>\r\n<destinatario>") + who
                             + QStringLiteral("<indirizzo>Via Po 1</indirizzo><cap>10100</cap><comune>Torino</comune>"
                                              "<provincia>TO</provincia></destinatario>\r\n</destinatari>"));
@@ -112,7 +116,9 @@ void fill(Database &db)
             st.bind(20, QStringLiteral("FI"));
             st.bind(21, QStringLiteral("Italia"));
         }
-        st.bind(22, QStringLiteral("2009/%1/%2 10:%3:00").arg(1 + i % 12).arg(1 + i % 28).arg(i % 60, 2, 10, QLatin1Char('0')));
+        st.bind(
+            22,
+            QStringLiteral("2009/%1/%2 10:%3:00").arg(1 + i % 12).arg(1 + i % 28).arg(i % 60, 2, 10, QLatin1Char('0')));
         st.bind(23, i % 10 ? QStringLiteral("OK") : QStringLiteral("KO - Credito insufficiente"));
         if (!st.run())
             qFatal("archive insert failed");
@@ -203,11 +209,12 @@ int main(int argc, char *argv[])
     int steps = 0;
     SentExport::Progress progress;
     progress.stepped = [&](qint64, const QString &) { ++steps; };
-    const auto [raw, exported] = bestOfAlternate([&] { baseline(db, plain); },
-                                                 [&] {
-                                                     if (Status s = SentExport::run(db, *all, QString(), ours, progress); !s)
-                                                         qFatal("%s", qPrintable(s.error()));
-                                                 });
+    const auto [raw, exported]
+        = bestOfAlternate([&] { baseline(db, plain); },
+                          [&] {
+                              if (Status s = SentExport::run(db, *all, QString(), ours, progress); !s)
+                                  qFatal("%s", qPrintable(s.error()));
+                          });
     std::printf("%d archived rows, %d contacts, unfiltered \"TUTTI I MESSAGGI\" (%lld bytes)\n", Archived, Contacts,
                 QFileInfo(ours).size());
     std::printf("%-34s %9.1f ms   baseline %9.1f ms   ratio %5.2f  (goal <= 1.5)\n", "export", exported, raw,

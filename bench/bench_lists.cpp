@@ -5,14 +5,14 @@
 #include "RawRead.h"
 #include "TestHome.h"
 
-#include "addressbook/ContactSearchClause.h"
 #include "addressbook/ContactListModel.h"
+#include "addressbook/ContactSearchClause.h"
 #include "addressbook/ui/AggiungiDestinatariDaRubrica.h"
 #include "addressbook/ui/ContactGridView.h"
 #include "addressbook/ui/FrameRUBRICA.h"
 #include "app/ui/Form1.h"
-#include "archive/MessageRecordReader.h"
 #include "archive/MessageListModel.h"
+#include "archive/MessageRecordReader.h"
 #include "archive/SentSearchClause.h"
 #include "archive/ui/FrameINVIATI.h"
 #include "common/ui/MessageBox.h"
@@ -68,11 +68,14 @@ void fill(Database &db)
         st.bind(2, ids.join(';'));
         st.bind(3, QStringLiteral("SMSNormal"));
         st.bind(4, QStringLiteral("+39333%1;+39334%1").arg(i));
-        st.bind(5, i % 50 ? QStringLiteral("Messaggio numero %1 per gli auguri").arg(i) : QStringLiteral("invio fattura %1").arg(i));
+        st.bind(5, i % 50 ? QStringLiteral("Messaggio numero %1 per gli auguri").arg(i)
+                          : QStringLiteral("invio fattura %1").arg(i));
         st.bind(6, QStringLiteral("Gentile cliente, la lettera %1").arg(i));
         st.bind(7, QStringLiteral("+3902%1").arg(i));
         st.bind(8, QStringLiteral("/home/u/doc%1.pdf").arg(i));
-        st.bind(9, QStringLiteral("2024/%1/%2 10:%3:00").arg(1 + i % 12).arg(1 + i % 28).arg(i % 60, 2, 10, QLatin1Char('0')));
+        st.bind(
+            9,
+            QStringLiteral("2024/%1/%2 10:%3:00").arg(1 + i % 12).arg(1 + i % 28).arg(i % 60, 2, 10, QLatin1Char('0')));
         st.bind(10, i % 10 ? QStringLiteral("OK %1").arg(i) : QStringLiteral("KO - 005"));
         if (!st.run())
             qFatal("archive insert failed");
@@ -154,7 +157,7 @@ int main(int argc, char *argv[])
         inviati.grab();
     });
     const QString sentSql = QStringLiteral("SELECT ") + MessageRecordReader::listedColumns(true)
-        + QStringLiteral(" FROM MessaggiInviati ORDER BY tipomessaggio, ID DESC");
+                            + QStringLiteral(" FROM MessaggiInviati ORDER BY tipomessaggio, ID DESC");
     const double sentRaw = bestMs(Rounds, [&] {
         rawRead(db, sentSql);
         rawRead(db, names);
@@ -168,7 +171,8 @@ int main(int argc, char *argv[])
     });
     const int found = inviati.model()->rowCount();
     const QString searchSql = QStringLiteral("SELECT ") + MessageRecordReader::listedColumns(true)
-        + QStringLiteral(" FROM MessaggiInviati") + clause.sql + QStringLiteral(" ORDER BY tipomessaggio, ID DESC");
+                              + QStringLiteral(" FROM MessaggiInviati") + clause.sql
+                              + QStringLiteral(" ORDER BY tipomessaggio, ID DESC");
     const double searchRaw = bestMs(Rounds, [&] { rawRead(db, searchSql, clause.values); });
 
     inviati.CaricaMessaggiInviati();

@@ -143,15 +143,19 @@ int main(int argc, char *argv[])
     double tick = 1e18, count = 1e18, coreCount = 1e18;
     for (int round = 0; round < 7; ++round) {
         tick = std::min(tick, perCallMicros([&] { w.Timer1_Timer(); }, Ticks));
-        count = std::min(count, perCallMicros([&] {
-            auto r = db->scalar(QStringLiteral("SELECT count(*) FROM MessaggiDaInviare"));
-            if (!r)
-                std::abort();
-        }, Ticks));
-        coreCount = std::min(coreCount, perCallMicros([&] {
-            if (!QueueIndicator::countQueued(*db))
-                std::abort();
-        }, Ticks));
+        count = std::min(count, perCallMicros(
+                                    [&] {
+                                        auto r = db->scalar(QStringLiteral("SELECT count(*) FROM MessaggiDaInviare"));
+                                        if (!r)
+                                            std::abort();
+                                    },
+                                    Ticks));
+        coreCount = std::min(coreCount, perCallMicros(
+                                            [&] {
+                                                if (!QueueIndicator::countQueued(*db))
+                                                    std::abort();
+                                            },
+                                            Ticks));
     }
 
     std::printf("queue-indicator tick, %d queued rows (21 numbers, 160 characters each)\n", QueuedRows);

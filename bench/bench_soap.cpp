@@ -1,14 +1,14 @@
 // 1,000 Login calls through the SOAP client against the HTTPS test service on
 // loopback, against a bare loop posting the same 1,000 requests with
 // QNetworkAccessManager. Prints both times and their ratio.
-#include "support/TestHome.h"
+#include "BareSoapPost.h"
 #include "common/Settings.h"
-#include "support/ServiceFixture.h"
 #include "fakeservice/FakeService.h"
 #include "fakeservice/TestCertificates.h"
 #include "service/SoapEnvelope.h"
 #include "service/WebMethods.h"
-#include "BareSoapPost.h"
+#include "support/ServiceFixture.h"
+#include "support/TestHome.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -52,7 +52,8 @@ qint64 clientLoop(int calls)
 
 qint64 bareLoop(QNetworkAccessManager &manager, int calls, const QString &host, const QString &caFile)
 {
-    const QNetworkRequest request = bareSoapRequest(host, QStringLiteral("/talirowrapper/users.asmx"), "\"Wrapper.Users/Login\"", caFile);
+    const QNetworkRequest request
+        = bareSoapRequest(host, QStringLiteral("/talirowrapper/users.asmx"), "\"Wrapper.Users/Login\"", caFile);
     const QByteArray body = SoapEnvelope::request(QStringLiteral("Wrapper.Users"), QStringLiteral("Login"),
                                                   {SoapParameter::text(QStringLiteral("username"), kUser),
                                                    SoapParameter::text(QStringLiteral("password"), kPassword)});
@@ -114,13 +115,16 @@ int main(int argc, char *argv[])
     QTextStream out(stdout);
     out << "SOAP Login over HTTPS on loopback, " << kCalls << " calls\n";
     out << QStringLiteral("  client (WebMethod::Login):   %1 ms  (%2 us/call)\n")
-               .arg(client / 1e6, 0, 'f', 1).arg(client / 1e3 / kCalls, 0, 'f', 1);
+               .arg(client / 1e6, 0, 'f', 1)
+               .arg(client / 1e3 / kCalls, 0, 'f', 1);
     out << QStringLiteral("  bare QNetworkAccessManager:  %1 ms  (%2 us/call)\n")
-               .arg(bare / 1e6, 0, 'f', 1).arg(bare / 1e3 / kCalls, 0, 'f', 1);
+               .arg(bare / 1e6, 0, 'f', 1)
+               .arg(bare / 1e3 / kCalls, 0, 'f', 1);
     out << QStringLiteral("  ratio client/bare: %1x (goal <= 1.1x)\n").arg(double(client) / double(bare), 0, 'f', 3);
     out << QStringLiteral("  median of %1 interleaved rounds: %2x\n").arg(rounds).arg(medianRatio, 0, 'f', 3);
     out << QStringLiteral("  caller's thread CPU: client %1 us/call, bare %2 us/call (%3x)\n")
-               .arg(clientCpu / 1e3 / kCalls, 0, 'f', 1).arg(bareCpu / 1e3 / kCalls, 0, 'f', 1)
+               .arg(clientCpu / 1e3 / kCalls, 0, 'f', 1)
+               .arg(bareCpu / 1e3 / kCalls, 0, 'f', 1)
                .arg(double(clientCpu) / double(bareCpu), 0, 'f', 3);
     return 0;
 }

@@ -22,7 +22,8 @@ int main(int argc, char *argv[])
         auto db = Database::open(path, key, true);
         Schema::createAll(*db.value());
         Transaction tx(*db.value());
-        auto ins = db.value()->prepare(QStringLiteral("INSERT INTO MessaggiDaInviare (dtcoda, tipomessaggio, SMSmessaggio) VALUES (?, 'SMS', ?)"));
+        auto ins = db.value()->prepare(
+            QStringLiteral("INSERT INTO MessaggiDaInviare (dtcoda, tipomessaggio, SMSmessaggio) VALUES (?, 'SMS', ?)"));
         for (int i = 0; i < 10000; ++i) {
             ins.value().reset();
             ins.value().bind(1, QStringLiteral("2024/3/5 09:07:02")).bind(2, QString(160, QLatin1Char('x'))).run();

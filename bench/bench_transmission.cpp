@@ -5,25 +5,25 @@
 // once, against one process alone: total times, their ratio, and the
 // messages the service received (must equal the rows).
 
-#include "support/TestHome.h"
+#include "BareSoapPost.h"
 #include "common/DateCodes.h"
 #include "common/Settings.h"
-#include "support/ServiceFixture.h"
 #include "fakeservice/FakeService.h"
 #include "fakeservice/TestCertificates.h"
 #include "service/SoapEnvelope.h"
 #include "service/Transmission.h"
 #include "store/Database.h"
 #include "store/Schema.h"
-#include "BareSoapPost.h"
+#include "support/ServiceFixture.h"
+#include "support/TestHome.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
-#include <QDir>
 #include <QSslConfiguration>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -33,10 +33,7 @@ namespace {
 constexpr int Rows = 1000;
 const QString Key = QStringLiteral("chiave-di-prova");
 
-QString number(int i)
-{
-    return QStringLiteral("+39333%1").arg(i, 7, 10, QLatin1Char('0'));
-}
+QString number(int i) { return QStringLiteral("+39333%1").arg(i, 7, 10, QLatin1Char('0')); }
 
 bool fillQueue(Database &db, int rows)
 {
@@ -48,7 +45,10 @@ bool fillQueue(Database &db, int rows)
         return false;
     for (int i = 0; i < rows; ++i) {
         insert.value().reset();
-        insert.value().bind(1, StoredTimestamp(QDateTime::currentDateTime())).bind(2, QString(160, QLatin1Char('x'))).bind(3, number(i));
+        insert.value()
+            .bind(1, StoredTimestamp(QDateTime::currentDateTime()))
+            .bind(2, QString(160, QLatin1Char('x')))
+            .bind(3, number(i));
         if (!insert.value().run())
             return false;
     }
@@ -77,7 +77,8 @@ qint64 transmit(Database &db, qint64 *archivingNs = nullptr)
     Split split;
     QElapsedTimer t;
     t.start();
-    const TransmissionOutcome out = Transmission::run(db, rows.value(), {QStringLiteral("u"), QStringLiteral("p")}, split);
+    const TransmissionOutcome out
+        = Transmission::run(db, rows.value(), {QStringLiteral("u"), QStringLiteral("p")}, split);
     const qint64 ns = t.nsecsElapsed();
     if (archivingNs)
         *archivingNs += split.archivingNs;
@@ -91,15 +92,16 @@ qint64 bareLoop(QNetworkAccessManager &manager, int rows, const QString &host, c
     QElapsedTimer t;
     t.start();
     for (int i = 0; i < rows; ++i) {
-        const QByteArray body = SoapEnvelope::request(
-            QStringLiteral("Wrapper.SendMessages"), QStringLiteral("SendSMSEx"),
-            {SoapParameter::text(QStringLiteral("Username"), QStringLiteral("u")),
-             SoapParameter::text(QStringLiteral("Password"), QStringLiteral("p")),
-             SoapParameter::text(QStringLiteral("smsType"), QStringLiteral("FAST")),
-             SoapParameter::text(QStringLiteral("Destinatario"), number(i)),
-             SoapParameter::text(QStringLiteral("Mittente"), QStringLiteral("Revo")),
-             SoapParameter::text(QStringLiteral("Messaggio"), QString(160, QLatin1Char('x'))),
-             SoapParameter::dateTime(QStringLiteral("DeliveryTime"), QDateTime(QDate(2024, 3, 5), QTime(10, 0)))});
+        const QByteArray body
+            = SoapEnvelope::request(QStringLiteral("Wrapper.SendMessages"), QStringLiteral("SendSMSEx"),
+                                    {SoapParameter::text(QStringLiteral("Username"), QStringLiteral("u")),
+                                     SoapParameter::text(QStringLiteral("Password"), QStringLiteral("p")),
+                                     SoapParameter::text(QStringLiteral("smsType"), QStringLiteral("FAST")),
+                                     SoapParameter::text(QStringLiteral("Destinatario"), number(i)),
+                                     SoapParameter::text(QStringLiteral("Mittente"), QStringLiteral("Revo")),
+                                     SoapParameter::text(QStringLiteral("Messaggio"), QString(160, QLatin1Char('x'))),
+                                     SoapParameter::dateTime(QStringLiteral("DeliveryTime"),
+                                                             QDateTime(QDate(2024, 3, 5), QTime(10, 0)))});
         if (!barePostAnsweredOk(manager, request, body))
             return -1;
     }
@@ -133,7 +135,8 @@ qint64 sharedQueueRun(const QString &folder, int processes, int rows, const Serv
     QElapsedTimer t;
     t.start();
     for (int i = 0; i < processes; ++i) {
-        const QString config = QDir(folder).filePath(QStringLiteral("installazione%1-%2-%3").arg(processes).arg(round).arg(i));
+        const QString config
+            = QDir(folder).filePath(QStringLiteral("installazione%1-%2-%3").arg(processes).arg(round).arg(i));
         QDir().mkpath(config);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("REVO_BENCH_CHILD"), QStringLiteral("1"));
@@ -149,7 +152,8 @@ qint64 sharedQueueRun(const QString &folder, int processes, int rows, const Serv
     }
     bool ok = true;
     for (QProcess *child : children) {
-        ok = child->waitForFinished(600000) && child->exitStatus() == QProcess::NormalExit && child->exitCode() == 0 && ok;
+        ok = child->waitForFinished(600000) && child->exitStatus() == QProcess::NormalExit && child->exitCode() == 0
+             && ok;
         delete child;
     }
     const qint64 ns = t.nsecsElapsed();
@@ -243,9 +247,10 @@ int main(int argc, char *argv[])
         }
     }
     std::printf("Shared queue of %d SMS rows on one database, %d rounds\n", Rows, SharedRounds);
-    std::printf("  one process:   %8.1f ms per queue, %d messages received per queue\n", oneTotal / 1e6 / SharedRounds, oneReceived / SharedRounds);
-    std::printf("  two processes: %8.1f ms per queue, %d messages received per queue (must be %d)\n", twoTotal / 1e6 / SharedRounds,
-                twoReceived / SharedRounds, Rows);
+    std::printf("  one process:   %8.1f ms per queue, %d messages received per queue\n", oneTotal / 1e6 / SharedRounds,
+                oneReceived / SharedRounds);
+    std::printf("  two processes: %8.1f ms per queue, %d messages received per queue (must be %d)\n",
+                twoTotal / 1e6 / SharedRounds, twoReceived / SharedRounds, Rows);
     std::printf("  ratio two/one: %.3fx\n", double(twoTotal) / double(oneTotal));
     return twoReceived == Rows * SharedRounds && oneReceived == Rows * SharedRounds ? 0 : 1;
 }

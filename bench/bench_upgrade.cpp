@@ -3,13 +3,13 @@
 // write and both signature checks, against a bare post of the same request,
 // QByteArray::fromBase64 of the answer's result text and a plain write.
 // Prints both times and their ratio.
-#include "support/TestHome.h"
+#include "BareSoapPost.h"
 #include "common/Settings.h"
-#include "support/ServiceFixture.h"
 #include "service/InstallerSignature.h"
 #include "service/SoapEnvelope.h"
 #include "service/UpgradeDownload.h"
-#include "BareSoapPost.h"
+#include "support/ServiceFixture.h"
+#include "support/TestHome.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -97,7 +97,8 @@ int main(int argc, char *argv[])
     QNetworkAccessManager manager;
     const QNetworkRequest request = bareSoapRequest(service.host(), QStringLiteral("/talirowrapper/users.asmx"),
                                                     "\"Wrapper.Users/GetInstallFile\"", fixture.certificates.caFile());
-    const QByteArray body = SoapEnvelope::request(QStringLiteral("Wrapper.Users"), QStringLiteral("GetInstallFile"), {});
+    const QByteArray body
+        = SoapEnvelope::request(QStringLiteral("Wrapper.Users"), QStringLiteral("GetInstallFile"), {});
 
     // One of each to warm up (TLS, first allocations), then interleaved rounds.
     if (clientRun(folder) < 0 || bareRun(manager, request, body, bareFile) < 0)

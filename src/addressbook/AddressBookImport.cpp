@@ -25,9 +25,9 @@ std::optional<ImportedContact> readEntry(AddressBookSource &source, int entry)
             target = *v;
         return v.has_value();
     };
-    for (QString *v : {&f.nome, &f.cognome, &f.ragionesociale, &f.altreinformazioni, &f.numerocellulare,
-                       &f.numerotelefonofisso, &f.numerofax, &f.indirizzo, &f.cap, &f.citta, &f.provincia, &f.stato,
-                       &f.indirizzoemail})
+    for (QString *v :
+         {&f.nome, &f.cognome, &f.ragionesociale, &f.altreinformazioni, &f.numerocellulare, &f.numerotelefonofisso,
+          &f.numerofax, &f.indirizzo, &f.cap, &f.citta, &f.provincia, &f.stato, &f.indirizzoemail})
         *v = QStringLiteral("");
 
     read(AddressBookSource::GivenName, f.nome);

@@ -22,10 +22,10 @@ constexpr qsizetype WriteChunk = 256 * 1024;
 QString headerText(Header header)
 {
     return header == Header::AllContacts
-        ? QStringLiteral("Nome;Cognome;Ragione Sociale;Indirizzo;CAP;Città;Provincia;Nazione;Cellulare;"
-                         "Telefono Fisso;Fax;E-mail;Note")
-        : QStringLiteral("Nome;Cognome;Ragione Sociale;Indirizzo;CAP;Città;Provincia;Nazione;Cellulare;"
-                         "Telefono fisso;Fax;E-mail;Note");
+               ? QStringLiteral("Nome;Cognome;Ragione Sociale;Indirizzo;CAP;Città;Provincia;Nazione;Cellulare;"
+                                "Telefono Fisso;Fax;E-mail;Note")
+               : QStringLiteral("Nome;Cognome;Ragione Sociale;Indirizzo;CAP;Città;Provincia;Nazione;Cellulare;"
+                                "Telefono fisso;Fax;E-mail;Note");
 }
 
 Result<qint64> write(Database &db, const ContactSearchClause &where, Header header, const QString &path,

@@ -13,24 +13,34 @@ QString numberHint()
            + QStringLiteral("e solo numeri senza spazi o altri caratteri");
 }
 
-const char *InsertContact =
-    "INSERT INTO Rubrica (ragionesociale, nome, cognome, altreinformazioni, numerocellulare, "
-    "numerotelefonofisso, numerofax, indirizzo, cap, citta, provincia, indirizzoemail, stato) "
-    "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)";
+const char *InsertContact = "INSERT INTO Rubrica (ragionesociale, nome, cognome, altreinformazioni, numerocellulare, "
+                            "numerotelefonofisso, numerofax, indirizzo, cap, citta, provincia, indirizzoemail, stato) "
+                            "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)";
 
-const char *UpdateContact =
-    "UPDATE Rubrica SET ragionesociale = ?, nome = ?, cognome = ?, altreinformazioni = ?, "
-    "numerocellulare = ?, numerotelefonofisso = ?, numerofax = ?, indirizzo = ?, cap = ?, citta = ?, "
-    "provincia = ?, indirizzoemail = ?, stato = ? WHERE id = ?";
+const char *UpdateContact
+    = "UPDATE Rubrica SET ragionesociale = ?, nome = ?, cognome = ?, altreinformazioni = ?, "
+      "numerocellulare = ?, numerotelefonofisso = ?, numerofax = ?, indirizzo = ?, cap = ?, citta = ?, "
+      "provincia = ?, indirizzoemail = ?, stato = ? WHERE id = ?";
 
-const char *SelectContact =
-    "SELECT ragionesociale, nome, cognome, altreinformazioni, numerocellulare, numerotelefonofisso, "
-    "numerofax, indirizzo, cap, citta, provincia, indirizzoemail, stato FROM Rubrica WHERE ID = ?";
+const char *SelectContact
+    = "SELECT ragionesociale, nome, cognome, altreinformazioni, numerocellulare, numerotelefonofisso, "
+      "numerofax, indirizzo, cap, citta, provincia, indirizzoemail, stato FROM Rubrica WHERE ID = ?";
 
 QStringList ordered(const ContactFields &f)
 {
-    return {f.ragionesociale, f.nome, f.cognome, f.altreinformazioni, f.numerocellulare, f.numerotelefonofisso,
-            f.numerofax, f.indirizzo, f.cap, f.citta, f.provincia, f.indirizzoemail, f.stato};
+    return {f.ragionesociale,
+            f.nome,
+            f.cognome,
+            f.altreinformazioni,
+            f.numerocellulare,
+            f.numerotelefonofisso,
+            f.numerofax,
+            f.indirizzo,
+            f.cap,
+            f.citta,
+            f.provincia,
+            f.indirizzoemail,
+            f.stato};
 }
 
 // Empty boxes are stored as '' (never NULL).
@@ -81,8 +91,10 @@ QStringList ContactForm::check(const ContactFields &f)
     if (!f.numerofax.isEmpty() && !RegexTest(f.numerofax, QStringLiteral("^[+][0-9]\\d{7}\\d+$")))
         errors << QStringLiteral("Il numero di fax non è valido.") + numberHint();
     if (!f.indirizzoemail.isEmpty()
-        && !RegexTest(f.indirizzoemail,
-                      QStringLiteral("^[a-zA-Z][\\w\\.-]*[a-zA-Z0-9]@[a-zA-Z0-9][\\w\\.-]*[a-zA-Z0-9]\\.[a-zA-Z][a-zA-Z\\.]*[a-zA-Z]$")))
+        && !RegexTest(
+            f.indirizzoemail,
+            QStringLiteral(
+                "^[a-zA-Z][\\w\\.-]*[a-zA-Z0-9]@[a-zA-Z0-9][\\w\\.-]*[a-zA-Z0-9]\\.[a-zA-Z][a-zA-Z\\.]*[a-zA-Z]$")))
         errors << QStringLiteral("L'indirizzo E-Mail non è valido.");
     if (f.allEmpty())
         errors << QStringLiteral("Non è stato compilato nessun campo.");

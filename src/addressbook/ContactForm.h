@@ -30,7 +30,7 @@ struct ContactFields {
 // What came of saving the contact form.
 struct ContactSaveOutcome {
     QStringList errors; // failed checks: nothing was written
-    QString failure;    // database failure: nothing was written
+    QString failure; // database failure: nothing was written
     bool updated = false;
     qint64 id = 0;
     bool saved() const { return errors.isEmpty() && failure.isEmpty(); }

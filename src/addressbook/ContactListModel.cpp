@@ -9,10 +9,7 @@
 #include <algorithm>
 #include <numeric>
 
-ContactListModel::ContactListModel(QObject *parent)
-    : QAbstractTableModel(parent), m_descNext(ColumnCount, false)
-{
-}
+ContactListModel::ContactListModel(QObject *parent) : QAbstractTableModel(parent), m_descNext(ColumnCount, false) { }
 
 int ContactListModel::rowCount(const QModelIndex &parent) const
 {
@@ -35,26 +32,30 @@ bool ContactListModel::isGroupHeading(int row) const
     return m_groupColumn >= 0 && row >= 0 && row < m_rows.size() && m_rows.at(row) < 0;
 }
 
-int ContactListModel::columnCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : ColumnCount;
-}
+int ContactListModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : ColumnCount; }
 
 int ContactListModel::imageIndex(const ContactListEntry &e, int column)
 {
     switch (column) {
-    case IcoCell: return e.hasMobile ? 0 : 1;
-    case IcoEmail: return e.hasEmail ? 2 : 3;
-    case IcoFax: return e.hasFax ? 4 : 5;
-    case IcoPosta: return e.hasPostalAddress ? 6 : 7;
-    case IcoTelFisso: return e.hasLandline ? 8 : 9;
-    default: return -1;
+    case IcoCell:
+        return e.hasMobile ? 0 : 1;
+    case IcoEmail:
+        return e.hasEmail ? 2 : 3;
+    case IcoFax:
+        return e.hasFax ? 4 : 5;
+    case IcoPosta:
+        return e.hasPostalAddress ? 6 : 7;
+    case IcoTelFisso:
+        return e.hasLandline ? 8 : 9;
+    default:
+        return -1;
     }
 }
 
 QString ContactListModel::columnKey(int column)
 {
-    static const char *keys[] = {"nome", "cognome", "ragsociale", "icocell", "icofax", "icoposta", "icoemail", "icotelfisso"};
+    static const char *keys[]
+        = {"nome", "cognome", "ragsociale", "icocell", "icofax", "icoposta", "icoemail", "icotelfisso"};
     return column >= 0 && column < ColumnCount ? QString::fromLatin1(keys[column]) : QString();
 }
 
@@ -77,10 +78,14 @@ QVariant ContactListModel::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
     case GridRoles::StoredTextRole:
         switch (column) {
-        case Nome: return e.nome;
-        case Cognome: return e.cognome;
-        case RagSociale: return e.ragionesociale;
-        default: return {};
+        case Nome:
+            return e.nome;
+        case Cognome:
+            return e.cognome;
+        case RagSociale:
+            return e.ragionesociale;
+        default:
+            return {};
         }
     case Qt::DecorationRole:
         if (image >= 0 && image < m_images.size())
@@ -158,10 +163,14 @@ Qt::SortOrder ContactListModel::sortByColumnClick(int column)
 int ContactListModel::compareBy(int column, const ContactListEntry &a, const ContactListEntry &b) const
 {
     switch (column) {
-    case Nome: return QString::compare(a.nome, b.nome, Qt::CaseInsensitive);
-    case Cognome: return QString::compare(a.cognome, b.cognome, Qt::CaseInsensitive);
-    case RagSociale: return QString::compare(a.ragionesociale, b.ragionesociale, Qt::CaseInsensitive);
-    default: return imageIndex(a, column) - imageIndex(b, column);
+    case Nome:
+        return QString::compare(a.nome, b.nome, Qt::CaseInsensitive);
+    case Cognome:
+        return QString::compare(a.cognome, b.cognome, Qt::CaseInsensitive);
+    case RagSociale:
+        return QString::compare(a.ragionesociale, b.ragionesociale, Qt::CaseInsensitive);
+    default:
+        return imageIndex(a, column) - imageIndex(b, column);
     }
 }
 

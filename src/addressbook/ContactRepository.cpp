@@ -7,15 +7,12 @@
 
 namespace {
 
-const char *ListContacts =
-    "SELECT ID, nome, cognome, ragionesociale, numerocellulare, numerofax, indirizzo, cap, citta, "
-    "provincia, indirizzoemail, numerotelefonofisso FROM Rubrica";
+const char *ListContacts
+    = "SELECT ID, nome, cognome, ragionesociale, numerocellulare, numerofax, indirizzo, cap, citta, "
+      "provincia, indirizzoemail, numerotelefonofisso FROM Rubrica";
 const char *ContactNames = "SELECT ID, ragionesociale, nome, cognome FROM Rubrica";
 
-bool present(const Statement &st, int column)
-{
-    return !st.isNull(column) && !st.text(column).isEmpty();
-}
+bool present(const Statement &st, int column) { return !st.isNull(column) && !st.text(column).isEmpty(); }
 
 Status readNames(Statement &st, ContactNameMap &names)
 {
@@ -104,8 +101,8 @@ Result<ContactRecipientMap> ContactRepository::recipientsOf(const QList<qint64> 
     if (ids.isEmpty())
         return R::ok(std::move(found));
     const Status s = forEachBatch(m_db, ContactRecipients, ids, [&found](const Statement &st) {
-        found.insert(st.integer(0), ContactRecipient{ContactName{st.text(1), st.text(2), st.text(3)}, st.text(4),
-                                                      st.text(5)});
+        found.insert(st.integer(0),
+                     ContactRecipient{ContactName{st.text(1), st.text(2), st.text(3)}, st.text(4), st.text(5)});
     });
     if (!s)
         return R::fail(s.error());
@@ -129,9 +126,9 @@ Result<ContactNameMap> ContactRepository::allNames() const
 
 namespace {
 
-const char *RecipientFields =
-    "SELECT nome, cognome, ragionesociale, indirizzo, cap, citta, provincia, stato, numerocellulare, "
-    "numerotelefonofisso, numerofax, indirizzoemail, altreinformazioni FROM Rubrica WHERE ";
+const char *RecipientFields
+    = "SELECT nome, cognome, ragionesociale, indirizzo, cap, citta, provincia, stato, numerocellulare, "
+      "numerotelefonofisso, numerofax, indirizzoemail, altreinformazioni FROM Rubrica WHERE ";
 
 // Same order as the look-up functions.
 const char *const RecipientConditions[] = {
@@ -149,11 +146,19 @@ constexpr int RecipientStatementCount = int(std::size(RecipientConditions));
 
 const QStringList &ContactRepository::recipientColumns()
 {
-    static const QStringList columns{
-        QStringLiteral("nome"), QStringLiteral("cognome"), QStringLiteral("ragionesociale"),
-        QStringLiteral("indirizzo"), QStringLiteral("cap"), QStringLiteral("citta"), QStringLiteral("provincia"),
-        QStringLiteral("stato"), QStringLiteral("numerocellulare"), QStringLiteral("numerotelefonofisso"),
-        QStringLiteral("numerofax"), QStringLiteral("indirizzoemail"), QStringLiteral("altreinformazioni")};
+    static const QStringList columns{QStringLiteral("nome"),
+                                     QStringLiteral("cognome"),
+                                     QStringLiteral("ragionesociale"),
+                                     QStringLiteral("indirizzo"),
+                                     QStringLiteral("cap"),
+                                     QStringLiteral("citta"),
+                                     QStringLiteral("provincia"),
+                                     QStringLiteral("stato"),
+                                     QStringLiteral("numerocellulare"),
+                                     QStringLiteral("numerotelefonofisso"),
+                                     QStringLiteral("numerofax"),
+                                     QStringLiteral("indirizzoemail"),
+                                     QStringLiteral("altreinformazioni")};
     return columns;
 }
 
@@ -162,12 +167,12 @@ QStringList ContactRepository::RecipientLookup::statements()
     QStringList out;
     for (const char *condition : RecipientConditions)
         out << QString::fromLatin1(RecipientFields) + QString::fromLatin1(condition)
-                + QStringLiteral(" ORDER BY ID LIMIT 1");
+                   + QStringLiteral(" ORDER BY ID LIMIT 1");
     return out;
 }
 
 Result<ContactRepository::RecipientLookup::Fields> ContactRepository::RecipientLookup::find(int which,
-                                                                                           const QStringList &values)
+                                                                                            const QStringList &values)
 {
     using R = Result<Fields>;
     if (m_statements.empty())
@@ -205,20 +210,20 @@ Result<ContactRepository::RecipientLookup::Fields> ContactRepository::RecipientL
     return find(1, {number});
 }
 
-Result<ContactRepository::RecipientLookup::Fields>
-ContactRepository::RecipientLookup::byMobileOrLandline(const QString &number)
+Result<ContactRepository::RecipientLookup::Fields> ContactRepository::RecipientLookup::byMobileOrLandline(
+    const QString &number)
 {
     return find(2, {number});
 }
 
-Result<ContactRepository::RecipientLookup::Fields>
-ContactRepository::RecipientLookup::byCompany(const QString &ragionesociale)
+Result<ContactRepository::RecipientLookup::Fields> ContactRepository::RecipientLookup::byCompany(
+    const QString &ragionesociale)
 {
     return find(3, {ragionesociale});
 }
 
-Result<ContactRepository::RecipientLookup::Fields>
-ContactRepository::RecipientLookup::byNameAndSurname(const QString &nome, const QString &cognome)
+Result<ContactRepository::RecipientLookup::Fields> ContactRepository::RecipientLookup::byNameAndSurname(
+    const QString &nome, const QString &cognome)
 {
     return find(4, {nome, cognome});
 }

@@ -16,7 +16,7 @@ class Database;
 // Read side of the address book (table Rubrica).
 class ContactRepository {
 public:
-    explicit ContactRepository(Database &db) : m_db(db) {}
+    explicit ContactRepository(Database &db) : m_db(db) { }
 
     // The contacts matching the clause (all with an empty one), in the
     // table's order.
@@ -52,7 +52,7 @@ public:
 
     private:
         friend class ContactRepository;
-        explicit RecipientLookup(Database &db) : m_db(&db) {}
+        explicit RecipientLookup(Database &db) : m_db(&db) { }
         Result<Fields> find(int which, const QStringList &values);
         Database *m_db;
         std::vector<std::optional<Statement>> m_statements;

@@ -12,8 +12,23 @@ namespace {
 
 const QString CrLf = QStringLiteral("\r\n");
 
-enum Entry { NonImportare, Nome, Cognome, RagioneSociale, Indirizzo, Cap, Citta, Provincia, Nazione,
-             Cellulare, Fisso, Fax, Email, Nota, EntryCount };
+enum Entry {
+    NonImportare,
+    Nome,
+    Cognome,
+    RagioneSociale,
+    Indirizzo,
+    Cap,
+    Citta,
+    Provincia,
+    Nazione,
+    Cellulare,
+    Fisso,
+    Fax,
+    Email,
+    Nota,
+    EntryCount
+};
 
 int entryIndex(const QString &text)
 {
@@ -71,13 +86,27 @@ bool ControllaCampo(RecordBuffer &buffer, int entry, const QString &value)
 {
     ContactFields &f = buffer.fields;
     switch (entry) {
-    case Nome: f.nome = value; return true;
-    case Cognome: f.cognome = value; return true;
-    case RagioneSociale: f.ragionesociale = value; return true;
-    case Indirizzo: f.indirizzo = value; return true;
-    case Citta: f.citta = value; return true;
-    case Nazione: f.stato = value; return true;
-    case Provincia: f.provincia = ImportRules::province(value); return true;
+    case Nome:
+        f.nome = value;
+        return true;
+    case Cognome:
+        f.cognome = value;
+        return true;
+    case RagioneSociale:
+        f.ragionesociale = value;
+        return true;
+    case Indirizzo:
+        f.indirizzo = value;
+        return true;
+    case Citta:
+        f.citta = value;
+        return true;
+    case Nazione:
+        f.stato = value;
+        return true;
+    case Provincia:
+        f.provincia = ImportRules::province(value);
+        return true;
     case Cap:
     case Email: {
         const QString v = value.trimmed();
@@ -158,7 +187,8 @@ QString logText(const QString &sourcePath, const QList<Failure> &failures)
         }
         lastRow = f.row;
         text += QStringLiteral("- Il valore \"") + f.value + QStringLiteral("\" destinato al campo \"") + f.entry
-                + QStringLiteral("\" non ha superato il test di validità, per convenzione il campo è stato lasciato vuoto")
+                + QStringLiteral(
+                    "\" non ha superato il test di validità, per convenzione il campo è stato lasciato vuoto")
                 + CrLf + CrLf;
     }
     return text;

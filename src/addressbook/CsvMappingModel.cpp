@@ -4,7 +4,7 @@
 
 #include <QColor>
 
-CsvMappingModel::CsvMappingModel(QObject *parent) : QAbstractTableModel(parent) {}
+CsvMappingModel::CsvMappingModel(QObject *parent) : QAbstractTableModel(parent) { }
 
 void CsvMappingModel::setFileFields(const QStringList &values)
 {
@@ -14,25 +14,13 @@ void CsvMappingModel::setFileFields(const QStringList &values)
     endResetModel();
 }
 
-void CsvMappingModel::clear()
-{
-    setFileFields({});
-}
+void CsvMappingModel::clear() { setFileFields({}); }
 
-QStringList CsvMappingModel::offeredFields(int row) const
-{
-    return CsvImport::offeredFields(m_chosen, row);
-}
+QStringList CsvMappingModel::offeredFields(int row) const { return CsvImport::offeredFields(m_chosen, row); }
 
-int CsvMappingModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_values.size());
-}
+int CsvMappingModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_values.size()); }
 
-int CsvMappingModel::columnCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : 2;
-}
+int CsvMappingModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : 2; }
 
 QVariant CsvMappingModel::data(const QModelIndex &index, int role) const
 {

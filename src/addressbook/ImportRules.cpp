@@ -20,30 +20,19 @@ QString normalisePhone(const QString &value)
     return v;
 }
 
-bool isMobileOrFax(const QString &number)
-{
-    return RegexTest(number, QStringLiteral("^[+][0-9]\\d{7}\\d+$"));
-}
+bool isMobileOrFax(const QString &number) { return RegexTest(number, QStringLiteral("^[+][0-9]\\d{7}\\d+$")); }
 
-bool isLandline(const QString &number)
-{
-    return RegexTest(number, QStringLiteral("^[+][0-9]\\d{5}\\d+$"));
-}
+bool isLandline(const QString &number) { return RegexTest(number, QStringLiteral("^[+][0-9]\\d{5}\\d+$")); }
 
-bool isPostcode(const QString &cap)
-{
-    return RegexTest(cap, QStringLiteral("^[0-9]{5}"));
-}
+bool isPostcode(const QString &cap) { return RegexTest(cap, QStringLiteral("^[0-9]{5}")); }
 
 bool isEmail(const QString &address)
 {
-    return RegexTest(address, QStringLiteral("^(([A-Za-z0-9]+_+)|([A-Za-z0-9]+\\-+)|([A-Za-z0-9]+\\.+)|([A-Za-z0-9]+\\++))*"
-                                             "[A-Za-z0-9]+@((\\w+\\-+)|(\\w+\\.))*\\w{1,63}\\.[a-zA-Z]{2,6}$"));
+    return RegexTest(address,
+                     QStringLiteral("^(([A-Za-z0-9]+_+)|([A-Za-z0-9]+\\-+)|([A-Za-z0-9]+\\.+)|([A-Za-z0-9]+\\++))*"
+                                    "[A-Za-z0-9]+@((\\w+\\-+)|(\\w+\\.))*\\w{1,63}\\.[a-zA-Z]{2,6}$"));
 }
 
-QString province(const QString &value)
-{
-    return value.left(5).trimmed();
-}
+QString province(const QString &value) { return value.left(5).trimmed(); }
 
 } // namespace ImportRules

@@ -12,9 +12,9 @@ namespace ImportRules {
 // come back trimmed and fail the checks.
 QString normalisePhone(const QString &value);
 
-bool isMobileOrFax(const QString &number);  // "^[+][0-9]\d{7}\d+$"
-bool isLandline(const QString &number);     // "^[+][0-9]\d{5}\d+$"
-bool isPostcode(const QString &cap);        // five digits at the start
+bool isMobileOrFax(const QString &number); // "^[+][0-9]\d{7}\d+$"
+bool isLandline(const QString &number); // "^[+][0-9]\d{5}\d+$"
+bool isPostcode(const QString &cap); // five digits at the start
 // Both imports' e-mail check (not the contact form's).
 bool isEmail(const QString &address);
 

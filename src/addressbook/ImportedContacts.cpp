@@ -8,28 +8,35 @@ namespace ImportedContacts {
 
 namespace {
 
-const char *Insert =
-    "INSERT INTO Rubrica (ragionesociale, nome, cognome, altreinformazioni, numerocellulare, "
-    "numerotelefonofisso, numerofax, indirizzo, cap, citta, provincia, stato, indirizzoemail, codicerubrica) "
-    "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
+const char *Insert
+    = "INSERT INTO Rubrica (ragionesociale, nome, cognome, altreinformazioni, numerocellulare, "
+      "numerotelefonofisso, numerofax, indirizzo, cap, citta, provincia, stato, indirizzoemail, codicerubrica) "
+      "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
 
-const char *Update =
-    "UPDATE Rubrica SET ragionesociale = ?, nome = ?, cognome = ?, altreinformazioni = ?, numerocellulare = ?, "
-    "numerotelefonofisso = ?, numerofax = ?, indirizzo = ?, cap = ?, citta = ?, provincia = ?, stato = ?, "
-    "indirizzoemail = ? WHERE ID = ?";
+const char *Update
+    = "UPDATE Rubrica SET ragionesociale = ?, nome = ?, cognome = ?, altreinformazioni = ?, numerocellulare = ?, "
+      "numerotelefonofisso = ?, numerofax = ?, indirizzo = ?, cap = ?, citta = ?, provincia = ?, stato = ?, "
+      "indirizzoemail = ? WHERE ID = ?";
 
 const char *Keyed = "SELECT ID, codicerubrica FROM Rubrica WHERE codicerubrica <> '' ORDER BY ID";
 
-QString text(const QString &v)
-{
-    return v.isNull() ? QStringLiteral("") : v;
-}
+QString text(const QString &v) { return v.isNull() ? QStringLiteral("") : v; }
 
 void bindFields(Statement &s, const ContactFields &f)
 {
-    const QString *values[] = {&f.ragionesociale, &f.nome, &f.cognome, &f.altreinformazioni,
-                               &f.numerocellulare, &f.numerotelefonofisso, &f.numerofax, &f.indirizzo,
-                               &f.cap, &f.citta, &f.provincia, &f.stato, &f.indirizzoemail};
+    const QString *values[] = {&f.ragionesociale,
+                               &f.nome,
+                               &f.cognome,
+                               &f.altreinformazioni,
+                               &f.numerocellulare,
+                               &f.numerotelefonofisso,
+                               &f.numerofax,
+                               &f.indirizzo,
+                               &f.cap,
+                               &f.citta,
+                               &f.provincia,
+                               &f.stato,
+                               &f.indirizzoemail};
     int pos = 1;
     for (const QString *v : values)
         s.bind(pos++, text(*v));

@@ -5,9 +5,9 @@
 
 namespace {
 
-const char *PickContacts =
-    "SELECT ID, nome, cognome, ragionesociale, numerocellulare, numerofax, indirizzo, cap, stato, citta, provincia "
-    "FROM Rubrica WHERE %1 AND %2";
+const char *PickContacts
+    = "SELECT ID, nome, cognome, ragionesociale, numerocellulare, numerofax, indirizzo, cap, stato, citta, provincia "
+      "FROM Rubrica WHERE %1 AND %2";
 
 } // namespace
 

@@ -15,7 +15,7 @@ class Database;
 namespace SendToContacts {
 
 struct Target {
-    QString pageKey;     // "SMS", "FAX", "POSTA"; empty for the e-mail key
+    QString pageKey; // "SMS", "FAX", "POSTA"; empty for the e-mail key
     QString kindCaption; // the selector's item to choose; empty when the page has none
     bool email = false;
 };

@@ -9,10 +9,7 @@ Action decide(bool upgrading, bool withoutAsking, bool queueEmpty)
     return Action::Ask;
 }
 
-QString questionTitle()
-{
-    return QStringLiteral("Avviso");
-}
+QString questionTitle() { return QStringLiteral("Avviso"); }
 
 QString questionText()
 {

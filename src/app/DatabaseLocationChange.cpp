@@ -12,10 +12,7 @@
 
 namespace {
 
-QString native(const QString &path)
-{
-    return QDir::toNativeSeparators(path);
-}
+QString native(const QString &path) { return QDir::toNativeSeparators(path); }
 
 } // namespace
 
@@ -34,12 +31,13 @@ Status DatabaseLocationChange::applyShared(const Startup::Folders &f, const QStr
     if (!QFileInfo(folder).isDir())
         return Status::fail(QStringLiteral("La cartella ") + native(folder) + QStringLiteral(" non esiste."));
     if (target.isDir())
-        return Status::fail(QStringLiteral("Il percorso ") + path + QStringLiteral(" indica una cartella, non un file."));
+        return Status::fail(QStringLiteral("Il percorso ") + path
+                            + QStringLiteral(" indica una cartella, non un file."));
 
     bool copied = false;
     if (target.exists()) {
         const QString unusable = QStringLiteral("Il file ") + path
-            + QStringLiteral(" non è un database di Calvento Revo utilizzabile:\r\n");
+                                 + QStringLiteral(" non è un database di Calvento Revo utilizzabile:\r\n");
         auto opened = Database::open(path, databaseKey);
         if (!opened)
             return Status::fail(unusable + opened.error());

@@ -35,7 +35,4 @@ QString HomePasswordChange::wrongOldPasswordText()
     return QStringLiteral("Non è possibile aggiornare la password di protezione");
 }
 
-QString HomePasswordChange::successText()
-{
-    return QStringLiteral("La nuova password è stata settata con successo.");
-}
+QString HomePasswordChange::successText() { return QStringLiteral("La nuova password è stata settata con successo."); }

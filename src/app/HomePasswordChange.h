@@ -16,7 +16,7 @@ struct Decision {
     enum Kind { Failures, WrongOldPassword, Store };
     Kind kind = Failures;
     QStringList failures; // Failures: the error box's lines, in order
-    QString value;        // Store: the digest or the no-password marker
+    QString value; // Store: the digest or the no-password marker
 };
 
 // Every check of the page against the stored digest and the marker; stores

@@ -6,18 +6,15 @@ namespace PageKeys {
 
 const QStringList &all()
 {
-    static const QStringList keys{
-        QStringLiteral("HOME"), QStringLiteral("NUOVOCONTATTO"), QStringLiteral("SMS"),
-        QStringLiteral("FAX"), QStringLiteral("POSTA"), QStringLiteral("INVIOINCORSO"),
-        QStringLiteral("USCITA"), QStringLiteral("INVIATI"), QStringLiteral("HOMEPASSWORD"),
-        QStringLiteral("EMAIL"), QStringLiteral("CONFIGURAZIONE"), QStringLiteral("RUBRICA")};
+    static const QStringList
+        keys{QStringLiteral("HOME"),   QStringLiteral("NUOVOCONTATTO"),  QStringLiteral("SMS"),
+             QStringLiteral("FAX"),    QStringLiteral("POSTA"),          QStringLiteral("INVIOINCORSO"),
+             QStringLiteral("USCITA"), QStringLiteral("INVIATI"),        QStringLiteral("HOMEPASSWORD"),
+             QStringLiteral("EMAIL"),  QStringLiteral("CONFIGURAZIONE"), QStringLiteral("RUBRICA")};
     return keys;
 }
 
-bool isPageKey(const QString &key)
-{
-    return all().contains(key, Qt::CaseSensitive);
-}
+bool isPageKey(const QString &key) { return all().contains(key, Qt::CaseSensitive); }
 
 QString frameName(const QString &key)
 {

@@ -24,8 +24,8 @@ public:
         bool changeCaption = false; // false: the caption stays as it was
         QString text;
         bool bold = false;
-        bool queueEmpty = true;     // read by the exit question
-        QString logLine;            // to log, when not empty
+        bool queueEmpty = true; // read by the exit question
+        QString logLine; // to log, when not empty
     };
 
     // Turns one count (or its failure) into the tick's update. A failed count

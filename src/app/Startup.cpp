@@ -29,10 +29,12 @@ Startup::Folders Startup::folders(const QString &documents, const QString &progr
 Status Startup::prepareDataFolder(const Folders &f)
 {
     if (!QDir().mkpath(f.dataFolder))
-        return Status::fail(QStringLiteral("Impossibile creare la cartella %1").arg(QDir::toNativeSeparators(f.dataFolder)));
+        return Status::fail(
+            QStringLiteral("Impossibile creare la cartella %1").arg(QDir::toNativeSeparators(f.dataFolder)));
     if (!QFileInfo::exists(f.workingDatabase)) {
         if (!QFileInfo(f.templateDatabase).isFile())
-            return Status::fail(QStringLiteral("Impossibile trovare il file %1").arg(QDir::toNativeSeparators(f.templateDatabase)));
+            return Status::fail(
+                QStringLiteral("Impossibile trovare il file %1").arg(QDir::toNativeSeparators(f.templateDatabase)));
         // Copy to a temporary name of this start's own first, so a failed copy
         // never leaves a half-written working database behind and two starts
         // at once never write the same file.
@@ -50,11 +52,13 @@ Status Startup::prepareDataFolder(const Folders &f)
             QFile::remove(partial);
             // Another start made the working file meanwhile: that one is used.
             if (!QFileInfo(f.workingDatabase).isFile())
-                return Status::fail(QStringLiteral("Impossibile copiare il database in %1").arg(QDir::toNativeSeparators(f.workingDatabase)));
+                return Status::fail(QStringLiteral("Impossibile copiare il database in %1")
+                                        .arg(QDir::toNativeSeparators(f.workingDatabase)));
         }
     }
     if (!QDir().mkpath(f.tempFolder))
-        return Status::fail(QStringLiteral("Impossibile creare la cartella %1").arg(QDir::toNativeSeparators(f.tempFolder)));
+        return Status::fail(
+            QStringLiteral("Impossibile creare la cartella %1").arg(QDir::toNativeSeparators(f.tempFolder)));
     return Status::ok();
 }
 
@@ -105,13 +109,10 @@ Result<Startup::LocationReading> Startup::readLocationFile(const Folders &f)
 QString Startup::failedLocationMessage(const QString &path)
 {
     return QStringLiteral("Il database in ") + path + QStringLiteral(" non esiste") + QStringLiteral("\r\n")
-        + QStringLiteral("Verrà usato quello presente nella propria cartella documenti.");
+           + QStringLiteral("Verrà usato quello presente nella propria cartella documenti.");
 }
 
-void Startup::removeLocationFile(const Folders &f)
-{
-    QFile::remove(f.locationFile);
-}
+void Startup::removeLocationFile(const Folders &f) { QFile::remove(f.locationFile); }
 
 Status Startup::writeLocationFile(const Folders &f, const QString &databasePath)
 {
@@ -120,7 +121,8 @@ Status Startup::writeLocationFile(const Folders &f, const QString &databasePath)
     QSaveFile file(f.locationFile);
     if (!file.open(QIODevice::WriteOnly))
         return Status::fail(file.errorString());
-    const QString text = QStringLiteral("[Calvento Revo]\r\n\r\nLocation = \"") + databasePath + QStringLiteral("\"\r\n\r\n");
+    const QString text
+        = QStringLiteral("[Calvento Revo]\r\n\r\nLocation = \"") + databasePath + QStringLiteral("\"\r\n\r\n");
 #ifdef Q_OS_WIN
     // On Windows the file has always been in the system's code page.
     const QByteArray bytes = QTextCodec::codecForLocale()->fromUnicode(text);

@@ -13,11 +13,11 @@ namespace Startup {
 struct Folders {
     QString documents;
     QString programFolder;
-    QString dataFolder;       // <Documents>/Calvento/Revo/data
-    QString tempFolder;       // <data>/temp
-    QString workingDatabase;  // <data>/database.mdb
+    QString dataFolder; // <Documents>/Calvento/Revo/data
+    QString tempFolder; // <data>/temp
+    QString workingDatabase; // <data>/database.mdb
     QString templateDatabase; // <program>/data/database.mdb
-    QString locationFile;     // <Documents>/Calvento/Revo/calvento.cfg
+    QString locationFile; // <Documents>/Calvento/Revo/calvento.cfg
 };
 
 Folders folders(const QString &documents, const QString &programFolder);
@@ -28,9 +28,9 @@ Folders folders(const QString &documents, const QString &programFolder);
 Status prepareDataFolder(const Folders &f);
 
 struct LocationReading {
-    QString databasePath;  // the database to open
+    QString databasePath; // the database to open
     bool fileFound = false;
-    bool failed = false;   // a location line named no existing file
+    bool failed = false; // a location line named no existing file
     QString failedPath;
     DatabaseLocation location;
 };

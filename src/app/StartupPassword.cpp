@@ -2,15 +2,9 @@
 
 #include "common/Sha256.h"
 
-QString StartupPassword::markerDigest()
-{
-    return SHA256(QString::fromLatin1(NoPasswordMarker));
-}
+QString StartupPassword::markerDigest() { return SHA256(QString::fromLatin1(NoPasswordMarker)); }
 
-QString StartupPassword::digest(const QString &typed)
-{
-    return SHA256(QLatin1Char(Prefix) + typed);
-}
+QString StartupPassword::digest(const QString &typed) { return SHA256(QLatin1Char(Prefix) + typed); }
 
 StartupPassword::Outcome StartupPassword::check(const QString &typed, const QString &storedDigest)
 {

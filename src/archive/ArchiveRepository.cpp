@@ -10,7 +10,8 @@ Result<QList<MessageRecord>> ArchiveRepository::list(const SentSearchClause &whe
     // The stored send time has no leading zeros, so its text does not sort by
     // time; the archiving order (ID) does.
     const QString sql = QStringLiteral("SELECT ") + MessageRecordReader::listedColumns(true)
-        + QStringLiteral(" FROM MessaggiInviati") + where.sql + QStringLiteral(" ORDER BY tipomessaggio, ID DESC");
+                        + QStringLiteral(" FROM MessaggiInviati") + where.sql
+                        + QStringLiteral(" ORDER BY tipomessaggio, ID DESC");
     return MessageRecordReader::read(m_db, sql, where.values, true);
 }
 
@@ -71,9 +72,10 @@ Result<Statement> ArchiveRepository::exportRows(const ExportSelection &selection
     if (selection.search.failed())
         return Result<Statement>::fail(selection.search.error);
     QVariantList values;
-    const QString sql = QStringLiteral("SELECT ") + selection.columns.join(QStringLiteral(", "))
-        + QStringLiteral(" FROM MessaggiInviati") + exportCondition(selection, values)
-        + (selection.byKind ? QStringLiteral(" ORDER BY tipomessaggio, ID") : QStringLiteral(" ORDER BY ID"));
+    const QString sql
+        = QStringLiteral("SELECT ") + selection.columns.join(QStringLiteral(", "))
+          + QStringLiteral(" FROM MessaggiInviati") + exportCondition(selection, values)
+          + (selection.byKind ? QStringLiteral(" ORDER BY tipomessaggio, ID") : QStringLiteral(" ORDER BY ID"));
     auto prepared = m_db.prepare(sql);
     if (prepared)
         prepared.value().bindAll(values);

@@ -15,7 +15,7 @@ class Statement;
 // by kind and, inside a kind, newest archived first.
 class ArchiveRepository {
 public:
-    explicit ArchiveRepository(Database &db) : m_db(db) {}
+    explicit ArchiveRepository(Database &db) : m_db(db) { }
 
     // Every archived message matching the clause (all with an empty one).
     Result<QList<MessageRecord>> list(const SentSearchClause &where = {}) const;
@@ -27,8 +27,8 @@ public:
     // ---- The sent-archive export's selection ----
     struct ExportSelection {
         QStringList columns; // read, in this order (the program's own names)
-        QStringList kinds;   // tipomessaggio one of these; empty: every row
-        WordSearch search;   // AND-ed to the kinds
+        QStringList kinds; // tipomessaggio one of these; empty: every row
+        WordSearch search; // AND-ed to the kinds
         bool byKind = false; // ordered by tipomessaggio, then ID; else by ID
     };
     // Run both inside one read transaction, so the count is that of the rows.

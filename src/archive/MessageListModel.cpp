@@ -24,15 +24,9 @@ QString oneLine(QString text)
 
 } // namespace
 
-MessageListModel::MessageListModel(MessageGrid grid, QObject *parent)
-    : QAbstractTableModel(parent), m_grid(grid)
-{
-}
+MessageListModel::MessageListModel(MessageGrid grid, QObject *parent) : QAbstractTableModel(parent), m_grid(grid) { }
 
-int MessageListModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_rows.size());
-}
+int MessageListModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
 
 int MessageListModel::columnCount(const QModelIndex &parent) const
 {
@@ -41,15 +35,9 @@ int MessageListModel::columnCount(const QModelIndex &parent) const
     return m_grid == MessageGrid::Sent ? int(SentColumns) : int(QueueColumns);
 }
 
-QColor MessageListModel::failedBackground()
-{
-    return QColor(255, 0, 0);
-}
+QColor MessageListModel::failedBackground() { return QColor(255, 0, 0); }
 
-QColor MessageListModel::failedText()
-{
-    return QColor(255, 255, 255);
-}
+QColor MessageListModel::failedText() { return QColor(255, 255, 255); }
 
 QColor MessageListModel::headingBackground()
 {
@@ -64,19 +52,29 @@ QString MessageListModel::cellText(const MessageRow &row, int column) const
         return row.kind == MessageRow::Message ? QString::number(row.id) : QString();
     if (m_grid == MessageGrid::Sent) {
         switch (column) {
-        case STipo: return row.tipomessaggio;
-        case SData: return row.data;
-        case SDestinatari: return row.destinatari;
-        case STesto: return row.testo;
-        case SRisultato: return row.risultato;
-        default: return QString();
+        case STipo:
+            return row.tipomessaggio;
+        case SData:
+            return row.data;
+        case SDestinatari:
+            return row.destinatari;
+        case STesto:
+            return row.testo;
+        case SRisultato:
+            return row.risultato;
+        default:
+            return QString();
         }
     }
     switch (column) {
-    case QTipo: return row.tipomessaggio;
-    case QDestinatari: return row.destinatari;
-    case QTesto: return row.testo;
-    default: return QString();
+    case QTipo:
+        return row.tipomessaggio;
+    case QDestinatari:
+        return row.destinatari;
+    case QTesto:
+        return row.testo;
+    default:
+        return QString();
     }
 }
 

@@ -8,7 +8,7 @@
 namespace {
 // Beyond a few id batches, one pass over the address book is cheaper.
 constexpr qsizetype NamesByIdLimit = 2000;
-}
+} // namespace
 
 Result<ContactNameMap> MessageListing::namesFor(Database &db, const QList<MessageRecord> &records)
 {

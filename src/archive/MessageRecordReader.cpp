@@ -4,9 +4,9 @@
 
 QString MessageRecordReader::listedColumns(bool withSendResult)
 {
-    QString columns = QStringLiteral(
-        "ID, tipomessaggio, IDUtente, SMSqualita, SMSdestinatario, SMSmessaggio, FAXdestinatario, "
-        "FAXelencofiles, PHONEDestinatario, PHONEElencofiles, POSTATestoLettera");
+    QString columns
+        = QStringLiteral("ID, tipomessaggio, IDUtente, SMSqualita, SMSdestinatario, SMSmessaggio, FAXdestinatario, "
+                         "FAXelencofiles, PHONEDestinatario, PHONEElencofiles, POSTATestoLettera");
     if (withSendResult)
         columns += QStringLiteral(", dtinvio, risultato");
     return columns;

@@ -16,4 +16,4 @@ class Database;
 namespace MessageRecordReader {
 QString listedColumns(bool withSendResult);
 Result<QList<MessageRecord>> read(Database &db, const QString &sql, const QVariantList &values, bool withSendResult);
-}
+} // namespace MessageRecordReader

@@ -152,8 +152,8 @@ std::optional<LetterFill> letter(const StoredRow &message, StoredOrigin from)
         from);
     // Every entry of the stored list is a row, empty ones included, as on the fax page.
     fill.letter.attachments = listEntries(message.POSTAFileNamesStr);
-    fill.recipientsUnreadable =
-        !message.POSTAxmlDestinatari.isEmpty() && !XMLStringToRecordset(message.POSTAxmlDestinatari);
+    fill.recipientsUnreadable
+        = !message.POSTAxmlDestinatari.isEmpty() && !XMLStringToRecordset(message.POSTAxmlDestinatari);
     return fill;
 }
 

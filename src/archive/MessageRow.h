@@ -9,11 +9,11 @@ enum class MessageGrid { Sent, Queue };
 struct MessageRow {
     enum Kind { GroupHeader, Message, Blank };
     Kind kind = Message;
-    qint64 id = 0;          // the message's ID; 0 for headings and blank rows
-    QString tipomessaggio;  // the kind label on a heading
-    QString data;           // sent list only
+    qint64 id = 0; // the message's ID; 0 for headings and blank rows
+    QString tipomessaggio; // the kind label on a heading
+    QString data; // sent list only
     QString destinatari;
     QString testo;
-    QString risultato;      // sent list only
-    bool failed = false;    // sent list: the service's answer holds "KO"
+    QString risultato; // sent list only
+    bool failed = false; // sent list: the service's answer holds "KO"
 };

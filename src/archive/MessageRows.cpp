@@ -8,7 +8,7 @@ namespace {
 bool isLetterKind(const QString &t)
 {
     return t == QLatin1String("NORMALE") || t == QLatin1String("PRIORITARIA") || t == QLatin1String("RACCOMANDATA")
-        || t == QLatin1String("RACCOMANDATAAR");
+           || t == QLatin1String("RACCOMANDATAAR");
 }
 
 const QString &voiceLabel(MessageGrid grid)
@@ -32,7 +32,7 @@ QString MessageRows::kindLabel(const QString &tipomessaggio, MessageGrid grid)
 bool MessageRows::listsKind(const QString &label, MessageGrid grid)
 {
     return label == QLatin1String("POSTA") || label == QLatin1String("SMS") || label == QLatin1String("FAX")
-        || label == voiceLabel(grid);
+           || label == voiceLabel(grid);
 }
 
 QString MessageRows::datePart(const QString &dtinvio)

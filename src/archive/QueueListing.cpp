@@ -5,6 +5,6 @@
 Result<QList<MessageRecord>> QueueListing::list() const
 {
     const QString sql = QStringLiteral("SELECT ") + MessageRecordReader::listedColumns(false)
-        + QStringLiteral(" FROM MessaggiDaInviare ORDER BY tipomessaggio, ID");
+                        + QStringLiteral(" FROM MessaggiDaInviare ORDER BY tipomessaggio, ID");
     return MessageRecordReader::read(m_db, sql, {}, false);
 }

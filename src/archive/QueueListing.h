@@ -11,7 +11,7 @@ class Database;
 // the messages grouped by kind, in queueing order inside a kind.
 class QueueListing {
 public:
-    explicit QueueListing(Database &db) : m_db(db) {}
+    explicit QueueListing(Database &db) : m_db(db) { }
 
     Result<QList<MessageRecord>> list() const;
 

@@ -2,23 +2,33 @@
 
 const QStringList &SentSearchClause::columns()
 {
-    static const QStringList names{
-        QStringLiteral("tipomessaggio"), QStringLiteral("SMSqualita"), QStringLiteral("SMSmittente"),
-        QStringLiteral("SMSmessaggio"), QStringLiteral("SMSdestinatario"), QStringLiteral("FAXdestinatario"),
-        QStringLiteral("FAXelencofiles"), QStringLiteral("POSTAxmlDestinatari"), QStringLiteral("POSTAFileNamesStr"),
-        QStringLiteral("POSTAmittenteLettera"), QStringLiteral("POSTATestoLettera"), QStringLiteral("POSTAfronteRetro"),
-        QStringLiteral("POSTAcolori"), QStringLiteral("POSTAtipoDestLettera"), QStringLiteral("POSTAindirizzoMitLettera"),
-        QStringLiteral("POSTAcapMitLettera"), QStringLiteral("POSTAcittaMitLettera"),
-        QStringLiteral("POSTAprovinciaMitLettera"), QStringLiteral("POSTAstatoMitLettera"),
-        QStringLiteral("PHONEDestinatario"), QStringLiteral("PHONEElencofiles"), QStringLiteral("dtinvio"),
-        QStringLiteral("risultato")};
+    static const QStringList names{QStringLiteral("tipomessaggio"),
+                                   QStringLiteral("SMSqualita"),
+                                   QStringLiteral("SMSmittente"),
+                                   QStringLiteral("SMSmessaggio"),
+                                   QStringLiteral("SMSdestinatario"),
+                                   QStringLiteral("FAXdestinatario"),
+                                   QStringLiteral("FAXelencofiles"),
+                                   QStringLiteral("POSTAxmlDestinatari"),
+                                   QStringLiteral("POSTAFileNamesStr"),
+                                   QStringLiteral("POSTAmittenteLettera"),
+                                   QStringLiteral("POSTATestoLettera"),
+                                   QStringLiteral("POSTAfronteRetro"),
+                                   QStringLiteral("POSTAcolori"),
+                                   QStringLiteral("POSTAtipoDestLettera"),
+                                   QStringLiteral("POSTAindirizzoMitLettera"),
+                                   QStringLiteral("POSTAcapMitLettera"),
+                                   QStringLiteral("POSTAcittaMitLettera"),
+                                   QStringLiteral("POSTAprovinciaMitLettera"),
+                                   QStringLiteral("POSTAstatoMitLettera"),
+                                   QStringLiteral("PHONEDestinatario"),
+                                   QStringLiteral("PHONEElencofiles"),
+                                   QStringLiteral("dtinvio"),
+                                   QStringLiteral("risultato")};
     return names;
 }
 
-int SentSearchClause::maxWords()
-{
-    return WordSearch::maxWords(columns().size());
-}
+int SentSearchClause::maxWords() { return WordSearch::maxWords(columns().size()); }
 
 SentSearchClause SentSearchClause::fromText(const QString &searchText)
 {

@@ -5,11 +5,11 @@
 
 namespace {
 
-const char *Columns =
-    "ID, DeliveryTime, IDUtente, tipomessaggio, SMSqualita, SMSmittente, SMSmessaggio, SMSdestinatario, "
-    "FAXdestinatario, FAXelencofiles, POSTAxmlDestinatari, POSTAFileNamesStr, POSTAmittenteLettera, "
-    "POSTATestoLettera, POSTAfronteRetro, POSTAcolori, POSTAindirizzoMitLettera, POSTAcapMitLettera, "
-    "POSTAcittaMitLettera, POSTAprovinciaMitLettera, POSTAstatoMitLettera";
+const char *Columns
+    = "ID, DeliveryTime, IDUtente, tipomessaggio, SMSqualita, SMSmittente, SMSmessaggio, SMSdestinatario, "
+      "FAXdestinatario, FAXelencofiles, POSTAxmlDestinatari, POSTAFileNamesStr, POSTAmittenteLettera, "
+      "POSTATestoLettera, POSTAfronteRetro, POSTAcolori, POSTAindirizzoMitLettera, POSTAcapMitLettera, "
+      "POSTAcittaMitLettera, POSTAprovinciaMitLettera, POSTAstatoMitLettera";
 
 StoredRow readRow(const Statement &st)
 {
@@ -45,15 +45,14 @@ StoredRow readRow(const Statement &st)
 
 } // namespace
 
-Result<std::optional<StoredRow>> StoredRowReader::lowest(Database &db, MessageTable table,
-                                                                 const QList<qint64> &ids)
+Result<std::optional<StoredRow>> StoredRowReader::lowest(Database &db, MessageTable table, const QList<qint64> &ids)
 {
     using R = Result<std::optional<StoredRow>>;
     std::optional<StoredRow> found;
     if (ids.isEmpty())
         return R::ok(found);
     const QString head = QStringLiteral("SELECT ") + QLatin1String(Columns) + QStringLiteral(" FROM ")
-        + messageTableName(table) + QStringLiteral(" WHERE ");
+                         + messageTableName(table) + QStringLiteral(" WHERE ");
     for (const IdMatchClause &clause : creaSQLID(ids)) {
         auto prepared = db.prepare(head + clause.sql + QStringLiteral(" ORDER BY ID LIMIT 1"));
         if (!prepared)

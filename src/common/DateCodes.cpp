@@ -5,19 +5,20 @@
 
 namespace {
 
-QString twoDigits(int n)
-{
-    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
-}
+QString twoDigits(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
 
 QString ordinalSuffix(int day)
 {
     // By the last digit alone, as the stored texts always had it (11st, 12nd).
     switch (day % 10) {
-    case 1: return QStringLiteral("st");
-    case 2: return QStringLiteral("nd");
-    case 3: return QStringLiteral("rd");
-    default: return QStringLiteral("th");
+    case 1:
+        return QStringLiteral("st");
+    case 2:
+        return QStringLiteral("nd");
+    case 3:
+        return QStringLiteral("rd");
+    default:
+        return QStringLiteral("th");
     }
 }
 
@@ -67,10 +68,7 @@ QString FormatDateCodes(const QDateTime &dt, const QString &format)
     return out;
 }
 
-QString StoredTimestamp(const QDateTime &dt)
-{
-    return FormatDateCodes(dt, QStringLiteral("%Y/%m/%d %H:%N:%S"));
-}
+QString StoredTimestamp(const QDateTime &dt) { return FormatDateCodes(dt, QStringLiteral("%Y/%m/%d %H:%N:%S")); }
 
 std::optional<QDateTime> parseStoredTimestamp(const QString &text)
 {
@@ -79,8 +77,8 @@ std::optional<QDateTime> parseStoredTimestamp(const QString &text)
     const QRegularExpressionMatch m = form.match(text);
     if (!m.hasMatch())
         return std::nullopt;
-    return localDateTime(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(),
-                         m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
+    return localDateTime(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4).toInt(),
+                         m.captured(5).toInt(), m.captured(6).toInt());
 }
 
 QString DeliveryTimeText(const QDateTime &dt)

@@ -76,9 +76,9 @@ Status copyFileAsNew(const QString &source, const QString &target, CopyAccess ac
     QFile to(partial);
     // Created with its final access from the start: the owner-only copy is
     // never readable by others, not even for a moment.
-    const bool created = access == CopyAccess::OwnerOnly
-        ? to.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner)
-        : to.open(QIODevice::WriteOnly | QIODevice::NewOnly);
+    const bool created = access == CopyAccess::OwnerOnly ? to.open(QIODevice::WriteOnly | QIODevice::NewOnly,
+                                                                   QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+                                                         : to.open(QIODevice::WriteOnly | QIODevice::NewOnly);
     if (!created)
         return Status::fail(to.errorString());
 

@@ -6,7 +6,7 @@
 
 // Who may read the copy.
 enum class CopyAccess {
-    OwnerOnly,     // the user's own working database
+    OwnerOnly, // the user's own working database
     FolderDefault, // what the folder gives new files: a shared database others open
 };
 

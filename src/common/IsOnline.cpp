@@ -30,10 +30,7 @@ bool hasStatus(const QNetworkReply *reply)
 
 } // namespace
 
-bool IsOnline()
-{
-    return IsOnline(siteUrl(), kProbeTimeoutMs);
-}
+bool IsOnline() { return IsOnline(siteUrl(), kProbeTimeoutMs); }
 
 bool IsOnline(const QUrl &url, int timeoutMs)
 {

@@ -34,20 +34,11 @@ QString Log::startupFolder(const QString &programFolder, const QString &dataFold
     return g_startupOverride.isEmpty() ? chosen : g_startupOverride;
 }
 
-void Log::setStartupOverride(const QString &folder)
-{
-    g_startupOverride = folder;
-}
+void Log::setStartupOverride(const QString &folder) { g_startupOverride = folder; }
 
-QString Log::folder()
-{
-    return g_folder;
-}
+QString Log::folder() { return g_folder; }
 
-void Log::setFolder(const QString &folder)
-{
-    g_folder = folder;
-}
+void Log::setFolder(const QString &folder) { g_folder = folder; }
 
 void Log::line(const QString &text)
 {

@@ -17,4 +17,4 @@ void setFolder(const QString &folder);
 // in the text become blanks). Never pass a
 // password or other secret.
 void line(const QString &text);
-}
+} // namespace Log

@@ -29,25 +29,13 @@ bool OpenMailTo(const QStringList &addresses)
 
 namespace MailToTest {
 
-void setTestMode(bool on)
-{
-    g_testMode = on;
-}
+void setTestMode(bool on) { g_testMode = on; }
 
-bool testMode()
-{
-    return g_testMode;
-}
+bool testMode() { return g_testMode; }
 
-void queueResult(bool opened)
-{
-    g_results.append(opened);
-}
+void queueResult(bool opened) { g_results.append(opened); }
 
-QList<QUrl> &opened()
-{
-    return g_opened;
-}
+QList<QUrl> &opened() { return g_opened; }
 
 void clear()
 {

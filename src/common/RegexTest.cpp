@@ -55,10 +55,10 @@ QRegularExpression compiled(const QString &pattern)
     auto it = cache.constFind(pattern);
     if (it != cache.constEnd())
         return *it;
-    QRegularExpression re(endOnlyDollars(pattern),
-                          QRegularExpression::CaseInsensitiveOption);
+    QRegularExpression re(endOnlyDollars(pattern), QRegularExpression::CaseInsensitiveOption);
     if (!re.isValid())
-        Log::line(QStringLiteral("Invalid pattern: ") + pattern + QStringLiteral(" (") + re.errorString() + QLatin1Char(')'));
+        Log::line(QStringLiteral("Invalid pattern: ") + pattern + QStringLiteral(" (") + re.errorString()
+                  + QLatin1Char(')'));
     re.optimize();
     cache.insert(pattern, re);
     return re;

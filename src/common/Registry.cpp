@@ -13,12 +13,8 @@ struct RootKey {
 // The values of the predefined keys, so a root handle means the same as it
 // always did.
 const RootKey kRoots[] = {
-    {"HKEY_CLASSES_ROOT", 0x80000000u},
-    {"HKEY_CURRENT_USER", 0x80000001u},
-    {"HKEY_LOCAL_MACHINE", 0x80000002u},
-    {"HKEY_USERS", 0x80000003u},
-    {"HKEY_PERFORMANCE_DATA", 0x80000004u},
-    {"HKEY_CURRENT_CONFIG", 0x80000005u},
+    {"HKEY_CLASSES_ROOT", 0x80000000u}, {"HKEY_CURRENT_USER", 0x80000001u},     {"HKEY_LOCAL_MACHINE", 0x80000002u},
+    {"HKEY_USERS", 0x80000003u},        {"HKEY_PERFORMANCE_DATA", 0x80000004u}, {"HKEY_CURRENT_CONFIG", 0x80000005u},
     {"HKEY_DYN_DATA", 0x80000006u},
 };
 
@@ -57,10 +53,7 @@ QString RegRootName(qint32 root)
     return QString();
 }
 
-void setRegistryFormatErrorSink(std::function<void(QString)> sink)
-{
-    formatErrorSink() = std::move(sink);
-}
+void setRegistryFormatErrorSink(std::function<void(QString)> sink) { formatErrorSink() = std::move(sink); }
 
 void RegSplitPath(QString &path, qint32 &root)
 {

@@ -7,11 +7,20 @@
 // Outcome of a core operation: a value, or the Italian text to show (often the
 // database engine's own message). Core code returns these instead of throwing
 // or showing message boxes.
-template <typename T>
-class Result {
+template <typename T> class Result {
 public:
-    static Result ok(T value) { Result r; r.m_value = std::move(value); return r; }
-    static Result fail(QString error) { Result r; r.m_error = std::move(error); return r; }
+    static Result ok(T value)
+    {
+        Result r;
+        r.m_value = std::move(value);
+        return r;
+    }
+    static Result fail(QString error)
+    {
+        Result r;
+        r.m_error = std::move(error);
+        return r;
+    }
 
     bool isOk() const { return m_value.has_value(); }
     explicit operator bool() const { return isOk(); }
@@ -25,11 +34,16 @@ private:
     QString m_error;
 };
 
-template <>
-class Result<void> {
+template <> class Result<void> {
 public:
     static Result ok() { return Result(); }
-    static Result fail(QString error) { Result r; r.m_failed = true; r.m_error = std::move(error); return r; }
+    static Result fail(QString error)
+    {
+        Result r;
+        r.m_failed = true;
+        r.m_error = std::move(error);
+        return r;
+    }
 
     bool isOk() const { return !m_failed; }
     explicit operator bool() const { return isOk(); }

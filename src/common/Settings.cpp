@@ -12,8 +12,8 @@ namespace {
 // through the same objects, so a changed setting is seen at once.
 QSettings &userSettings()
 {
-    static QSettings settings(QSettings::IniFormat, QSettings::UserScope,
-                              QStringLiteral("Calvento"), QStringLiteral("Revo"));
+    static QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Calvento"),
+                              QStringLiteral("Revo"));
     return settings;
 }
 
@@ -30,15 +30,9 @@ QString Settings::defaultsFile()
     return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("defaults.ini"));
 }
 
-QString Settings::userFile()
-{
-    return userSettings().fileName();
-}
+QString Settings::userFile() { return userSettings().fileName(); }
 
-QVariant Settings::defaultValue(const QString &key)
-{
-    return defaultSettings().value(key);
-}
+QVariant Settings::defaultValue(const QString &key) { return defaultSettings().value(key); }
 
 QVariant Settings::value(const QString &key)
 {
@@ -55,15 +49,9 @@ void Settings::setValue(const QString &key, const QVariant &value)
     user.sync();
 }
 
-QString Settings::databasePassword()
-{
-    return value(QStringLiteral("database/password")).toString();
-}
+QString Settings::databasePassword() { return value(QStringLiteral("database/password")).toString(); }
 
-QString Settings::serviceHost()
-{
-    return value(QStringLiteral("service/host")).toString().trimmed();
-}
+QString Settings::serviceHost() { return value(QStringLiteral("service/host")).toString().trimmed(); }
 
 qint64 Settings::serviceTimeoutMs()
 {
@@ -72,15 +60,9 @@ qint64 Settings::serviceTimeoutMs()
     return ok && ms > 0 ? ms : 10800000;
 }
 
-QString Settings::caCertificatesFile()
-{
-    return value(QStringLiteral("service/caCertificates")).toString();
-}
+QString Settings::caCertificatesFile() { return value(QStringLiteral("service/caCertificates")).toString(); }
 
-QString Settings::siteAddress()
-{
-    return value(QStringLiteral("site/address")).toString().trimmed();
-}
+QString Settings::siteAddress() { return value(QStringLiteral("site/address")).toString().trimmed(); }
 
 qint64 Settings::maxPackageBytes()
 {

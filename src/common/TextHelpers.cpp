@@ -10,10 +10,7 @@ QString FixSQL(QString &str)
     return str;
 }
 
-QString QuoteSql(QString &str)
-{
-    return FixSQL(str);
-}
+QString QuoteSql(QString &str) { return FixSQL(str); }
 
 QString TrimComplete(const QString &sValue)
 {

@@ -10,10 +10,7 @@ QString Attachments::dialogFilter()
         "*.bmp;*.fax;*.gif;*.ico;*.jpeg;*.jpg;*.pcd;*.pcds;*.pcx;*.png;*.psd;*.tga;*.tiff;*.wmf");
 }
 
-bool Attachments::canAttach(const QString &path)
-{
-    return !path.isEmpty() && !path.contains(QLatin1Char(';'));
-}
+bool Attachments::canAttach(const QString &path) { return !path.isEmpty() && !path.contains(QLatin1Char(';')); }
 
 QString Attachments::refusalText(const QString &path)
 {

@@ -28,7 +28,8 @@ void checkNumbers(const QList<NumberRecipient> &recipients, bool (*isValid)(cons
 // One queue row per batch of the recipients that have a number (21 first,
 // then 20): `fill` sets the kind's columns given the row's dtcoda, its ids
 // ("0" for a typed number) and its numbers, each joined by ";".
-using NumberRowFill = std::function<void(QueueRow &, const QString &dtcoda, const QString &ids, const QString &numbers)>;
+using NumberRowFill
+    = std::function<void(QueueRow &, const QString &dtcoda, const QString &ids, const QString &numbers)>;
 QList<QueueRow> numberRows(const QList<NumberRecipient> &recipients, const NumberRowFill &fill);
 
 // dtcoda of a row built now. Whole seconds: a large send stamps hundreds of
@@ -48,7 +49,6 @@ private:
 // sent as new rows. `alsoInTransaction` runs after the rows, inside the same transaction;
 // its failure writes nothing.
 Result<QList<qint64>> write(Database &db, const QList<QueueRow> &rows, const QString &reopenedId, StoredOrigin origin,
-                            bool isResending,
-                            const std::function<Status()> &alsoInTransaction = {});
+                            bool isResending, const std::function<Status()> &alsoInTransaction = {});
 
 } // namespace ComposeQueue

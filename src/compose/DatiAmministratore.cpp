@@ -7,12 +7,12 @@
 namespace {
 const char *SelectSender = "SELECT Mittente, Indirizzo, cap, citta, provincia, stato FROM DatiAmministratore LIMIT 1";
 const char *CountSender = "SELECT count(*) FROM DatiAmministratore";
-const char *InsertSender =
-    "INSERT INTO DatiAmministratore (Mittente, Indirizzo, cap, citta, provincia, stato) VALUES (?, ?, ?, ?, ?, ?)";
+const char *InsertSender
+    = "INSERT INTO DatiAmministratore (Mittente, Indirizzo, cap, citta, provincia, stato) VALUES (?, ?, ?, ?, ?, ?)";
 // The table holds one row: the update rewrites every row, as the sender
 // proposed next is the last one used.
-const char *UpdateSender =
-    "UPDATE DatiAmministratore SET Mittente = ?, Indirizzo = ?, cap = ?, citta = ?, provincia = ?, stato = ?";
+const char *UpdateSender
+    = "UPDATE DatiAmministratore SET Mittente = ?, Indirizzo = ?, cap = ?, citta = ?, provincia = ?, stato = ?";
 
 QVariantList values(const LetterSender &s)
 {

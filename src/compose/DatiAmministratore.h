@@ -14,7 +14,7 @@ class Database;
 // table is empty. Texts are kept whole, also past the column widths.
 class DatiAmministratore {
 public:
-    explicit DatiAmministratore(Database &db) : m_db(db) {}
+    explicit DatiAmministratore(Database &db) : m_db(db) { }
 
     // The stored sender (first row), or no value while the table is empty.
     Result<std::optional<LetterSender>> read();

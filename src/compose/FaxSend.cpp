@@ -44,7 +44,7 @@ QList<QueueRow> FaxSend::buildRows(const FaxDraft &draft)
 {
     const QString files = attachmentList(draft.attachments);
     return ComposeQueue::numberRows(draft.recipients, [&](QueueRow &row, const QString &dtcoda, const QString &ids,
-                                                         const QString &numbers) {
+                                                          const QString &numbers) {
         row.values.reserve(6);
         row.set(QStringLiteral("dtcoda"), dtcoda);
         row.set(QStringLiteral("tipomessaggio"), QStringLiteral("FAX"));

@@ -12,9 +12,9 @@ class Database;
 // What the fax page holds when its send button is pressed.
 struct FaxDraft {
     QList<NumberRecipient> recipients; // grid rows, in grid order
-    QStringList attachments;           // attachment rows' paths, in list order
-    QString deliveryTime;              // DeliveryTimeText of the picker
-    QString queueIdLabel;              // ID of the row the page was loaded from
+    QStringList attachments; // attachment rows' paths, in list order
+    QString deliveryTime; // DeliveryTimeText of the picker
+    QString queueIdLabel; // ID of the row the page was loaded from
     StoredOrigin reopenedFrom = StoredOrigin::Queue; // the table of that row
     bool isResending = false;
 };
@@ -27,7 +27,7 @@ struct FaxCheckResult {
 
 struct FaxSendOutcome {
     FaxCheckResult checks;
-    QString failure;       // database failure: nothing was written
+    QString failure; // database failure: nothing was written
     QList<qint64> rowIds;
     bool queued() const { return checks.passed() && failure.isEmpty(); }
 };

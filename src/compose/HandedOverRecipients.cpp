@@ -18,7 +18,7 @@ QString placeholders(qsizetype n)
         marks << QStringLiteral("?");
     return marks.join(QLatin1Char(','));
 }
-}
+} // namespace
 
 QList<QList<qint64>> HandedOverRecipients::batches(const QList<qint64> &ids)
 {
@@ -32,7 +32,7 @@ QList<QList<qint64>> HandedOverRecipients::batches(const QList<qint64> &ids)
 }
 
 Result<QList<NumberRecipient>> HandedOverRecipients::load(Database &db, const QList<qint64> &ids, Channel channel,
-                                                         const std::function<void(qsizetype taken)> &progress)
+                                                          const std::function<void(qsizetype taken)> &progress)
 {
     using R = Result<QList<NumberRecipient>>;
     QList<NumberRecipient> out;
@@ -65,7 +65,7 @@ Result<QList<NumberRecipient>> HandedOverRecipients::load(Database &db, const QL
 }
 
 Result<QList<PostalRecipient>> HandedOverRecipients::loadPostal(Database &db, const QList<qint64> &ids,
-                                                               const std::function<void(qsizetype taken)> &progress)
+                                                                const std::function<void(qsizetype taken)> &progress)
 {
     using R = Result<QList<PostalRecipient>>;
     QList<PostalRecipient> out;
@@ -82,8 +82,9 @@ Result<QList<PostalRecipient>> HandedOverRecipients::loadPostal(Database &db, co
         for (qsizetype i = 0; i < batch.size(); ++i)
             s.bind(int(i) + 1, batch.at(i));
         while (s.next())
-            out << PostalRecipient{s.text(0), s.text(1), s.text(2), s.text(3), s.text(4),
-                                   s.text(5), s.text(6), s.text(7), QString::number(s.integer(8))};
+            out << PostalRecipient{s.text(0), s.text(1), s.text(2),
+                                   s.text(3), s.text(4), s.text(5),
+                                   s.text(6), s.text(7), QString::number(s.integer(8))};
         if (s.failed())
             return R::fail(s.error());
     }

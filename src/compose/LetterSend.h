@@ -12,21 +12,21 @@ class Database;
 // What the letter page holds when its Ok is pressed, as typed.
 struct LetterDraft {
     QList<PostalRecipient> recipients; // grid rows, in grid order
-    QStringList attachments;           // attachment rows' paths, in list order
+    QStringList attachments; // attachment rows' paths, in list order
     LetterSender sender;
-    QString text;                      // line breaks as CR LF
-    QString kindText;                  // the postage combo's text; empty when nothing is chosen
-    int sidesIndex = -1;               // 0 "Solo Fronte", 1 "Fronte/Retro", -1 no choice
-    int coloursIndex = -1;             // 0 "A Colori", 1 "Bianco e nero", -1 no choice
-    QString deliveryTime;              // DeliveryTimeText of the picker
-    QString queueIdLabel;              // ID of the row the page was loaded from
+    QString text; // line breaks as CR LF
+    QString kindText; // the postage combo's text; empty when nothing is chosen
+    int sidesIndex = -1; // 0 "Solo Fronte", 1 "Fronte/Retro", -1 no choice
+    int coloursIndex = -1; // 0 "A Colori", 1 "Bianco e nero", -1 no choice
+    QString deliveryTime; // DeliveryTimeText of the picker
+    QString queueIdLabel; // ID of the row the page was loaded from
     StoredOrigin reopenedFrom = StoredOrigin::Queue; // the table of that row
     bool isResending = false;
 };
 
 struct LetterSendOutcome {
-    QStringList errors;    // failed checks: nothing was written
-    QString failure;       // database failure: nothing was written
+    QStringList errors; // failed checks: nothing was written
+    QString failure; // database failure: nothing was written
     QList<qint64> rowIds;
     bool queued() const { return errors.isEmpty() && failure.isEmpty(); }
 };

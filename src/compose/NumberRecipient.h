@@ -5,8 +5,8 @@
 // One row of an SMS or fax recipient grid: an address-book contact or a
 // number typed in (empty id).
 struct NumberRecipient {
-    QString id;     // the contact's ID as text; empty for a typed number
-    QString name;   // display name; empty for a typed number
+    QString id; // the contact's ID as text; empty for a typed number
+    QString name; // display name; empty for a typed number
     QString number; // mobile or fax number as shown in the grid
 };
 

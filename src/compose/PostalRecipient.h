@@ -9,10 +9,10 @@ struct PostalRecipient {
     QString ragionesociale;
     QString indirizzo;
     QString cap;
-    QString stato;    // shown only; the service is not told the country
+    QString stato; // shown only; the service is not told the country
     QString citta;
     QString provincia;
-    QString id;       // the contact's ID as text; empty for one typed in and not stored
+    QString id; // the contact's ID as text; empty for one typed in and not stored
 
     bool operator==(const PostalRecipient &) const = default;
 };

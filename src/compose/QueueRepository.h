@@ -12,7 +12,7 @@ class Database;
 // The outgoing queue table, MessaggiDaInviare.
 class QueueRepository {
 public:
-    explicit QueueRepository(Database &db) : m_db(db) {}
+    explicit QueueRepository(Database &db) : m_db(db) { }
 
     // Writes the rows of one send action in one transaction, in order. With
     // replaceId the first row rewrites that queued row and the others are

@@ -12,8 +12,7 @@ constexpr qsizetype FurtherBatch = 20;
 // Sizes of the rows for n recipients (none for n = 0).
 QList<qsizetype> sizes(qsizetype n);
 
-template <typename T>
-QList<QList<T>> cut(const QList<T> &items)
+template <typename T> QList<QList<T>> cut(const QList<T> &items)
 {
     QList<QList<T>> batches;
     qsizetype start = 0;

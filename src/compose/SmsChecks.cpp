@@ -8,10 +8,7 @@ namespace {
 const QString CrLf = QStringLiteral("\r\n");
 }
 
-QString SmsChecks::mobilePattern()
-{
-    return QStringLiteral("^[+][0-9]\\d{7}\\d+$");
-}
+QString SmsChecks::mobilePattern() { return QStringLiteral("^[+][0-9]\\d{7}\\d+$"); }
 
 bool SmsChecks::isMobileNumber(const QString &number)
 {
@@ -52,7 +49,7 @@ SmsCheckResult SmsChecks::run(const SmsDraft &draft)
     // NUL and the other control characters cannot travel in the request's
     // XML: refused, and a text made only of them is an empty text.
     const bool forbidden = TextHelpers::hasForbiddenControlCharacters(draft.text)
-        || TextHelpers::hasForbiddenControlCharacters(draft.sender);
+                           || TextHelpers::hasForbiddenControlCharacters(draft.sender);
     if (TextHelpers::isEmptyForTheService(draft.text))
         r.errors << QStringLiteral("- Il messaggio da inviare è vuoto.");
     if (forbidden)

@@ -27,7 +27,8 @@ QString SmsRules::counterText(const QString &text)
 const QStringList &SmsRules::kindTexts()
 {
     static const QStringList kinds{QStringLiteral("SMS Normal"), QStringLiteral("SMS Fast"),
-                                   QStringLiteral("SMS Notification (la notifica verrà spedita per posta elettronica)")};
+                                   QStringLiteral(
+                                       "SMS Notification (la notifica verrà spedita per posta elettronica)")};
     return kinds;
 }
 

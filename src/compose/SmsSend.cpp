@@ -10,7 +10,7 @@ QList<QueueRow> SmsSend::buildRows(const SmsDraft &draft)
     const QString sender = SmsRules::escapeAmpersand(draft.sender);
     const QString text = SmsRules::escapeAmpersand(draft.text);
     return ComposeQueue::numberRows(draft.recipients, [&](QueueRow &row, const QString &dtcoda, const QString &ids,
-                                                         const QString &numbers) {
+                                                          const QString &numbers) {
         row.values.reserve(8);
         row.set(QStringLiteral("IDUtente"), ids);
         row.set(QStringLiteral("dtcoda"), dtcoda);

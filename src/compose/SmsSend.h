@@ -10,9 +10,9 @@ class Database;
 
 // What came of one press of the SMS send button.
 struct SmsSendOutcome {
-    SmsCheckResult checks;   // failed checks: nothing was written
-    QString failure;         // database failure: nothing was written
-    QList<qint64> rowIds;    // queue rows written, in order
+    SmsCheckResult checks; // failed checks: nothing was written
+    QString failure; // database failure: nothing was written
+    QList<qint64> rowIds; // queue rows written, in order
     bool queued() const { return checks.passed() && failure.isEmpty(); }
 };
 

@@ -27,8 +27,8 @@ StoredLetter storedLetterFromRow(const std::function<QString(const QString &)> &
         }
     }
     l.attachments = storedAttachments(column(QStringLiteral("POSTAFileNamesStr")));
-    l.sender = {column(QStringLiteral("POSTAmittenteLettera")), column(QStringLiteral("POSTAindirizzoMitLettera")),
-                column(QStringLiteral("POSTAcapMitLettera")),   column(QStringLiteral("POSTAcittaMitLettera")),
+    l.sender = {column(QStringLiteral("POSTAmittenteLettera")),     column(QStringLiteral("POSTAindirizzoMitLettera")),
+                column(QStringLiteral("POSTAcapMitLettera")),       column(QStringLiteral("POSTAcittaMitLettera")),
                 column(QStringLiteral("POSTAprovinciaMitLettera")), column(QStringLiteral("POSTAstatoMitLettera"))};
     l.text = column(QStringLiteral("POSTATestoLettera"));
     l.kindText = LetterSend::textForKind(column(QStringLiteral("tipomessaggio")));

@@ -14,9 +14,9 @@ enum class StoredOrigin { Queue, Archive };
 
 // What every compose page takes from a stored row besides its own columns.
 struct StoredMessageRef {
-    QString id;             // the stored row's ID
+    QString id; // the stored row's ID
     StoredOrigin origin = StoredOrigin::Queue;
-    QString deliveryTime;   // the stored DeliveryTime text
+    QString deliveryTime; // the stored DeliveryTime text
 };
 
 // The delivery heading of a message reopened from the sent archive: the
@@ -39,26 +39,26 @@ inline QString resentDeliveryHeading(const QString &sentCaption, const QString &
 struct StoredSms {
     StoredMessageRef ref;
     QList<NumberRecipient> recipients;
-    QString sender;     // SMSmittente
-    QString text;       // SMSmessaggio
-    QString kindText;   // the kind combo's caption for SMSqualita; empty leaves the combo
+    QString sender; // SMSmittente
+    QString text; // SMSmessaggio
+    QString kindText; // the kind combo's caption for SMSqualita; empty leaves the combo
 };
 
 // A stored fax as the fax page takes it.
 struct StoredFax {
     StoredMessageRef ref;
     QList<NumberRecipient> recipients;
-    QStringList attachments;   // FAXelencofiles split at ";"
+    QStringList attachments; // FAXelencofiles split at ";"
 };
 
 // A stored letter as the letter page takes it.
 struct StoredLetter {
     StoredMessageRef ref;
     QList<PostalRecipient> recipients;
-    QStringList attachments;   // POSTAFileNamesStr split at ";"
+    QStringList attachments; // POSTAFileNamesStr split at ";"
     LetterSender sender;
-    QString text;              // POSTATestoLettera
-    QString kindText;          // "Normale", "Posta Prioritaria", "Raccomandata", "Raccomandata A.R."
-    bool colour = false;       // POSTAcolori other than "NO"
-    bool bothSides = false;    // POSTAfronteRetro other than "NO"
+    QString text; // POSTATestoLettera
+    QString kindText; // "Normale", "Posta Prioritaria", "Raccomandata", "Raccomandata A.R."
+    bool colour = false; // POSTAcolori other than "NO"
+    bool bothSides = false; // POSTAfronteRetro other than "NO"
 };

@@ -3,8 +3,9 @@
 #include "store/Database.h"
 
 namespace {
-const char *InsertContact = "INSERT INTO Rubrica (ragionesociale, nome, cognome, indirizzo, cap, citta, provincia, stato) "
-                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?)";
+const char *InsertContact
+    = "INSERT INTO Rubrica (ragionesociale, nome, cognome, indirizzo, cap, citta, provincia, stato) "
+      "VALUES (?, ?, ?, ?, ?, ?, ?, ?)";
 
 bool isPostcode(const QString &cap)
 {
@@ -48,9 +49,9 @@ Result<qint64> TypedPostalRecipient::storeAsContact(Database &db, const PostalRe
     auto text = [](const QString &v) { return v.isNull() ? QStringLiteral("") : v; };
     // The ID comes from this insert: a look-up by the same values could find
     // an older contact with the same address.
-    if (Status s = db.run(QLatin1String(InsertContact), {text(r.ragionesociale), text(r.nome), text(r.cognome),
-                                                         text(r.indirizzo), text(r.cap), text(r.citta),
-                                                         text(r.provincia), text(r.stato)});
+    if (Status s = db.run(QLatin1String(InsertContact),
+                          {text(r.ragionesociale), text(r.nome), text(r.cognome), text(r.indirizzo), text(r.cap),
+                           text(r.citta), text(r.provincia), text(r.stato)});
         !s)
         return Result<qint64>::fail(s.error());
     return Result<qint64>::ok(db.lastInsertId());

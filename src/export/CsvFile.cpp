@@ -15,39 +15,72 @@ namespace {
 char specialByte(char16_t u)
 {
     switch (u) {
-    case 0x20AC: return char(0x80);
-    case 0x0081: return char(0x81);
-    case 0x201A: return char(0x82);
-    case 0x0192: return char(0x83);
-    case 0x201E: return char(0x84);
-    case 0x2026: return char(0x85);
-    case 0x2020: return char(0x86);
-    case 0x2021: return char(0x87);
-    case 0x02C6: return char(0x88);
-    case 0x2030: return char(0x89);
-    case 0x0160: return char(0x8A);
-    case 0x2039: return char(0x8B);
-    case 0x0152: return char(0x8C);
-    case 0x008D: return char(0x8D);
-    case 0x017D: return char(0x8E);
-    case 0x008F: return char(0x8F);
-    case 0x0090: return char(0x90);
-    case 0x2018: return char(0x91);
-    case 0x2019: return char(0x92);
-    case 0x201C: return char(0x93);
-    case 0x201D: return char(0x94);
-    case 0x2022: return char(0x95);
-    case 0x2013: return char(0x96);
-    case 0x2014: return char(0x97);
-    case 0x02DC: return char(0x98);
-    case 0x2122: return char(0x99);
-    case 0x0161: return char(0x9A);
-    case 0x203A: return char(0x9B);
-    case 0x0153: return char(0x9C);
-    case 0x009D: return char(0x9D);
-    case 0x017E: return char(0x9E);
-    case 0x0178: return char(0x9F);
-    default: return '?';
+    case 0x20AC:
+        return char(0x80);
+    case 0x0081:
+        return char(0x81);
+    case 0x201A:
+        return char(0x82);
+    case 0x0192:
+        return char(0x83);
+    case 0x201E:
+        return char(0x84);
+    case 0x2026:
+        return char(0x85);
+    case 0x2020:
+        return char(0x86);
+    case 0x2021:
+        return char(0x87);
+    case 0x02C6:
+        return char(0x88);
+    case 0x2030:
+        return char(0x89);
+    case 0x0160:
+        return char(0x8A);
+    case 0x2039:
+        return char(0x8B);
+    case 0x0152:
+        return char(0x8C);
+    case 0x008D:
+        return char(0x8D);
+    case 0x017D:
+        return char(0x8E);
+    case 0x008F:
+        return char(0x8F);
+    case 0x0090:
+        return char(0x90);
+    case 0x2018:
+        return char(0x91);
+    case 0x2019:
+        return char(0x92);
+    case 0x201C:
+        return char(0x93);
+    case 0x201D:
+        return char(0x94);
+    case 0x2022:
+        return char(0x95);
+    case 0x2013:
+        return char(0x96);
+    case 0x2014:
+        return char(0x97);
+    case 0x02DC:
+        return char(0x98);
+    case 0x2122:
+        return char(0x99);
+    case 0x0161:
+        return char(0x9A);
+    case 0x203A:
+        return char(0x9B);
+    case 0x0153:
+        return char(0x9C);
+    case 0x009D:
+        return char(0x9D);
+    case 0x017E:
+        return char(0x9E);
+    case 0x0178:
+        return char(0x9F);
+    default:
+        return '?';
     }
 }
 
@@ -90,7 +123,8 @@ void appendQuoted(QByteArray &out, QStringView text)
     // case is every byte a quote.
     const qsizetype start = out.size();
     out.resize(start + 2 * raw.size() + 2);
-    const size_t written = csv_write(out.data() + start, size_t(2 * raw.size() + 2), raw.constData(), size_t(raw.size()));
+    const size_t written
+        = csv_write(out.data() + start, size_t(2 * raw.size() + 2), raw.constData(), size_t(raw.size()));
     out.resize(start + qsizetype(written));
 }
 
@@ -110,10 +144,7 @@ QByteArray quoted(const QString &text)
     return out;
 }
 
-QByteArray field(const Value &value)
-{
-    return value ? quoted(*value) : QByteArray();
-}
+QByteArray field(const Value &value) { return value ? quoted(*value) : QByteArray(); }
 
 void appendLine(QByteArray &out, const QList<Value> &values, bool finalSeparator)
 {
@@ -135,10 +166,7 @@ QByteArray line(const QList<Value> &values, bool finalSeparator)
     return out;
 }
 
-QByteArray textLine(const QString &text)
-{
-    return encode(text) + "\r\n";
-}
+QByteArray textLine(const QString &text) { return encode(text) + "\r\n"; }
 
 QString withCsvExtension(const QString &path)
 {
@@ -148,7 +176,7 @@ QString withCsvExtension(const QString &path)
     return extension == QLatin1String("csv") ? path : path + QStringLiteral(".csv");
 }
 
-Writer::Writer(QString path) : m_path(std::move(path)) {}
+Writer::Writer(QString path) : m_path(std::move(path)) { }
 
 Writer::~Writer()
 {

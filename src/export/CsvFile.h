@@ -19,9 +19,9 @@ namespace CsvFile {
 
 using Value = std::optional<QString>; // nullopt: NULL
 
-QByteArray encode(const QString &text);      // Windows-1252, "?" for the rest
-QByteArray quoted(const QString &text);      // "text" with inner quotes doubled
-QByteArray field(const Value &value);        // "" for NULL, else quoted()
+QByteArray encode(const QString &text); // Windows-1252, "?" for the rest
+QByteArray quoted(const QString &text); // "text" with inner quotes doubled
+QByteArray field(const Value &value); // "" for NULL, else quoted()
 
 // One line: the fields joined by ";", then CR LF. A header is a line of
 // literal text (already holding its ";").

@@ -4,15 +4,9 @@
 
 namespace ExportProgress {
 
-qint64 maximum(qint64 rowCount)
-{
-    return rowCount > 0 ? rowCount : 10;
-}
+qint64 maximum(qint64 rowCount) { return rowCount > 0 ? rowCount : 10; }
 
-int percent(qint64 value, qint64 maximum)
-{
-    return progressPercent(value, maximum);
-}
+int percent(qint64 value, qint64 maximum) { return progressPercent(value, maximum); }
 
 QString text(qint64 value, qint64 maximum)
 {

@@ -66,20 +66,18 @@ struct LookupColumns {
     }
 };
 
-QString stored(const RawValues &row, int column)
-{
-    return column >= 0 && row.at(column) ? *row.at(column) : QString();
-}
+QString stored(const RawValues &row, int column) { return column >= 0 && row.at(column) ? *row.at(column) : QString(); }
 
 bool isLetterKind(const QString &kind)
 {
     return kind == QLatin1String("NORMALE") || kind == QLatin1String("PRIORITARIA")
-        || kind == QLatin1String("RACCOMANDATA") || kind == QLatin1String("RACCOMANDATAAR");
+           || kind == QLatin1String("RACCOMANDATA") || kind == QLatin1String("RACCOMANDATAAR");
 }
 
 // An empty number or name looks nothing up: it would otherwise attach any
 // contact whose column is "" as well.
-Result<Fields> byNumber(const QString &number, Result<Fields> (ContactRepository::RecipientLookup::*find)(const QString &),
+Result<Fields> byNumber(const QString &number,
+                        Result<Fields> (ContactRepository::RecipientLookup::*find)(const QString &),
                         ContactRepository::RecipientLookup &lookup)
 {
     if (number.isEmpty())

@@ -17,7 +17,7 @@ struct SentExportProfile;
 namespace SentExport {
 
 struct Progress {
-    std::function<void(qint64 maximum)> started;                   // before the first row
+    std::function<void(qint64 maximum)> started; // before the first row
     std::function<void(qint64 value, const QString &text)> stepped; // only when the text changes
 };
 

@@ -4,36 +4,58 @@ namespace {
 
 using F = ValueForm;
 
-ExportColumn col(const char *name, ValueForm form = F::Plain)
-{
-    return {QString::fromLatin1(name), form};
-}
+ExportColumn col(const char *name, ValueForm form = F::Plain) { return {QString::fromLatin1(name), form}; }
 
 QList<ExportColumn> allTypesColumns()
 {
-    return {col("tipomessaggio"), col("SMSqualita"), col("SMSmittente"), col("SMSmessaggio"),
-            col("SMSdestinatario"), col("FAXdestinatario"), col("FAXelencofiles", F::FileList),
-            col("PHONEDestinatario"), col("PHONEElencofiles", F::FileList), col("POSTAxmlDestinatari", F::Text),
-            col("POSTAFileNamesStr", F::FileList), col("POSTAmittenteLettera", F::Text),
-            col("POSTATestoLettera", F::Text), col("POSTAfronteRetro"), col("POSTAcolori"),
-            col("POSTAtipoDestLettera"), col("POSTAindirizzoMitLettera"), col("POSTAcapMitLettera"),
-            col("POSTAcittaMitLettera"), col("POSTAprovinciaMitLettera"), col("POSTAstatoMitLettera"),
-            col("dtinvio"), col("risultato", F::Text)};
+    return {col("tipomessaggio"),
+            col("SMSqualita"),
+            col("SMSmittente"),
+            col("SMSmessaggio"),
+            col("SMSdestinatario"),
+            col("FAXdestinatario"),
+            col("FAXelencofiles", F::FileList),
+            col("PHONEDestinatario"),
+            col("PHONEElencofiles", F::FileList),
+            col("POSTAxmlDestinatari", F::Text),
+            col("POSTAFileNamesStr", F::FileList),
+            col("POSTAmittenteLettera", F::Text),
+            col("POSTATestoLettera", F::Text),
+            col("POSTAfronteRetro"),
+            col("POSTAcolori"),
+            col("POSTAtipoDestLettera"),
+            col("POSTAindirizzoMitLettera"),
+            col("POSTAcapMitLettera"),
+            col("POSTAcittaMitLettera"),
+            col("POSTAprovinciaMitLettera"),
+            col("POSTAstatoMitLettera"),
+            col("dtinvio"),
+            col("risultato", F::Text)};
 }
 
 QList<ExportColumn> letterColumns()
 {
-    return {col("tipomessaggio"), col("POSTAxmlDestinatari", F::Text), col("POSTAFileNamesStr", F::FileList),
-            col("POSTAmittenteLettera", F::Text), col("POSTATestoLettera", F::Text), col("POSTAfronteRetro"),
-            col("POSTAcolori"), col("POSTAtipoDestLettera"), col("POSTAindirizzoMitLettera"),
-            col("POSTAcapMitLettera"), col("POSTAcittaMitLettera"), col("POSTAprovinciaMitLettera"),
-            col("POSTAstatoMitLettera"), col("dtinvio"), col("risultato", F::Text)};
+    return {col("tipomessaggio"),
+            col("POSTAxmlDestinatari", F::Text),
+            col("POSTAFileNamesStr", F::FileList),
+            col("POSTAmittenteLettera", F::Text),
+            col("POSTATestoLettera", F::Text),
+            col("POSTAfronteRetro"),
+            col("POSTAcolori"),
+            col("POSTAtipoDestLettera"),
+            col("POSTAindirizzoMitLettera"),
+            col("POSTAcapMitLettera"),
+            col("POSTAcittaMitLettera"),
+            col("POSTAprovinciaMitLettera"),
+            col("POSTAstatoMitLettera"),
+            col("dtinvio"),
+            col("risultato", F::Text)};
 }
 
 QList<ExportColumn> smsColumns()
 {
-    return {col("tipomessaggio"), col("SMSqualita"), col("SMSmittente"), col("SMSmessaggio"),
-            col("SMSdestinatario"), col("dtinvio"), col("risultato", F::Text)};
+    return {col("tipomessaggio"),   col("SMSqualita"), col("SMSmittente"),       col("SMSmessaggio"),
+            col("SMSdestinatario"), col("dtinvio"),    col("risultato", F::Text)};
 }
 
 QList<ExportColumn> faxColumns()
@@ -134,9 +156,9 @@ QList<SentExportProfile> makeProfiles()
     smsSearch.columns = smsColumns();
     smsSearch.match = RecipientMatch::Mobile;
     smsSearch.kinds = QStringList{QStringLiteral("SMS")};
-    smsSearch.searchColumns = QStringList{QStringLiteral("SMSqualita"), QStringLiteral("SMSmittente"),
-                                          QStringLiteral("SMSmessaggio"), QStringLiteral("SMSdestinatario"),
-                                          QStringLiteral("dtinvio"), QStringLiteral("risultato")};
+    smsSearch.searchColumns
+        = QStringList{QStringLiteral("SMSqualita"),      QStringLiteral("SMSmittente"), QStringLiteral("SMSmessaggio"),
+                      QStringLiteral("SMSdestinatario"), QStringLiteral("dtinvio"),     QStringLiteral("risultato")};
     p << smsSearch;
 
     SentExportProfile sms = smsSearch;

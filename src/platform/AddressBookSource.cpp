@@ -21,8 +21,7 @@ QString valueOf(const Card &card, const Property &p)
 }
 
 // The first property of the name that passes `pick` and has a value.
-template <typename Pick>
-const Property *firstOf(const Card &card, const char *name, Pick pick)
+template <typename Pick> const Property *firstOf(const Card &card, const char *name, Pick pick)
 {
     for (const Property &p : card.properties) {
         if (p.name == QLatin1String(name) && pick(p) && !valueOf(card, p).isEmpty())
@@ -70,8 +69,7 @@ VCardAddressBook::Entry entryOf(const Card &card)
     // An ADR with only its separators has no value either.
     auto adrOf = [&](auto pick) -> const Property * {
         for (const Property &p : card.properties) {
-            if (p.name == QLatin1String("ADR") && pick(p)
-                && !card.components(p).join(QString()).trimmed().isEmpty())
+            if (p.name == QLatin1String("ADR") && pick(p) && !card.components(p).join(QString()).trimmed().isEmpty())
                 return &p;
         }
         return nullptr;
@@ -147,7 +145,7 @@ VCardAddressBook::Entry entryOf(const Card &card)
 
 } // namespace
 
-VCardAddressBook::VCardAddressBook(QString path) : m_path(std::move(path)) {}
+VCardAddressBook::VCardAddressBook(QString path) : m_path(std::move(path)) { }
 
 bool VCardAddressBook::open()
 {
@@ -169,10 +167,7 @@ int VCardAddressBook::numEntries()
     return int(m_fetched.size());
 }
 
-int VCardAddressBook::getEntries(int n)
-{
-    return qMin(n, int(m_fetched.size()));
-}
+int VCardAddressBook::getEntries(int n) { return qMin(n, int(m_fetched.size())); }
 
 std::optional<QString> VCardAddressBook::text(int entry, quint32 tag)
 {
@@ -192,7 +187,7 @@ std::optional<QByteArray> VCardAddressBook::keyBytes(int entry)
     return m_fetched[entry - 1].key;
 }
 
-void VCardAddressBook::freeEntries() {}
+void VCardAddressBook::freeEntries() { }
 
 void VCardAddressBook::close()
 {

@@ -35,14 +35,8 @@ void setTestMode(bool on, bool succeed)
     g_succeed = succeed;
 }
 
-bool testMode()
-{
-    return g_testMode;
-}
+bool testMode() { return g_testMode; }
 
-QList<Request> &recorded()
-{
-    return g_recorded;
-}
+QList<Request> &recorded() { return g_recorded; }
 
 } // namespace Launcher

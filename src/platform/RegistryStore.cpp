@@ -17,10 +17,7 @@ RegistryStore *g_injected = nullptr;
 const QString kKeyMarker = QStringLiteral("(key)");
 const QString kDefaultValue = QStringLiteral("(default)");
 
-QString encodedGroup(const QString &keyPath)
-{
-    return QString::fromLatin1(QUrl::toPercentEncoding(keyPath));
-}
+QString encodedGroup(const QString &keyPath) { return QString::fromLatin1(QUrl::toPercentEncoding(keyPath)); }
 
 QString encodedName(const QString &name)
 {
@@ -76,10 +73,7 @@ RegistryStore &RegistryStore::instance()
     return g_injected ? *g_injected : fallback;
 }
 
-void RegistryStore::setInstance(RegistryStore *store)
-{
-    g_injected = store;
-}
+void RegistryStore::setInstance(RegistryStore *store) { g_injected = store; }
 
 QString IniRegistryStore::defaultFileName()
 {
@@ -87,22 +81,13 @@ QString IniRegistryStore::defaultFileName()
            + QStringLiteral("/Calvento/registry.ini");
 }
 
-IniRegistryStore::IniRegistryStore()
-    : m_fileName()
-{
-}
+IniRegistryStore::IniRegistryStore() : m_fileName() { }
 
-IniRegistryStore::IniRegistryStore(const QString &fileName)
-    : m_fileName(fileName)
-{
-}
+IniRegistryStore::IniRegistryStore(const QString &fileName) : m_fileName(fileName) { }
 
 // The default file is resolved on every use: the configuration folder may
 // change after the store was created (tests set their own home first).
-QString IniRegistryStore::file() const
-{
-    return m_fileName.isEmpty() ? defaultFileName() : m_fileName;
-}
+QString IniRegistryStore::file() const { return m_fileName.isEmpty() ? defaultFileName() : m_fileName; }
 
 bool IniRegistryStore::keyExists(const QString &keyPath) const
 {

@@ -94,10 +94,7 @@ QByteArray fromQuotedPrintable(const QByteArray &v)
     return out;
 }
 
-bool isQuotedPrintable(const QByteArray &head)
-{
-    return head.toUpper().contains("QUOTED-PRINTABLE");
-}
+bool isQuotedPrintable(const QByteArray &head) { return head.toUpper().contains("QUOTED-PRINTABLE"); }
 
 struct Raw {
     QByteArray head; // group, name and parameters
@@ -135,17 +132,11 @@ QList<Raw> logicalLines(const QByteArray &bytes)
     return out;
 }
 
-QString upper(const QByteArray &b)
-{
-    return QString::fromLatin1(b.trimmed()).toUpper();
-}
+QString upper(const QByteArray &b) { return QString::fromLatin1(b.trimmed()).toUpper(); }
 
 } // namespace
 
-bool Property::hasType(const char *type) const
-{
-    return types.contains(QLatin1String(type));
-}
+bool Property::hasType(const char *type) const { return types.contains(QLatin1String(type)); }
 
 const Property *Card::first(const char *name) const
 {
@@ -191,10 +182,7 @@ QString unescape(const QString &v, bool old)
 
 } // namespace
 
-QString Card::text(const Property &p) const
-{
-    return unescape(p.value, version == QLatin1String("2.1"));
-}
+QString Card::text(const Property &p) const { return unescape(p.value, version == QLatin1String("2.1")); }
 
 QStringList Card::components(const Property &p) const
 {

@@ -9,11 +9,11 @@
 namespace VCardReader {
 
 struct Property {
-    QString group;          // "item1" of "item1.TEL", else ""
-    QString name;           // upper case: "TEL", "N", ...
-    QStringList types;      // upper case, from TYPE= (however written) and 2.1 bare types
-    int pref = 0;           // PREF=n, 1 for a bare or TYPE PREF, 0 for none
-    QString value;          // decoded text, escapes still in place
+    QString group; // "item1" of "item1.TEL", else ""
+    QString name; // upper case: "TEL", "N", ...
+    QStringList types; // upper case, from TYPE= (however written) and 2.1 bare types
+    int pref = 0; // PREF=n, 1 for a bare or TYPE PREF, 0 for none
+    QString value; // decoded text, escapes still in place
     bool hasType(const char *type) const;
 };
 

@@ -50,15 +50,12 @@ Checked check(const Draft &d)
     return c;
 }
 
-QString amountText(double amount)
-{
-    return QString::number(amount, 'g', 15).replace(u'.', u',');
-}
+QString amountText(double amount) { return QString::number(amount, 'g', 15).replace(u'.', u','); }
 
 QString confirmationText(double amount)
 {
     return QStringLiteral("Stai per effettuare l'acquisto di ") + amountText(amount) + QStringLiteral(" Euro (")
-        + amountText(amount * 1.2) + QStringLiteral(" Euro IVA inclusa)\r\n\r\nConfermi l'acquisto?");
+           + amountText(amount * 1.2) + QStringLiteral(" Euro IVA inclusa)\r\n\r\nConfermi l'acquisto?");
 }
 
 qint16 paymentTypeCode(Payment payment)
@@ -92,8 +89,8 @@ QString orderFailedText()
 Order order(const Draft &draft, double amount)
 {
     Order o;
-    const Result<QString> answer =
-        WebMethod::Purchase(draft.username, draft.password, amount, paymentTypeCode(draft.payment));
+    const Result<QString> answer
+        = WebMethod::Purchase(draft.username, draft.password, amount, paymentTypeCode(draft.payment));
     if (!answer || answer.value().contains(QLatin1String("KO"))) {
         o.errorMessage = ServiceErrorText(answer ? answer.value() : QString());
         o.text = orderFailedText();
@@ -130,12 +127,9 @@ QByteArray formEncode(const QString &value)
 QByteArray paymentPageBody(double amount, const QString &username, const QString &password)
 {
     return QByteArrayLiteral("purchase=") + formEncode(amountText(amount)) + QByteArrayLiteral("&username=")
-        + formEncode(username) + QByteArrayLiteral("&password=") + formEncode(password);
+           + formEncode(username) + QByteArrayLiteral("&password=") + formEncode(password);
 }
 
-QString paymentPagePath()
-{
-    return QStringLiteral("/talirowrapper/cartadicredito.aspx");
-}
+QString paymentPagePath() { return QStringLiteral("/talirowrapper/cartadicredito.aspx"); }
 
 } // namespace CreditPurchase

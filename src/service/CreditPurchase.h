@@ -47,7 +47,7 @@ QString login(const QString &username, const QString &password);
 struct Order {
     bool ok = false;
     QString errorMessage; // shown in a box first when the order failed
-    QString text;         // what the dialog shows afterwards
+    QString text; // what the dialog shows afterwards
 };
 Order order(const Draft &draft, double amount);
 // The order data of an accepted order: the answer from its fifth character,

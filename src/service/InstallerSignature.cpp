@@ -9,23 +9,20 @@
 #include <memory>
 
 #ifdef Q_OS_WIN
-#include <windows.h>
 #include <softpub.h>
 #include <wincrypt.h>
+#include <windows.h>
 #include <wintrust.h>
 #endif
 
 namespace InstallerSignature {
 
-QByteArray trailerMagic()
-{
-    return QByteArrayLiteral("REVOSIG1");
-}
+QByteArray trailerMagic() { return QByteArrayLiteral("REVOSIG1"); }
 
 bool verifySigned(const QByteArray &file, const QString &publicKeyBase64)
 {
-    const auto key = QByteArray::fromBase64Encoding(publicKeyBase64.trimmed().toLatin1(),
-                                                    QByteArray::AbortOnBase64DecodingErrors);
+    const auto key
+        = QByteArray::fromBase64Encoding(publicKeyBase64.trimmed().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!key || key.decoded.size() != 32)
         return false;
     const QByteArray magic = trailerMagic();
@@ -35,11 +32,11 @@ bool verifySigned(const QByteArray &file, const QString &publicKeyBase64)
     const auto *payload = reinterpret_cast<const unsigned char *>(file.constData());
     const auto *signature = payload + payloadSize;
 
-    std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> pkey(
-        EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr,
-                                    reinterpret_cast<const unsigned char *>(key.decoded.constData()),
-                                    size_t(key.decoded.size())),
-        &EVP_PKEY_free);
+    std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)>
+        pkey(EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr,
+                                         reinterpret_cast<const unsigned char *>(key.decoded.constData()),
+                                         size_t(key.decoded.size())),
+             &EVP_PKEY_free);
     if (!pkey)
         return false;
     std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
@@ -49,10 +46,7 @@ bool verifySigned(const QByteArray &file, const QString &publicKeyBase64)
     return EVP_DigestVerify(ctx.get(), signature, size_t(SignatureSize), payload, size_t(payloadSize)) == 1;
 }
 
-QString pinnedPublicKey()
-{
-    return Settings::value(QStringLiteral("upgrade/publicKey")).toString();
-}
+QString pinnedPublicKey() { return Settings::value(QStringLiteral("upgrade/publicKey")).toString(); }
 
 #ifdef Q_OS_WIN
 namespace {

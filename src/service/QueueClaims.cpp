@@ -44,10 +44,7 @@ QString QueueClaims::installationOf(const QString &holder)
     return slash < 0 ? holder : holder.left(slash);
 }
 
-qint64 QueueClaims::staleAfterMs()
-{
-    return Settings::serviceTimeoutMs() + ClaimMarginMs;
-}
+qint64 QueueClaims::staleAfterMs() { return Settings::serviceTimeoutMs() + ClaimMarginMs; }
 
 Result<QueueClaims::Claim> QueueClaims::claim(Database &db, qint64 queueId, const QString &holder, qint64 nowMs,
                                               qint64 staleAfterMs)

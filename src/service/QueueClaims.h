@@ -12,9 +12,9 @@ class Database;
 namespace QueueClaims {
 
 enum class Claim {
-    Taken,             // this process holds the row now
+    Taken, // this process holds the row now
     OtherInstallation, // another live holder has it
-    Gone,              // the row is no longer queued
+    Gone, // the row is no longer queued
 };
 
 // This process as a claim holder: the installation's identity and the process id.

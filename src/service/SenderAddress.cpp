@@ -12,6 +12,5 @@ QStringList SenderAddress::fieldsOf(const QString &answer)
 
 Status SenderAddress::CheckDatiAmministratore(Database &db, const QString &username, const QString &password)
 {
-    return DatiAmministratore(db).CheckDatiAmministratore(
-        [&] { return WebMethod::GetAdminData(username, password); });
+    return DatiAmministratore(db).CheckDatiAmministratore([&] { return WebMethod::GetAdminData(username, password); });
 }

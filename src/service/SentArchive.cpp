@@ -8,11 +8,11 @@ namespace {
 
 QStringList copiedColumns(bool isVoice)
 {
-    QStringList columns{
-        QStringLiteral("DeliveryTime"), QStringLiteral("IDUtente"), QStringLiteral("dtcoda"),
-        QStringLiteral("tipomessaggio"), QStringLiteral("SMSqualita"), QStringLiteral("SMSmittente"),
-        QStringLiteral("SMSmessaggio"), QStringLiteral("SMSdestinatario"), QStringLiteral("FAXdestinatario"),
-        QStringLiteral("FAXelencofiles")};
+    QStringList columns{QStringLiteral("DeliveryTime"),    QStringLiteral("IDUtente"),
+                        QStringLiteral("dtcoda"),          QStringLiteral("tipomessaggio"),
+                        QStringLiteral("SMSqualita"),      QStringLiteral("SMSmittente"),
+                        QStringLiteral("SMSmessaggio"),    QStringLiteral("SMSdestinatario"),
+                        QStringLiteral("FAXdestinatario"), QStringLiteral("FAXelencofiles")};
     if (isVoice)
         columns << QStringLiteral("PHONEDestinatario") << QStringLiteral("PHONEElencofiles");
     columns << QStringLiteral("POSTAxmlDestinatari") << QStringLiteral("POSTAFileNamesStr")
@@ -36,8 +36,8 @@ QString archiveStatement(const QStringList &columns)
 } // namespace
 
 Result<SentArchive::Archived> SentArchive::ArchiviaMessaggio(Database &db, const QueuedRow &row, const QString &dtinvio,
-                                                            const QString &risultato, bool isVoice,
-                                                            const QueueChange &change, Steps *steps)
+                                                             const QString &risultato, bool isVoice,
+                                                             const QueueChange &change, Steps *steps)
 {
     using R = Result<Archived>;
     Transaction tx(db);
@@ -72,14 +72,19 @@ Result<SentArchive::Archived> SentArchive::ArchiviaMessaggio(Database &db, const
         if (change.narrowTo) {
             const Narrowing &n = *change.narrowTo;
             // The column name is one of two fixed names, never outside text.
-            const QString column = n.numberColumn == QLatin1String("PHONEDestinatario") ? QStringLiteral("PHONEDestinatario")
-                                                                                         : QStringLiteral("SMSdestinatario");
-            s = db.run(QStringLiteral("UPDATE MessaggiDaInviare SET %1 = ?, IDUtente = ?, ClaimedBy = NULL, ClaimedAt = NULL "
-                                      "WHERE ID = ? AND ClaimedBy = ?").arg(column),
+            const QString column = n.numberColumn == QLatin1String("PHONEDestinatario")
+                                       ? QStringLiteral("PHONEDestinatario")
+                                       : QStringLiteral("SMSdestinatario");
+            s = db.run(QStringLiteral(
+                           "UPDATE MessaggiDaInviare SET %1 = ?, IDUtente = ?, ClaimedBy = NULL, ClaimedAt = NULL "
+                           "WHERE ID = ? AND ClaimedBy = ?")
+                           .arg(column),
                        {n.numbers, n.ids, row.id, change.holder});
         } else {
-            s = db.run(QStringLiteral("UPDATE MessaggiDaInviare SET ClaimedBy = NULL, ClaimedAt = NULL WHERE ID = ? AND ClaimedBy = ?"),
-                       {row.id, change.holder});
+            s = db.run(
+                QStringLiteral(
+                    "UPDATE MessaggiDaInviare SET ClaimedBy = NULL, ClaimedAt = NULL WHERE ID = ? AND ClaimedBy = ?"),
+                {row.id, change.holder});
         }
         if (!s)
             return R::fail(s.error());

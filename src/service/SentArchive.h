@@ -17,8 +17,8 @@ enum class Removal { KeepQueued, RemoveFromQueue };
 // or never got, and their IDUtente entries.
 struct Narrowing {
     QString numberColumn; // SMSdestinatario or PHONEDestinatario
-    QString numbers;      // joined by ";"
-    QString ids;          // IDUtente, paired with the numbers
+    QString numbers; // joined by ";"
+    QString ids; // IDUtente, paired with the numbers
 };
 
 // What the archiving does to the queue row. Only a row still claimed by
@@ -30,8 +30,8 @@ struct QueueChange {
 };
 
 struct Archived {
-    bool written = false;  // the archive row
-    bool removed = false;  // the queue row deleted
+    bool written = false; // the archive row
+    bool removed = false; // the queue row deleted
     bool released = false; // the queue row kept, its claim given up
 };
 
@@ -39,8 +39,8 @@ struct Archived {
 // (or be stopped at) each point. Called inside the open transaction.
 struct Steps {
     virtual ~Steps() = default;
-    virtual void inserted(qint64 /*queueId*/) {}
-    virtual void deleted(qint64 /*queueId*/) {}
+    virtual void inserted(qint64 /*queueId*/) { }
+    virtual void deleted(qint64 /*queueId*/) { }
 };
 
 // In one transaction: writes the archive row from `row` (the copy that was

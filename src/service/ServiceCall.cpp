@@ -1,16 +1,16 @@
 #include "service/ServiceCall.h"
 
+#include "common/InputBlocker.h"
 #include "common/Log.h"
 #include "common/Settings.h"
-#include "common/InputBlocker.h"
 #include "service/SoapEnvelope.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
@@ -47,7 +47,10 @@ QString scrubbed(QString text, const QList<SoapParameter> &parameters)
 // becomes a failure of the call instead of a second delivery).
 class OneShotBody : public QIODevice {
 public:
-    explicit OneShotBody(QByteArray bytes) : m_bytes(std::move(bytes)) { open(QIODevice::ReadOnly | QIODevice::Unbuffered); }
+    explicit OneShotBody(QByteArray bytes) : m_bytes(std::move(bytes))
+    {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
     bool isSequential() const override { return true; }
     bool reset() override { return false; }
     bool seek(qint64) override { return false; }
@@ -91,15 +94,16 @@ Result<TrustedAuthorities> extraAuthorities()
     static qint64 cachedSize = -1;
     static TrustedAuthorities cached;
     const QFileInfo info(file);
-    if (!cached.certificates.isEmpty() && file == cachedFile && info.exists()
-        && info.lastModified() == cachedModified && info.size() == cachedSize)
+    if (!cached.certificates.isEmpty() && file == cachedFile && info.exists() && info.lastModified() == cachedModified
+        && info.size() == cachedSize)
         return Result<TrustedAuthorities>::ok(cached);
 
     // Only a plain file of a sensible size: a device, a pipe or a huge file
     // named here would hang or exhaust the program at every call.
     constexpr qint64 MaxAuthoritiesBytes = 1024 * 1024;
     if (!info.isFile())
-        return Result<TrustedAuthorities>::fail(QStringLiteral("Il file dei certificati %1 non è un file normale.").arg(file));
+        return Result<TrustedAuthorities>::fail(
+            QStringLiteral("Il file dei certificati %1 non è un file normale.").arg(file));
     if (info.size() > MaxAuthoritiesBytes)
         return Result<TrustedAuthorities>::fail(QStringLiteral("Il file dei certificati %1 supera 1 MB.").arg(file));
     QFile in(file);
@@ -140,15 +144,12 @@ QUrl serviceUrl(const QString &path)
     return url.isValid() ? url : QUrl();
 }
 
-bool serviceHostConfigured()
-{
-    return !serviceUrl(QStringLiteral("/")).isEmpty();
-}
+bool serviceHostConfigured() { return !serviceUrl(QStringLiteral("/")).isEmpty(); }
 
 QString serviceHostMissingText()
 {
     return QStringLiteral("Indirizzo del servizio non configurato: impostare service/host nel file ")
-        + QDir::toNativeSeparators(Settings::userFile()) + QLatin1Char('.');
+           + QDir::toNativeSeparators(Settings::userFile()) + QLatin1Char('.');
 }
 
 QSslConfiguration serviceTlsConfiguration(const QList<QSslCertificate> &extraAuthorities)
@@ -175,7 +176,8 @@ Result<QString> ServiceCall(const ServiceEndpoint &endpoint, const QString &meth
     }
     for (const SoapParameter &p : parameters) {
         if (!p.isValid())
-            return failed(ServiceFailure::BadRequest, failure, QStringLiteral("Valore non valido per il parametro %1.").arg(p.name()));
+            return failed(ServiceFailure::BadRequest, failure,
+                          QStringLiteral("Valore non valido per il parametro %1.").arg(p.name()));
     }
     Result<TrustedAuthorities> authorities = extraAuthorities();
     if (!authorities) {
@@ -263,7 +265,9 @@ Result<QString> ServiceCall(const ServiceEndpoint &endpoint, const QString &meth
         ServiceFailure parsed = ServiceFailure::None;
         Result<QString> r = SoapEnvelope::answer(answerBody, &parsed);
         kind = parsed == ServiceFailure::SoapFault ? ServiceFailure::SoapFault : ServiceFailure::HttpStatus;
-        reason = kind == ServiceFailure::SoapFault ? r.error() : QStringLiteral("Il servizio ha risposto con l'errore HTTP %1.").arg(status);
+        reason = kind == ServiceFailure::SoapFault
+                     ? r.error()
+                     : QStringLiteral("Il servizio ha risposto con l'errore HTTP %1.").arg(status);
     } else if (status < 200 || status >= 300) {
         kind = ServiceFailure::HttpStatus;
         reason = QStringLiteral("Il servizio ha risposto con l'errore HTTP %1.").arg(status);

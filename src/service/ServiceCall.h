@@ -25,8 +25,7 @@
 // XML are failures with an Italian reason; `failure` tells which.
 // The reason never holds a password or file contents.
 Result<QString> ServiceCall(const ServiceEndpoint &endpoint, const QString &method,
-                            const QList<SoapParameter> &parameters,
-                            ServiceFailure *failure = nullptr);
+                            const QList<SoapParameter> &parameters, ServiceFailure *failure = nullptr);
 
 // The endpoint's URL on the configured host, or an empty URL when the host
 // setting is empty or not a plain host[:port].

@@ -8,9 +8,21 @@ struct ServiceEndpoint {
     QString path;
     QString ns;
 
-    static ServiceEndpoint users() { return {QStringLiteral("/talirowrapper/users.asmx"), QStringLiteral("Wrapper.Users")}; }
-    static ServiceEndpoint credit() { return {QStringLiteral("/talirowrapper/credit.asmx"), QStringLiteral("Wrapper.Credit")}; }
+    static ServiceEndpoint users()
+    {
+        return {QStringLiteral("/talirowrapper/users.asmx"), QStringLiteral("Wrapper.Users")};
+    }
+    static ServiceEndpoint credit()
+    {
+        return {QStringLiteral("/talirowrapper/credit.asmx"), QStringLiteral("Wrapper.Credit")};
+    }
     // Two different services: note folder, case of the file name and namespace.
-    static ServiceEndpoint sendMessages() { return {QStringLiteral("/talirowrapper/sendmessages.asmx"), QStringLiteral("Wrapper.SendMessages")}; }
-    static ServiceEndpoint phone() { return {QStringLiteral("/webservices/SendMessages.asmx"), QStringLiteral("Taliro")}; }
+    static ServiceEndpoint sendMessages()
+    {
+        return {QStringLiteral("/talirowrapper/sendmessages.asmx"), QStringLiteral("Wrapper.SendMessages")};
+    }
+    static ServiceEndpoint phone()
+    {
+        return {QStringLiteral("/webservices/SendMessages.asmx"), QStringLiteral("Taliro")};
+    }
 };

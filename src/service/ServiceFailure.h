@@ -5,14 +5,14 @@
 // otherwise pass for an accepted request.
 enum class ServiceFailure {
     None,
-    NoHost,        // no usable web-service host configured; nothing was sent
-    BadRequest,    // a parameter could not be written (e.g. an invalid date)
-    Certificates,  // the extra trusted authorities could not be read
-    Tls,           // certificate or host name not verified
-    Transport,     // connection refused, closed without answer, ...
+    NoHost, // no usable web-service host configured; nothing was sent
+    BadRequest, // a parameter could not be written (e.g. an invalid date)
+    Certificates, // the extra trusted authorities could not be read
+    Tls, // certificate or host name not verified
+    Transport, // connection refused, closed without answer, ...
     Timeout,
-    Redirect,      // 3xx: redirects are never followed
-    HttpStatus,    // any other status but 2xx
+    Redirect, // 3xx: redirects are never followed
+    HttpStatus, // any other status but 2xx
     SoapFault,
     MissingResult, // no result element, or one marked nil
     BadXml,

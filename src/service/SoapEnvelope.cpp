@@ -121,7 +121,8 @@ Result<QString> SoapEnvelope::answer(const QByteArray &body, ServiceFailure *fai
     if (!xml.readNextStartElement() || xml.name() != QLatin1String("Envelope") || xml.namespaceUri() != soapNs) {
         readToEnd(xml);
         if (xml.hasError())
-            return failed(ServiceFailure::BadXml, failure, QStringLiteral("Risposta non leggibile: %1").arg(xml.errorString()));
+            return failed(ServiceFailure::BadXml, failure,
+                          QStringLiteral("Risposta non leggibile: %1").arg(xml.errorString()));
         return failed(ServiceFailure::BadXml, failure, QStringLiteral("La risposta non è una busta SOAP."));
     }
 
@@ -135,34 +136,39 @@ Result<QString> SoapEnvelope::answer(const QByteArray &body, ServiceFailure *fai
     }
     if (!inBody) {
         if (!readToEnd(xml))
-            return failed(ServiceFailure::BadXml, failure, QStringLiteral("Risposta non leggibile: %1").arg(xml.errorString()));
+            return failed(ServiceFailure::BadXml, failure,
+                          QStringLiteral("Risposta non leggibile: %1").arg(xml.errorString()));
         return failed(ServiceFailure::MissingResult, failure, QStringLiteral("La risposta non ha corpo SOAP."));
     }
 
     if (!xml.readNextStartElement()) {
         if (!readToEnd(xml))
-            return failed(ServiceFailure::BadXml, failure, QStringLiteral("Risposta non leggibile: %1").arg(xml.errorString()));
+            return failed(ServiceFailure::BadXml, failure,
+                          QStringLiteral("Risposta non leggibile: %1").arg(xml.errorString()));
         return failed(ServiceFailure::MissingResult, failure, QStringLiteral("La risposta è vuota."));
     }
 
     if (xml.name() == QLatin1String("Fault") && xml.namespaceUri() == soapNs) {
         const QString text = faultText(xml);
         if (!readToEnd(xml))
-            return failed(ServiceFailure::BadXml, failure, QStringLiteral("Risposta non leggibile: %1").arg(xml.errorString()));
+            return failed(ServiceFailure::BadXml, failure,
+                          QStringLiteral("Risposta non leggibile: %1").arg(xml.errorString()));
         return failed(ServiceFailure::SoapFault, failure, QStringLiteral("Errore SOAP del servizio: %1").arg(text));
     }
 
     // Inside the method's response element: only its first child counts.
     if (!xml.readNextStartElement()) {
         if (!readToEnd(xml))
-            return failed(ServiceFailure::BadXml, failure, QStringLiteral("Risposta non leggibile: %1").arg(xml.errorString()));
+            return failed(ServiceFailure::BadXml, failure,
+                          QStringLiteral("Risposta non leggibile: %1").arg(xml.errorString()));
         return failed(ServiceFailure::MissingResult, failure, QStringLiteral("La risposta non contiene il risultato."));
     }
     const QStringView nil = xml.attributes().value(QString::fromLatin1(xsiNamespace), QStringLiteral("nil"));
     const bool isNil = nil == QLatin1String("true") || nil == QLatin1String("1");
     const QString text = xml.readElementText(QXmlStreamReader::IncludeChildElements);
     if (!readToEnd(xml))
-        return failed(ServiceFailure::BadXml, failure, QStringLiteral("Risposta non leggibile: %1").arg(xml.errorString()));
+        return failed(ServiceFailure::BadXml, failure,
+                      QStringLiteral("Risposta non leggibile: %1").arg(xml.errorString()));
     if (isNil)
         return failed(ServiceFailure::MissingResult, failure, QStringLiteral("Il risultato della risposta è nullo."));
     return Result<QString>::ok(text);

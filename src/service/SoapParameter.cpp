@@ -3,10 +3,7 @@
 #include <QLocale>
 
 namespace {
-bool isPasswordName(const QString &name)
-{
-    return name.compare(QLatin1String("password"), Qt::CaseInsensitive) == 0;
-}
+bool isPasswordName(const QString &name) { return name.compare(QLatin1String("password"), Qt::CaseInsensitive) == 0; }
 } // namespace
 
 SoapParameter SoapParameter::text(const QString &name, const QString &value)

@@ -20,7 +20,7 @@ namespace {
 bool isLetter(const QString &kind)
 {
     return kind == QLatin1String("NORMALE") || kind == QLatin1String("PRIORITARIA")
-        || kind == QLatin1String("RACCOMANDATA") || kind == QLatin1String("RACCOMANDATAAR");
+           || kind == QLatin1String("RACCOMANDATA") || kind == QLatin1String("RACCOMANDATAAR");
 }
 
 QStringList numbersOf(const QString &list)
@@ -65,10 +65,7 @@ RowResult singleAnswer(const QString &answer)
     return r;
 }
 
-bool mayCall(const BeforeCall &beforeCall)
-{
-    return !beforeCall || beforeCall();
-}
+bool mayCall(const BeforeCall &beforeCall) { return !beforeCall || beforeCall(); }
 
 RowResult vanishedRow()
 {
@@ -79,7 +76,8 @@ RowResult vanishedRow()
 
 // The numbers that stay queued: every number whose answer is not an
 // acceptance, and every number the walk did not reach.
-QStringList notAccepted(const QStringList &numbers, const QStringList &answers, const std::function<bool(const QString &)> &accepted)
+QStringList notAccepted(const QStringList &numbers, const QStringList &answers,
+                        const std::function<bool(const QString &)> &accepted)
 {
     QStringList keep;
     for (qsizetype i = 0; i < numbers.size(); ++i) {
@@ -131,7 +129,8 @@ RowResult sendSms(const QueuedRow &row, const TransmissionCredentials &c, const 
     RowResult r;
     r.handled = true;
     r.wrongCredentials = joined.contains(QLatin1String("KO - 280"));
-    const QStringList keep = notAccepted(reached, answers, [](const QString &a) { return !a.contains(QLatin1String("KO")); });
+    const QStringList keep
+        = notAccepted(reached, answers, [](const QString &a) { return !a.contains(QLatin1String("KO")); });
     if (callFailed) {
         // Numbers already accepted are not sent again; the rest stay queued.
         r.risultato = Transmission::CommunicationFailure + joined;
@@ -293,7 +292,7 @@ RowResult sendVoice(const QueuedRow &row, const TransmissionCredentials &c, cons
 // Archiving reports each step to the walk's observer.
 class ObservedSteps : public SentArchive::Steps {
 public:
-    explicit ObservedSteps(TransmissionObserver &observer) : m_observer(observer) {}
+    explicit ObservedSteps(TransmissionObserver &observer) : m_observer(observer) { }
     void inserted(qint64 id) override { m_observer.reached(TransmissionObserver::Point::Archived, id); }
     void deleted(qint64 id) override { m_observer.reached(TransmissionObserver::Point::RemovedFromQueue, id); }
 
@@ -373,7 +372,8 @@ QStringList Transmission::attachmentsQueuedElsewhere(const QList<QueuedRow> &row
     return files;
 }
 
-RowResult Transmission::sendRow(const QueuedRow &row, const TransmissionCredentials &credentials, const BeforeCall &beforeCall)
+RowResult Transmission::sendRow(const QueuedRow &row, const TransmissionCredentials &credentials,
+                                const BeforeCall &beforeCall)
 {
     const QString kind = row.value(QStringLiteral("tipomessaggio"));
     try {
@@ -473,7 +473,8 @@ TransmissionOutcome Transmission::run(Database &db, const QList<QueuedRow> &rows
         const bool isVoice = row.value(QStringLiteral("tipomessaggio")) == QLatin1String("VOCE");
         SentArchive::QueueChange change;
         change.holder = holder;
-        change.removal = result.removeFromQueue ? SentArchive::Removal::RemoveFromQueue : SentArchive::Removal::KeepQueued;
+        change.removal
+            = result.removeFromQueue ? SentArchive::Removal::RemoveFromQueue : SentArchive::Removal::KeepQueued;
         if (!result.removeFromQueue && result.keepNumbers)
             change.narrowTo = narrowing(row, *result.keepNumbers);
         const auto archived = SentArchive::ArchiviaMessaggio(db, row, StoredTimestamp(QDateTime::currentDateTime()),

@@ -18,8 +18,8 @@ class TransmissionObserver {
 public:
     enum class Point { AnswersReceived, Archived, RemovedFromQueue, Committed };
     virtual ~TransmissionObserver() = default;
-    virtual void progress(int /*percent*/) {}
-    virtual void reached(Point /*point*/, qint64 /*queueId*/) {}
+    virtual void progress(int /*percent*/) { }
+    virtual void reached(Point /*point*/, qint64 /*queueId*/) { }
 };
 
 struct TransmissionCredentials {
@@ -28,7 +28,7 @@ struct TransmissionCredentials {
 };
 
 struct RowResult {
-    bool handled = false;      // false for a kind no channel takes: nothing sent or archived
+    bool handled = false; // false for a kind no channel takes: nothing sent or archived
     QString risultato;
     bool removeFromQueue = false;
     bool wrongCredentials = false;
@@ -47,7 +47,7 @@ struct TransmissionOutcome {
     int rows = 0;
     bool wrongCredentials = false;
     bool failed = false;
-    int leftToOthers = 0;  // rows another installation was sending
+    int leftToOthers = 0; // rows another installation was sending
     QString databaseError; // set when an archiving failed: the walk stopped there
 };
 

@@ -37,10 +37,7 @@ QString folder()
         .filePath(QStringLiteral("upgrade"));
 }
 
-QString installerPath(const QString &folder)
-{
-    return QDir(folder).filePath(QStringLiteral("Upgrade.exe"));
-}
+QString installerPath(const QString &folder) { return QDir(folder).filePath(QStringLiteral("Upgrade.exe")); }
 
 Status prepareFolder(const QString &folder)
 {
@@ -52,7 +49,7 @@ Status prepareFolder(const QString &folder)
     }
 #ifndef Q_OS_WIN
     // lstat: a link planted in place of the folder is not the folder.
-    struct stat st {};
+    struct stat st { };
     if (::lstat(QFile::encodeName(folder).constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()
         || (st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
         return Status::fail(QStringLiteral("La cartella ") + shown + QStringLiteral(" non è protetta."));
@@ -88,7 +85,8 @@ Result<QString> download(const QString &folder)
 Status makeExecutable(const QString &path)
 {
     if (!QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
-        return Status::fail(QStringLiteral("Impossibile rendere eseguibile il file %1.").arg(QDir::toNativeSeparators(path)));
+        return Status::fail(
+            QStringLiteral("Impossibile rendere eseguibile il file %1.").arg(QDir::toNativeSeparators(path)));
     return Status::ok();
 }
 

@@ -18,10 +18,7 @@ Outcome compare(const QString &installed, const Result<QString> &serviceAnswer)
     return installed == serviceAnswer.value() ? Outcome::UpToDate : Outcome::Offer;
 }
 
-QString buildVersion()
-{
-    return QStringLiteral(REVO_VERSION);
-}
+QString buildVersion() { return QStringLiteral(REVO_VERSION); }
 
 QString readInstalledVersion()
 {

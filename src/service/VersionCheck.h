@@ -8,8 +8,8 @@
 namespace VersionCheck {
 
 enum class Outcome {
-    UpToDate,    // "Nessun aggiornamento disponibile."
-    Offer,       // ask whether to install; older service versions too
+    UpToDate, // "Nessun aggiornamento disponibile."
+    Offer, // ask whether to install; older service versions too
     CheckFailed, // no usable answer
 };
 

@@ -20,12 +20,14 @@ Result<QString> Login(const QString &username, const QString &password, ServiceF
 
 Result<QString> GetAdminData(const QString &username, const QString &password, ServiceFailure *failure)
 {
-    return ServiceCall(ServiceEndpoint::users(), QStringLiteral("GetAdminData"), credentials(username, password), failure);
+    return ServiceCall(ServiceEndpoint::users(), QStringLiteral("GetAdminData"), credentials(username, password),
+                       failure);
 }
 
 Result<QString> CheckCredit(const QString &username, const QString &password, ServiceFailure *failure)
 {
-    return ServiceCall(ServiceEndpoint::users(), QStringLiteral("CheckCredit"), credentials(username, password), failure);
+    return ServiceCall(ServiceEndpoint::users(), QStringLiteral("CheckCredit"), credentials(username, password),
+                       failure);
 }
 
 Result<QString> GetClientVersion(ServiceFailure *failure)
@@ -38,8 +40,8 @@ Result<QString> GetInstallFile(ServiceFailure *failure)
     return ServiceCall(ServiceEndpoint::users(), QStringLiteral("GetInstallFile"), {}, failure);
 }
 
-Result<QString> Purchase(const QString &username, const QString &password, double CreditPurchased,
-                         qint16 PaymentType, ServiceFailure *failure)
+Result<QString> Purchase(const QString &username, const QString &password, double CreditPurchased, qint16 PaymentType,
+                         ServiceFailure *failure)
 {
     QList<SoapParameter> p = credentials(username, password);
     p << P::number(QStringLiteral("CreditPurchased"), CreditPurchased)

@@ -67,8 +67,8 @@ Result<QString> GetClientVersion(ServiceFailure *failure = nullptr);
 Result<QString> GetInstallFile(ServiceFailure *failure = nullptr);
 
 // credit.asmx, namespace Wrapper.Credit
-Result<QString> Purchase(const QString &username, const QString &password, double CreditPurchased,
-                         qint16 PaymentType, ServiceFailure *failure = nullptr);
+Result<QString> Purchase(const QString &username, const QString &password, double CreditPurchased, qint16 PaymentType,
+                         ServiceFailure *failure = nullptr);
 
 // sendmessages.asmx, namespace Wrapper.SendMessages
 Result<QString> SendSMSEx(const SmsRequest &request, ServiceFailure *failure = nullptr);

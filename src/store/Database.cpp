@@ -104,10 +104,7 @@ QHash<QString, std::shared_ptr<Database>> &sharedHandles()
 
 // ---- Statement -------------------------------------------------------------
 
-Statement::Statement(sqlite3_stmt *stmt, sqlite3 *db)
-    : m_stmt(stmt), m_db(db)
-{
-}
+Statement::Statement(sqlite3_stmt *stmt, sqlite3 *db) : m_stmt(stmt), m_db(db) { }
 
 Statement::Statement(Statement &&other) noexcept
     : m_stmt(other.m_stmt), m_db(other.m_db), m_error(std::move(other.m_error)),
@@ -173,8 +170,8 @@ Statement &Statement::bind(int position, const QString &value)
     if (value.isNull())
         return bindNull(position);
     const QString text = withPairedSurrogates(value);
-    if (sqlite3_bind_text16(m_stmt, position, text.utf16(), int(text.size() * sizeof(QChar)),
-                            SQLITE_TRANSIENT) != SQLITE_OK)
+    if (sqlite3_bind_text16(m_stmt, position, text.utf16(), int(text.size() * sizeof(QChar)), SQLITE_TRANSIENT)
+        != SQLITE_OK)
         recordError();
     return *this;
 }
@@ -229,8 +226,7 @@ bool Statement::next()
 
 Status Statement::run()
 {
-    while (next()) {
-    }
+    while (next()) { }
     return failed() ? Status::fail(m_error) : Status::ok();
 }
 
@@ -243,15 +239,9 @@ void Statement::reset()
     m_error.clear();
 }
 
-int Statement::columnCount() const
-{
-    return m_stmt ? sqlite3_column_count(m_stmt) : 0;
-}
+int Statement::columnCount() const { return m_stmt ? sqlite3_column_count(m_stmt) : 0; }
 
-QString Statement::columnName(int column) const
-{
-    return QString::fromUtf8(sqlite3_column_name(m_stmt, column));
-}
+QString Statement::columnName(int column) const { return QString::fromUtf8(sqlite3_column_name(m_stmt, column)); }
 
 int Statement::columnIndex(const QString &name) const
 {
@@ -263,10 +253,7 @@ int Statement::columnIndex(const QString &name) const
     return int(m_lowerNames.indexOf(name.toLower()));
 }
 
-bool Statement::isNull(int column) const
-{
-    return column < 0 || sqlite3_column_type(m_stmt, column) == SQLITE_NULL;
-}
+bool Statement::isNull(int column) const { return column < 0 || sqlite3_column_type(m_stmt, column) == SQLITE_NULL; }
 
 QString Statement::text(int column) const
 {
@@ -279,27 +266,15 @@ QString Statement::text(int column) const
     return QString(reinterpret_cast<const QChar *>(data), bytes / int(sizeof(QChar)));
 }
 
-QString Statement::text(const QString &name) const
-{
-    return text(columnIndex(name));
-}
+QString Statement::text(const QString &name) const { return text(columnIndex(name)); }
 
-qint64 Statement::integer(int column) const
-{
-    return column < 0 ? 0 : sqlite3_column_int64(m_stmt, column);
-}
+qint64 Statement::integer(int column) const { return column < 0 ? 0 : sqlite3_column_int64(m_stmt, column); }
 
-qint64 Statement::integer(const QString &name) const
-{
-    return integer(columnIndex(name));
-}
+qint64 Statement::integer(const QString &name) const { return integer(columnIndex(name)); }
 
 // ---- Database --------------------------------------------------------------
 
-Database::Database(sqlite3 *db, QString path)
-    : m_db(db), m_path(std::move(path))
-{
-}
+Database::Database(sqlite3 *db, QString path) : m_db(db), m_path(std::move(path)) { }
 
 Database::~Database()
 {
@@ -342,8 +317,9 @@ Result<std::shared_ptr<Database>> Database::open(const QString &path, const QStr
         return R::fail(s.error());
 
     for (int args : {2, 3}) {
-        if (sqlite3_create_function_v2(raw, "like", args, SQLITE_UTF16 | SQLITE_DETERMINISTIC, nullptr,
-                                       likeFunction, nullptr, nullptr, nullptr) != SQLITE_OK)
+        if (sqlite3_create_function_v2(raw, "like", args, SQLITE_UTF16 | SQLITE_DETERMINISTIC, nullptr, likeFunction,
+                                       nullptr, nullptr, nullptr)
+            != SQLITE_OK)
             return R::fail(engineMessage(raw));
     }
     return R::ok(std::move(db));
@@ -361,10 +337,7 @@ Result<std::shared_ptr<Database>> Database::shared(const QString &path, const QS
     return opened;
 }
 
-void Database::closeShared()
-{
-    sharedHandles().clear();
-}
+void Database::closeShared() { sharedHandles().clear(); }
 
 Result<Statement> Database::prepare(const QString &sql)
 {
@@ -420,27 +393,23 @@ Result<QVariant> Database::scalar(const QString &sql, const QVariantList &values
     return Result<QVariant>::ok(QVariant());
 }
 
-qint64 Database::lastInsertId() const
-{
-    return sqlite3_last_insert_rowid(m_db);
-}
+qint64 Database::lastInsertId() const { return sqlite3_last_insert_rowid(m_db); }
 
-int Database::changes() const
-{
-    return sqlite3_changes(m_db);
-}
+int Database::changes() const { return sqlite3_changes(m_db); }
 
 bool Database::tableExists(const QString &table)
 {
-    auto r = scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"),
-                    {table});
+    auto r
+        = scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"),
+                 {table});
     return r && r.value().toLongLong() > 0;
 }
 
 bool Database::columnExists(const QString &table, const QString &column)
 {
     // table_info takes no bound table name; the names here are the program's own.
-    auto stmt = prepare(QStringLiteral("PRAGMA table_info(\"%1\")").arg(QString(table).replace(QLatin1Char('"'), QStringLiteral("\"\""))));
+    auto stmt = prepare(QStringLiteral("PRAGMA table_info(\"%1\")")
+                            .arg(QString(table).replace(QLatin1Char('"'), QStringLiteral("\"\""))));
     if (!stmt)
         return false;
     Statement &s = stmt.value();
@@ -451,23 +420,22 @@ bool Database::columnExists(const QString &table, const QString &column)
     return false;
 }
 
-QString Database::lastError() const
-{
-    return engineMessage(m_db, m_path);
-}
+QString Database::lastError() const { return engineMessage(m_db, m_path); }
 
 QString Database::failureSentence(int code, const QString &file)
 {
     const QString f = QDir::toNativeSeparators(file);
     switch (code & 0xff) {
     case SQLITE_NOTADB:
-        return QStringLiteral("Il file %1 non è un database del programma, oppure la password del database è errata.").arg(f);
+        return QStringLiteral("Il file %1 non è un database del programma, oppure la password del database è errata.")
+            .arg(f);
     case SQLITE_CORRUPT:
         return QStringLiteral("Il database %1 è danneggiato.").arg(f);
     case SQLITE_READONLY:
         return QStringLiteral("Il database %1 è in sola lettura: le modifiche non possono essere salvate.").arg(f);
     case SQLITE_FULL:
-        return QStringLiteral("Il disco che contiene il database %1 è pieno: le modifiche non possono essere salvate.").arg(f);
+        return QStringLiteral("Il disco che contiene il database %1 è pieno: le modifiche non possono essere salvate.")
+            .arg(f);
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
         return QStringLiteral("Il database %1 è in uso da un altro programma. Riprovare tra poco.").arg(f);
@@ -508,10 +476,7 @@ Transaction::Transaction(Database &db, Kind kind)
     m_open = m_begun.isOk();
 }
 
-Transaction::~Transaction()
-{
-    rollback();
-}
+Transaction::~Transaction() { rollback(); }
 
 Status Transaction::commit()
 {

@@ -20,18 +20,19 @@ QString createTable(const QString &table, const QStringList &columns)
     return sql + QLatin1Char(')');
 }
 
-const char *CreateSenderAddress =
-    "CREATE TABLE DatiAmministratore ("
-    "Mittente varchar(255) COLLATE NOCASE, "
-    "Indirizzo varchar(255) COLLATE NOCASE, "
-    "cap varchar(5) COLLATE NOCASE, "
-    "citta varchar(50) COLLATE NOCASE, "
-    "provincia varchar(2) COLLATE NOCASE, "
-    "stato varchar(50) COLLATE NOCASE)";
+const char *CreateSenderAddress = "CREATE TABLE DatiAmministratore ("
+                                  "Mittente varchar(255) COLLATE NOCASE, "
+                                  "Indirizzo varchar(255) COLLATE NOCASE, "
+                                  "cap varchar(5) COLLATE NOCASE, "
+                                  "citta varchar(50) COLLATE NOCASE, "
+                                  "provincia varchar(2) COLLATE NOCASE, "
+                                  "stato varchar(50) COLLATE NOCASE)";
 
 // The one-second queue count and the pages' ordering read by kind.
-const char *QueueKindIndex = "CREATE INDEX IF NOT EXISTS MessaggiDaInviare_tipomessaggio ON MessaggiDaInviare (tipomessaggio)";
-const char *ArchiveKindIndex = "CREATE INDEX IF NOT EXISTS MessaggiInviati_tipomessaggio ON MessaggiInviati (tipomessaggio)";
+const char *QueueKindIndex
+    = "CREATE INDEX IF NOT EXISTS MessaggiDaInviare_tipomessaggio ON MessaggiDaInviare (tipomessaggio)";
+const char *ArchiveKindIndex
+    = "CREATE INDEX IF NOT EXISTS MessaggiInviati_tipomessaggio ON MessaggiInviati (tipomessaggio)";
 
 // The sent-archive export looks up one contact per exported row by number
 // or by name; without these a large export scans the address book per row.
@@ -41,7 +42,8 @@ struct NamedIndex {
 };
 const NamedIndex ContactLookupIndexes[] = {
     {"Rubrica_numerocellulare", "CREATE INDEX IF NOT EXISTS Rubrica_numerocellulare ON Rubrica (numerocellulare)"},
-    {"Rubrica_numerotelefonofisso", "CREATE INDEX IF NOT EXISTS Rubrica_numerotelefonofisso ON Rubrica (numerotelefonofisso)"},
+    {"Rubrica_numerotelefonofisso",
+     "CREATE INDEX IF NOT EXISTS Rubrica_numerotelefonofisso ON Rubrica (numerotelefonofisso)"},
     {"Rubrica_numerofax", "CREATE INDEX IF NOT EXISTS Rubrica_numerofax ON Rubrica (numerofax)"},
     {"Rubrica_ragionesociale", "CREATE INDEX IF NOT EXISTS Rubrica_ragionesociale ON Rubrica (ragionesociale)"},
     {"Rubrica_cognome_nome", "CREATE INDEX IF NOT EXISTS Rubrica_cognome_nome ON Rubrica (cognome, nome)"},
@@ -58,40 +60,63 @@ bool indexExists(Database &db, const QString &name)
 
 const QStringList &Schema::contactColumns()
 {
-    static const QStringList columns{
-        QStringLiteral("ragionesociale"), QStringLiteral("nome"), QStringLiteral("cognome"),
-        QStringLiteral("altreinformazioni"), QStringLiteral("numerocellulare"),
-        QStringLiteral("numerotelefonofisso"), QStringLiteral("numerofax"), QStringLiteral("indirizzo"),
-        QStringLiteral("cap"), QStringLiteral("citta"), QStringLiteral("provincia"),
-        QStringLiteral("indirizzoemail"), QStringLiteral("stato"), QStringLiteral("codicerubrica")};
+    static const QStringList columns{QStringLiteral("ragionesociale"),
+                                     QStringLiteral("nome"),
+                                     QStringLiteral("cognome"),
+                                     QStringLiteral("altreinformazioni"),
+                                     QStringLiteral("numerocellulare"),
+                                     QStringLiteral("numerotelefonofisso"),
+                                     QStringLiteral("numerofax"),
+                                     QStringLiteral("indirizzo"),
+                                     QStringLiteral("cap"),
+                                     QStringLiteral("citta"),
+                                     QStringLiteral("provincia"),
+                                     QStringLiteral("indirizzoemail"),
+                                     QStringLiteral("stato"),
+                                     QStringLiteral("codicerubrica")};
     return columns;
 }
 
 const QStringList &Schema::queueColumns()
 {
-    static const QStringList columns{
-        QStringLiteral("dtcoda"), QStringLiteral("tipomessaggio"), QStringLiteral("IDUtente"),
-        QStringLiteral("DeliveryTime"), QStringLiteral("SMSqualita"), QStringLiteral("SMSmittente"),
-        QStringLiteral("SMSmessaggio"), QStringLiteral("SMSdestinatario"), QStringLiteral("FAXdestinatario"),
-        QStringLiteral("FAXelencofiles"), QStringLiteral("PHONEDestinatario"), QStringLiteral("PHONEElencofiles"),
-        QStringLiteral("POSTAxmlDestinatari"), QStringLiteral("POSTAFileNamesStr"),
-        QStringLiteral("POSTAmittenteLettera"), QStringLiteral("POSTATestoLettera"),
-        QStringLiteral("POSTAfronteRetro"), QStringLiteral("POSTAcolori"), QStringLiteral("POSTAtipoDestLettera"),
-        QStringLiteral("POSTAindirizzoMitLettera"), QStringLiteral("POSTAcapMitLettera"),
-        QStringLiteral("POSTAcittaMitLettera"), QStringLiteral("POSTAprovinciaMitLettera"),
-        QStringLiteral("POSTAstatoMitLettera")};
+    static const QStringList columns{QStringLiteral("dtcoda"),
+                                     QStringLiteral("tipomessaggio"),
+                                     QStringLiteral("IDUtente"),
+                                     QStringLiteral("DeliveryTime"),
+                                     QStringLiteral("SMSqualita"),
+                                     QStringLiteral("SMSmittente"),
+                                     QStringLiteral("SMSmessaggio"),
+                                     QStringLiteral("SMSdestinatario"),
+                                     QStringLiteral("FAXdestinatario"),
+                                     QStringLiteral("FAXelencofiles"),
+                                     QStringLiteral("PHONEDestinatario"),
+                                     QStringLiteral("PHONEElencofiles"),
+                                     QStringLiteral("POSTAxmlDestinatari"),
+                                     QStringLiteral("POSTAFileNamesStr"),
+                                     QStringLiteral("POSTAmittenteLettera"),
+                                     QStringLiteral("POSTATestoLettera"),
+                                     QStringLiteral("POSTAfronteRetro"),
+                                     QStringLiteral("POSTAcolori"),
+                                     QStringLiteral("POSTAtipoDestLettera"),
+                                     QStringLiteral("POSTAindirizzoMitLettera"),
+                                     QStringLiteral("POSTAcapMitLettera"),
+                                     QStringLiteral("POSTAcittaMitLettera"),
+                                     QStringLiteral("POSTAprovinciaMitLettera"),
+                                     QStringLiteral("POSTAstatoMitLettera")};
     return columns;
 }
 
 const QStringList &Schema::claimColumns()
 {
-    static const QStringList columns{QStringLiteral("ClaimedBy"), QStringLiteral("ClaimedAt"), QStringLiteral("QueuedBy")};
+    static const QStringList columns{QStringLiteral("ClaimedBy"), QStringLiteral("ClaimedAt"),
+                                     QStringLiteral("QueuedBy")};
     return columns;
 }
 
 const QStringList &Schema::archiveColumns()
 {
-    static const QStringList columns = queueColumns() + QStringList{QStringLiteral("dtinvio"), QStringLiteral("risultato")};
+    static const QStringList columns
+        = queueColumns() + QStringList{QStringLiteral("dtinvio"), QStringLiteral("risultato")};
     return columns;
 }
 
@@ -130,7 +155,8 @@ Status Schema::upgrade(Database &db)
         }
     }
     for (const QString &column : claimColumns()) {
-        if (db.tableExists(QStringLiteral("MessaggiDaInviare")) && !db.columnExists(QStringLiteral("MessaggiDaInviare"), column))
+        if (db.tableExists(QStringLiteral("MessaggiDaInviare"))
+            && !db.columnExists(QStringLiteral("MessaggiDaInviare"), column))
             statements << QStringLiteral("ALTER TABLE MessaggiDaInviare ADD %1 TEXT COLLATE NOCASE").arg(column);
     }
     if (!indexExists(db, QStringLiteral("MessaggiDaInviare_tipomessaggio")))

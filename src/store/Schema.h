@@ -10,9 +10,9 @@ class Database;
 namespace Schema {
 
 // Columns of each table, without the ID key, in the table's order.
-const QStringList &contactColumns();  // Rubrica
-const QStringList &queueColumns();    // MessaggiDaInviare
-const QStringList &archiveColumns();  // MessaggiInviati: the queue's columns, dtinvio, risultato
+const QStringList &contactColumns(); // Rubrica
+const QStringList &queueColumns(); // MessaggiDaInviare
+const QStringList &archiveColumns(); // MessaggiInviati: the queue's columns, dtinvio, risultato
 // Queue-only columns of the shared queue: who holds a row while it is being
 // sent (ClaimedBy, ClaimedAt) and which installation queued it (QueuedBy).
 const QStringList &claimColumns();

@@ -5,7 +5,7 @@
 namespace {
 // SQLite's default limit of bound values per statement.
 constexpr int MaxBoundValues = 999;
-}
+} // namespace
 
 QString WordSearch::condition() const
 {
@@ -13,10 +13,7 @@ QString WordSearch::condition() const
     return sql.startsWith(where) ? sql.mid(where.size()) : sql;
 }
 
-int WordSearch::maxWords(qsizetype columnCount)
-{
-    return columnCount > 0 ? MaxBoundValues / int(columnCount) : 0;
-}
+int WordSearch::maxWords(qsizetype columnCount) { return columnCount > 0 ? MaxBoundValues / int(columnCount) : 0; }
 
 QStringList WordSearch::splitWords(const QString &text)
 {

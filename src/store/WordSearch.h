@@ -10,9 +10,9 @@
 // Column names are the caller's constants, never input; "%" and "_" inside a
 // word keep their wildcard meaning.
 struct WordSearch {
-    QString sql;         // empty, or " WHERE (...)" with one "?" per value
+    QString sql; // empty, or " WHERE (...)" with one "?" per value
     QVariantList values; // the patterns, in the order of the marks
-    QStringList words;   // the words actually searched
+    QStringList words; // the words actually searched
     // Set when the text has more words than one statement can take: the
     // search is not run (it matches nothing) and this is the text to show.
     QString error;

@@ -34,8 +34,16 @@ public:
     int filled = -1; // entries getEntries fills; -1: all
     QStringList calls;
 
-    bool open() override { calls << "open"; return opens; }
-    int numEntries() override { calls << "count"; return int(entries.size()); }
+    bool open() override
+    {
+        calls << "open";
+        return opens;
+    }
+    int numEntries() override
+    {
+        calls << "count";
+        return int(entries.size());
+    }
     int getEntries(int n) override
     {
         calls << "fetch";
@@ -74,7 +82,8 @@ class AddressBookImportTest : public QObject {
     qint64 contacts() const { return db().scalar(QStringLiteral("SELECT count(*) FROM Rubrica")).value().toLongLong(); }
     QString column(const QString &col, const QString &where) const
     {
-        return db().scalar(QStringLiteral("SELECT ") + col + QStringLiteral(" FROM Rubrica WHERE ") + where)
+        return db()
+            .scalar(QStringLiteral("SELECT ") + col + QStringLiteral(" FROM Rubrica WHERE ") + where)
             .value()
             .toString();
     }
@@ -114,39 +123,64 @@ private slots:
         QTest::addColumn<QString>("column");
         QTest::addColumn<QString>("stored");
         using S = AddressBookSource;
-        QTest::newRow("display name alone") << Tags{{S::DisplayName, "Mario Rossi"}} << "nome" << "Mario Rossi";
+        QTest::newRow("display name alone") << Tags{{S::DisplayName, "Mario Rossi"}} << "nome"
+                                            << "Mario Rossi";
         QTest::newRow("display name not read beside a given name")
-            << Tags{{S::GivenName, "Mario"}, {S::CompanyName, "ACME"}, {S::DisplayName, "X"}} << "nome" << "Mario";
-        QTest::newRow("mobile with blanks") << Tags{{S::MobilePhone, "329 1234567"}} << "numerocellulare" << "+393291234567";
-        QTest::newRow("mobile with 39") << Tags{{S::MobilePhone, "39 329 1234567"}} << "numerocellulare" << "+393291234567";
-        QTest::newRow("mobile with 0039") << Tags{{S::MobilePhone, "0039 329 1234567"}} << "numerocellulare" << "+393291234567";
-        QTest::newRow("mobile of two characters") << Tags{{S::MobilePhone, "12"}, {S::GivenName, "A"}} << "numerocellulare" << "";
-        QTest::newRow("landline") << Tags{{S::HomePhone, "02 123456"}} << "numerotelefonofisso" << "+3902123456";
-        QTest::newRow("landline too short") << Tags{{S::HomePhone, "02 12"}, {S::GivenName, "A"}} << "numerotelefonofisso" << "";
+            << Tags{{S::GivenName, "Mario"}, {S::CompanyName, "ACME"}, {S::DisplayName, "X"}} << "nome"
+            << "Mario";
+        QTest::newRow("mobile with blanks") << Tags{{S::MobilePhone, "329 1234567"}} << "numerocellulare"
+                                            << "+393291234567";
+        QTest::newRow("mobile with 39") << Tags{{S::MobilePhone, "39 329 1234567"}} << "numerocellulare"
+                                        << "+393291234567";
+        QTest::newRow("mobile with 0039") << Tags{{S::MobilePhone, "0039 329 1234567"}} << "numerocellulare"
+                                          << "+393291234567";
+        QTest::newRow("mobile of two characters")
+            << Tags{{S::MobilePhone, "12"}, {S::GivenName, "A"}} << "numerocellulare"
+            << "";
+        QTest::newRow("landline") << Tags{{S::HomePhone, "02 123456"}} << "numerotelefonofisso"
+                                  << "+3902123456";
+        QTest::newRow("landline too short")
+            << Tags{{S::HomePhone, "02 12"}, {S::GivenName, "A"}} << "numerotelefonofisso"
+            << "";
         QTest::newRow("primary fax when no business fax")
-            << Tags{{S::PrimaryFax, "06 7654321"}, {S::HomeFax, "06 1111111"}} << "numerofax" << "+39067654321";
-        QTest::newRow("postcode of four digits") << Tags{{S::HomePostalCode, "0018"}, {S::GivenName, "A"}} << "cap" << "";
-        QTest::newRow("postcode of six digits") << Tags{{S::OtherPostalCode, "001845"}} << "cap" << "001845";
-        QTest::newRow("province cut") << Tags{{S::OtherRegion, "Milano"}} << "provincia" << "Milan";
-        QTest::newRow("province trimmed") << Tags{{S::OtherRegion, " MI "}} << "provincia" << "MI";
-        QTest::newRow("e-mail trimmed") << Tags{{S::EmailAddress, " a.b@example.it "}} << "indirizzoemail" << "a.b@example.it";
+            << Tags{{S::PrimaryFax, "06 7654321"}, {S::HomeFax, "06 1111111"}} << "numerofax"
+            << "+39067654321";
+        QTest::newRow("postcode of four digits") << Tags{{S::HomePostalCode, "0018"}, {S::GivenName, "A"}} << "cap"
+                                                 << "";
+        QTest::newRow("postcode of six digits") << Tags{{S::OtherPostalCode, "001845"}} << "cap"
+                                                << "001845";
+        QTest::newRow("province cut") << Tags{{S::OtherRegion, "Milano"}} << "provincia"
+                                      << "Milan";
+        QTest::newRow("province trimmed") << Tags{{S::OtherRegion, " MI "}} << "provincia"
+                                          << "MI";
+        QTest::newRow("e-mail trimmed") << Tags{{S::EmailAddress, " a.b@example.it "}} << "indirizzoemail"
+                                        << "a.b@example.it";
         QTest::newRow("contact e-mail list as fallback")
-            << Tags{{S::ContactEmailAddresses, "c@example.it"}} << "indirizzoemail" << "c@example.it";
-        QTest::newRow("company with a quote") << Tags{{S::CompanyName, "L'Arte"}} << "ragionesociale" << "L'Arte";
-        QTest::newRow("both home pages")
-            << Tags{{S::GivenName, "A"}, {S::PersonalHomePage, "p"}, {S::BusinessHomePage, "b"}} << "altreinformazioni" << "p\r\nb";
+            << Tags{{S::ContactEmailAddresses, "c@example.it"}} << "indirizzoemail"
+            << "c@example.it";
+        QTest::newRow("company with a quote") << Tags{{S::CompanyName, "L'Arte"}} << "ragionesociale"
+                                              << "L'Arte";
+        QTest::newRow("both home pages") << Tags{{S::GivenName, "A"},
+                                                 {S::PersonalHomePage, "p"},
+                                                 {S::BusinessHomePage, "b"}}
+                                         << "altreinformazioni"
+                                         << "p\r\nb";
         QTest::newRow("business page alone")
-            << Tags{{S::GivenName, "A"}, {S::BusinessHomePage, "b"}} << "altreinformazioni" << "\r\nb";
+            << Tags{{S::GivenName, "A"}, {S::BusinessHomePage, "b"}} << "altreinformazioni"
+            << "\r\nb";
         QTest::newRow("business address without province falls to home")
             << Tags{{S::BusinessStreet, "Via A"}, {S::BusinessPostalCode, "20100"}, {S::BusinessLocality, "Milano"},
-                    {S::HomeStreet, "Via B"}, {S::HomePostalCode, "00100"}, {S::HomeCity, "Roma"},
-                    {S::HomeRegion, "RM"}, {S::HomeCountry, "Italia"}}
-            << "indirizzo|cap|citta|provincia|stato" << "Via B|00100|Roma|RM|Italia";
+                    {S::HomeStreet, "Via B"},     {S::HomePostalCode, "00100"},     {S::HomeCity, "Roma"},
+                    {S::HomeRegion, "RM"},        {S::HomeCountry, "Italia"}}
+            << "indirizzo|cap|citta|provincia|stato"
+            << "Via B|00100|Roma|RM|Italia";
         QTest::newRow("incomplete home falls to an other town alone")
             << Tags{{S::BusinessStreet, "Via A"}, {S::HomeStreet, "Via B"}, {S::OtherCity, "Pisa"}}
-            << "indirizzo|cap|citta|provincia|stato" << "||Pisa||";
+            << "indirizzo|cap|citta|provincia|stato"
+            << "||Pisa||";
         QTest::newRow("invalid number alone is still a contact")
-            << Tags{{S::MobilePhone, "abc"}} << "numerocellulare|nome" << "|";
+            << Tags{{S::MobilePhone, "abc"}} << "numerocellulare|nome"
+            << "|";
     }
     void entryRules()
     {
@@ -156,13 +190,18 @@ private slots:
         const ImportedContact c = read(texts);
         QCOMPARE(c.codicerubrica, QStringLiteral("1234"));
         const ContactFields &f = c.fields;
-        const QHash<QString, QString> byColumn{{"nome", f.nome}, {"numerocellulare", f.numerocellulare},
+        const QHash<QString, QString> byColumn{{"nome", f.nome},
+                                               {"numerocellulare", f.numerocellulare},
                                                {"numerotelefonofisso", f.numerotelefonofisso},
-                                               {"numerofax", f.numerofax}, {"cap", f.cap}, {"provincia", f.provincia},
+                                               {"numerofax", f.numerofax},
+                                               {"cap", f.cap},
+                                               {"provincia", f.provincia},
                                                {"indirizzoemail", f.indirizzoemail},
                                                {"ragionesociale", f.ragionesociale},
-                                               {"altreinformazioni", f.altreinformazioni}, {"indirizzo", f.indirizzo},
-                                               {"citta", f.citta}, {"stato", f.stato}};
+                                               {"altreinformazioni", f.altreinformazioni},
+                                               {"indirizzo", f.indirizzo},
+                                               {"citta", f.citta},
+                                               {"stato", f.stato}};
         QStringList got;
         for (const QString &name : column.split(QLatin1Char('|')))
             got << byColumn.value(name);
@@ -171,7 +210,8 @@ private slots:
 
     void entryWithOnlyAHomePageIsSkipped()
     {
-        QCOMPARE(read({{AddressBookSource::PersonalHomePage, "https://x.it"}}).codicerubrica, QStringLiteral("<skipped>"));
+        QCOMPARE(read({{AddressBookSource::PersonalHomePage, "https://x.it"}}).codicerubrica,
+                 QStringLiteral("<skipped>"));
     }
 
     void keyBytesAsText_data()
@@ -237,7 +277,8 @@ private slots:
     void secondImportUpdatesInPlace()
     {
         MemoryAddressBook b;
-        b.entries = {{{{AddressBookSource::GivenName, "Mario"}, {AddressBookSource::MobilePhone, "3291234567"}}, bytes({21, 1, 0, 0})},
+        b.entries = {{{{AddressBookSource::GivenName, "Mario"}, {AddressBookSource::MobilePhone, "3291234567"}},
+                      bytes({21, 1, 0, 0})},
                      {{{AddressBookSource::CompanyName, "ACME"}}, bytes({0, 0, 0, 0})}};
         ImportaRubricaWindows(*w, b);
         QCOMPARE(contacts(), 2);
@@ -247,7 +288,8 @@ private slots:
         QVERIFY(book->ImportazioneDaRubricaWindowsProgressBar()->isHidden());
 
         // The user edits a contact; the next import brings the book's values back.
-        QVERIFY(db().exec(QStringLiteral("UPDATE Rubrica SET nome = 'Modificato', cap = '99999' WHERE codicerubrica = '21100'")));
+        QVERIFY(db().exec(
+            QStringLiteral("UPDATE Rubrica SET nome = 'Modificato', cap = '99999' WHERE codicerubrica = '21100'")));
         b.entries[0].texts[AddressBookSource::MobilePhone] = "3330000000";
         ImportaRubricaWindows(*w, b);
         QCOMPARE(contacts(), 2);
@@ -270,7 +312,8 @@ private slots:
         for (int run = 0; run < 2; ++run) {
             ImportaRubricaWindows(*w, b);
             QCOMPARE(column("nome", "codicerubrica IS NULL"), QStringLiteral("Modulo"));
-            QCOMPARE(column("group_concat(nome)", "codicerubrica = '12300' ORDER BY ID"), QStringLiteral("Primo,Secondo"));
+            QCOMPARE(column("group_concat(nome)", "codicerubrica = '12300' ORDER BY ID"),
+                     QStringLiteral("Primo,Secondo"));
         }
         QCOMPARE(column("count(*)", "codicerubrica = '12300'"), QStringLiteral("2"));
         // The empty key is inserted each time, beside the CSV contact.
@@ -283,8 +326,9 @@ private slots:
         MemoryAddressBook b;
         b.entries = {{{{AddressBookSource::GivenName, "Uno"}}, bytes({1, 0, 0, 0})},
                      {{{AddressBookSource::GivenName, "Rifiutato"}}, bytes({2, 0, 0, 0})}};
-        QVERIFY(db().exec(QStringLiteral("CREATE TEMP TRIGGER refuse BEFORE INSERT ON Rubrica WHEN NEW.nome = 'Rifiutato' "
-                                         "BEGIN SELECT RAISE(ABORT, 'riga rifiutata'); END")));
+        QVERIFY(
+            db().exec(QStringLiteral("CREATE TEMP TRIGGER refuse BEFORE INSERT ON Rubrica WHEN NEW.nome = 'Rifiutato' "
+                                     "BEGIN SELECT RAISE(ABORT, 'riga rifiutata'); END")));
         ImportaRubricaWindows(*w, b);
         QVERIFY(db().exec(QStringLiteral("DROP TRIGGER refuse")));
         QCOMPARE(contacts(), 0);

@@ -22,8 +22,8 @@
 #include "compose/ui/FramePOSTA.h"
 #include "compose/ui/FrameSMS.h"
 #include "compose/ui/NumberRecipientGrid.h"
-#include "compose/ui/PostalRecipientModel.h"
 #include "compose/ui/NumberRecipientModel.h"
+#include "compose/ui/PostalRecipientModel.h"
 #include "store/Database.h"
 
 #include <QComboBox>
@@ -39,10 +39,18 @@ const QString SelectedQuestion = QStringLiteral("Sei sicuro di voler cancellare 
                                                 "Dopo la cancellazione NON sarà più possibile recuperali");
 const QString NotificationKind = QStringLiteral("SMS Notification (la notifica verrà spedita per posta elettronica)");
 
-const QStringList SendCaptions{"Invia un messaggio", "SMS Normal", "SMS Fast", "SMS Notification", "FAX",
-                               "Lettera", "Posta Prioritaria", "Raccomandata", "Raccomandata A.R.", "E-Mail"};
-const QStringList SendKeys{"", "InviaSMSNormal", "InviaSMSFast", "InviaSMSNotification", "InviaFAX",
-                           "InviaLettera", "InviaPostaPrioritaria", "InviaRaccomandata", "InviaRaccomandataAR",
+const QStringList SendCaptions{
+    "Invia un messaggio", "SMS Normal",        "SMS Fast", "SMS Notification", "FAX", "Lettera", "Posta Prioritaria",
+    "Raccomandata",       "Raccomandata A.R.", "E-Mail"};
+const QStringList SendKeys{"",
+                           "InviaSMSNormal",
+                           "InviaSMSFast",
+                           "InviaSMSNotification",
+                           "InviaFAX",
+                           "InviaLettera",
+                           "InviaPostaPrioritaria",
+                           "InviaRaccomandata",
+                           "InviaRaccomandataAR",
                            "InviaEMAIL"};
 } // namespace
 
@@ -261,9 +269,15 @@ private slots:
         QFETCH(int, column);
         QFETCH(bool, present);
         QFETCH(QString, page);
-        const Values full{{"nome", "Mario"}, {"cognome", "Rossi"}, {"numerocellulare", "+393331112222"},
-                          {"numerofax", "+39021234567"}, {"indirizzo", "Via Po 1"}, {"cap", "10100"},
-                          {"citta", "Torino"}, {"provincia", "TO"}, {"indirizzoemail", "mario@example.it"},
+        const Values full{{"nome", "Mario"},
+                          {"cognome", "Rossi"},
+                          {"numerocellulare", "+393331112222"},
+                          {"numerofax", "+39021234567"},
+                          {"indirizzo", "Via Po 1"},
+                          {"cap", "10100"},
+                          {"citta", "Torino"},
+                          {"provincia", "TO"},
+                          {"indirizzoemail", "mario@example.it"},
                           {"numerotelefonofisso", "+39011123456"}};
         const Values bare{{"nome", "Anna"}, {"cognome", "Bianchi"}, {"numerocellulare", ""}, {"cap", "10100"}};
         const qint64 id = add(present ? full : bare);
@@ -307,17 +321,38 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("page");
         QTest::addColumn<QString>("kind");
-        QTest::newRow("SMS Normal") << "InviaSMSNormal" << "SMS" << "SMS Normal";
-        QTest::newRow("SMS Fast") << "InviaSMSFast" << "SMS" << "SMS Fast";
-        QTest::newRow("SMS Notification") << "InviaSMSNotification" << "SMS" << NotificationKind;
-        QTest::newRow("fax") << "InviaFAX" << "FAX" << "";
-        QTest::newRow("letter") << "InviaLettera" << "POSTA" << "Normale";
-        QTest::newRow("priority") << "InviaPostaPrioritaria" << "POSTA" << "Posta Prioritaria";
-        QTest::newRow("registered") << "InviaRaccomandata" << "POSTA" << "Raccomandata";
-        QTest::newRow("registered A.R.") << "InviaRaccomandataAR" << "POSTA" << "Raccomandata A.R.";
-        QTest::newRow("e-mail") << "InviaEMAIL" << "" << "";
-        QTest::newRow("unknown key") << "InviaVoce" << "-" << "";
-        QTest::newRow("case counts") << "inviasmsfast" << "-" << "";
+        QTest::newRow("SMS Normal") << "InviaSMSNormal"
+                                    << "SMS"
+                                    << "SMS Normal";
+        QTest::newRow("SMS Fast") << "InviaSMSFast"
+                                  << "SMS"
+                                  << "SMS Fast";
+        QTest::newRow("SMS Notification") << "InviaSMSNotification"
+                                          << "SMS" << NotificationKind;
+        QTest::newRow("fax") << "InviaFAX"
+                             << "FAX"
+                             << "";
+        QTest::newRow("letter") << "InviaLettera"
+                                << "POSTA"
+                                << "Normale";
+        QTest::newRow("priority") << "InviaPostaPrioritaria"
+                                  << "POSTA"
+                                  << "Posta Prioritaria";
+        QTest::newRow("registered") << "InviaRaccomandata"
+                                    << "POSTA"
+                                    << "Raccomandata";
+        QTest::newRow("registered A.R.") << "InviaRaccomandataAR"
+                                         << "POSTA"
+                                         << "Raccomandata A.R.";
+        QTest::newRow("e-mail") << "InviaEMAIL"
+                                << ""
+                                << "";
+        QTest::newRow("unknown key") << "InviaVoce"
+                                     << "-"
+                                     << "";
+        QTest::newRow("case counts") << "inviasmsfast"
+                                     << "-"
+                                     << "";
     }
     void sendKeysOpenTheirPageWithTheKind()
     {
@@ -332,15 +367,30 @@ private slots:
             QCOMPARE(target->email, page.isEmpty());
         }
 
-        const qint64 a = add({{"nome", "Mario"}, {"cognome", "Rossi"}, {"numerocellulare", "+393331112222"},
-                              {"indirizzoemail", "mario@example.it"}, {"numerofax", "+39061234567"},
-                              {"indirizzo", "Via Roma 1"}, {"cap", "00100"}, {"citta", "Roma"}, {"provincia", "RM"}});
-        const qint64 b = add({{"nome", "Anna"}, {"cognome", "Bianchi"}, {"numerocellulare", ""},
-                              {"numerofax", "+39027654321"}, {"indirizzo", "Via Po 2"}, {"cap", "20100"},
+        const qint64 a = add({{"nome", "Mario"},
+                              {"cognome", "Rossi"},
+                              {"numerocellulare", "+393331112222"},
+                              {"indirizzoemail", "mario@example.it"},
+                              {"numerofax", "+39061234567"},
+                              {"indirizzo", "Via Roma 1"},
+                              {"cap", "00100"},
+                              {"citta", "Roma"},
+                              {"provincia", "RM"}});
+        const qint64 b = add({{"nome", "Anna"},
+                              {"cognome", "Bianchi"},
+                              {"numerocellulare", ""},
+                              {"numerofax", "+39027654321"},
+                              {"indirizzo", "Via Po 2"},
+                              {"cap", "20100"},
                               {"citta", "Milano"}});
-        const qint64 c = add({{"ragionesociale", "Alfa Srl"}, {"nome", "Gino"}, {"cognome", "Neri"},
-                              {"numerocellulare", "+393334445555"}, {"indirizzo", "Corso Italia 3"},
-                              {"cap", "10100"}, {"citta", "Torino"}, {"provincia", "TO"}});
+        const qint64 c = add({{"ragionesociale", "Alfa Srl"},
+                              {"nome", "Gino"},
+                              {"cognome", "Neri"},
+                              {"numerocellulare", "+393334445555"},
+                              {"indirizzo", "Corso Italia 3"},
+                              {"cap", "10100"},
+                              {"citta", "Torino"},
+                              {"provincia", "TO"}});
         openBook();
         sms()->chooseKind(QStringLiteral("SMS Normal"));
         w->ElencoIDContattiXInvio()->setText(QStringLiteral("untouched"));
@@ -474,8 +524,9 @@ private slots:
         QTest::addColumn<bool>("searched");
         QTest::addColumn<QString>("question");
         QTest::newRow("selected") << "CancellaContatti" << false << SelectedQuestion;
-        QTest::newRow("all") << "Deleteall" << false
-                             << "Sei sicuro di voler cancellare TUTTI i 3 contatti?\r\nNon sarà più possibile recuperarli.";
+        QTest::newRow("all")
+            << "Deleteall" << false
+            << "Sei sicuro di voler cancellare TUTTI i 3 contatti?\r\nNon sarà più possibile recuperarli.";
         QTest::newRow("searched") << "DeleteallRic" << true
                                   << "Sei sicuro di voler cancellare i 2 contatti ricercati?\r\n"
                                      "Dopo la cancellazione NON sarà più possibile recuperali";
@@ -494,8 +545,8 @@ private slots:
         MessageBox::preAnswer(QMessageBox::Cancel);
         choose({a}, key);
         QCOMPARE(boxTexts(), QStringList{question});
-        QCOMPARE(MessageBox::shown().first().icon, key == QLatin1String("CancellaContatti") ? MessageBox::Information
-                                                                                            : MessageBox::Warning);
+        QCOMPARE(MessageBox::shown().first().icon,
+                 key == QLatin1String("CancellaContatti") ? MessageBox::Information : MessageBox::Warning);
         QCOMPARE(contacts(), 3);
         QCOMPARE(grid()->model()->rowCount(), searched ? 2 : 3);
         // The searched deletion gives the search up before it asks.
@@ -579,7 +630,8 @@ private slots:
         QCOMPARE(boxTexts(), QStringList{QStringLiteral("Sei sicuro di voler cancellare i 4 contatti ricercati?\r\n"
                                                         "Dopo la cancellazione NON sarà più possibile recuperali")});
         QCOMPARE(contacts(), 7);
-        QCOMPARE(db().scalar(QStringLiteral("SELECT count(*) FROM Rubrica WHERE cognome LIKE 'Rossi%'")).value().toInt(), 0);
+        QCOMPARE(
+            db().scalar(QStringLiteral("SELECT count(*) FROM Rubrica WHERE cognome LIKE 'Rossi%'")).value().toInt(), 0);
         QCOMPARE(grid()->model()->rowCount(), 7);
         QVERIFY(!w->state().isRubricaSearch);
 
@@ -599,11 +651,11 @@ private slots:
     // the menu, then edit one from the menu and come back to the list.
     void searchSendAndEditFromTheMenu()
     {
-        const qint64 a = add({{"nome", "Mario"}, {"cognome", "Rossi"}, {"citta", "Roma"},
-                              {"numerocellulare", "+393331112222"}});
+        const qint64 a
+            = add({{"nome", "Mario"}, {"cognome", "Rossi"}, {"citta", "Roma"}, {"numerocellulare", "+393331112222"}});
         const qint64 b = add({{"nome", "Anna"}, {"cognome", "Bianchi"}, {"citta", "Roma"}});
-        const qint64 c = add({{"nome", "Gino"}, {"cognome", "Neri"}, {"citta", "Roma"},
-                              {"numerocellulare", "+393334445555"}});
+        const qint64 c
+            = add({{"nome", "Gino"}, {"cognome", "Neri"}, {"citta", "Roma"}, {"numerocellulare", "+393334445555"}});
         add({{"nome", "Zeno"}, {"cognome", "Verdi"}, {"citta", "Milano"}, {"numerocellulare", "+393330000000"}});
         openBook();
         search(QStringLiteral("roma"));

@@ -50,16 +50,27 @@ class ContactExportTest : public QObject {
         QVERIFY(db().exec(QStringLiteral("DELETE FROM Rubrica")));
         const QVariant null;
         insertRow(db(), QStringLiteral("Rubrica"),
-                  {{"nome", "Mario"}, {"cognome", "Rossi"}, {"ragionesociale", null}, {"indirizzo", "Via Roma 1"},
-                   {"cap", "00100"}, {"citta", "Roma"}, {"provincia", "RM"}, {"stato", null},
-                   {"numerocellulare", "+393331112222"}, {"numerotelefonofisso", ""}, {"numerofax", null},
-                   {"indirizzoemail", "mario@example.it"}, {"altreinformazioni", "riga uno\r\nriga due"},
+                  {{"nome", "Mario"},
+                   {"cognome", "Rossi"},
+                   {"ragionesociale", null},
+                   {"indirizzo", "Via Roma 1"},
+                   {"cap", "00100"},
+                   {"citta", "Roma"},
+                   {"provincia", "RM"},
+                   {"stato", null},
+                   {"numerocellulare", "+393331112222"},
+                   {"numerotelefonofisso", ""},
+                   {"numerofax", null},
+                   {"indirizzoemail", "mario@example.it"},
+                   {"altreinformazioni", "riga uno\r\nriga due"},
                    {"codicerubrica", "non esportato"}});
         insertRow(db(), QStringLiteral("Rubrica"),
-                  {{"nome", "Anna"}, {"cognome", "D'Amico"}, {"citta", "Città"}, {"stato", ""},
+                  {{"nome", "Anna"},
+                   {"cognome", "D'Amico"},
+                   {"citta", "Città"},
+                   {"stato", ""},
                    {"altreinformazioni", "prezzo 5 €"}});
-        insertRow(db(), QStringLiteral("Rubrica"),
-                  {{"ragionesociale", "Bar \"Da Mario\"; Figli"}, {"citta", "Łódź"}});
+        insertRow(db(), QStringLiteral("Rubrica"), {{"ragionesociale", "Bar \"Da Mario\"; Figli"}, {"citta", "Łódź"}});
         insertRow(db(), QStringLiteral("Rubrica"), {{"codicerubrica", "solo chiave"}});
     }
     QStringList boxTexts() const
@@ -109,10 +120,14 @@ private slots:
         QTest::addColumn<QString>("words");
         QTest::addColumn<QString>("golden");
         QTest::addColumn<QString>("message");
-        QTest::newRow("every contact") << false << "" << "export_all.csv" << AllDone;
-        QTest::newRow("search, empty box") << true << "" << "export_search_empty_box.csv" << SearchDone;
-        QTest::newRow("search, two blanks") << true << "  " << "export_search_two_blanks.csv" << SearchDone;
-        QTest::newRow("search, quote") << true << "D'Amico" << "export_search_damico.csv" << SearchDone;
+        QTest::newRow("every contact") << false << ""
+                                       << "export_all.csv" << AllDone;
+        QTest::newRow("search, empty box") << true << ""
+                                           << "export_search_empty_box.csv" << SearchDone;
+        QTest::newRow("search, two blanks") << true << "  "
+                                            << "export_search_two_blanks.csv" << SearchDone;
+        QTest::newRow("search, quote") << true << "D'Amico"
+                                       << "export_search_damico.csv" << SearchDone;
     }
     void filesMatchTheirGoldenCopies()
     {
@@ -182,12 +197,12 @@ private slots:
         for (int i = 0; i < contacts; ++i)
             insertRow(db(), QStringLiteral("Rubrica"), {{"nome", QStringLiteral("N%1").arg(i)}});
         QStringList seen;
-        const auto written = ContactCsvExport::write(
-            db(), {}, ContactCsvExport::Header::AllContacts, m_out.filePath(QStringLiteral("p.csv")),
-            [&](qint64 done, qint64 total) {
-                QCOMPARE(total, qint64(contacts));
-                seen << ExportProgress::text(done, total).section(QLatin1String(" - "), 1);
-            });
+        const auto written
+            = ContactCsvExport::write(db(), {}, ContactCsvExport::Header::AllContacts,
+                                      m_out.filePath(QStringLiteral("p.csv")), [&](qint64 done, qint64 total) {
+                                          QCOMPARE(total, qint64(contacts));
+                                          seen << ExportProgress::text(done, total).section(QLatin1String(" - "), 1);
+                                      });
         QVERIFY2(written, qPrintable(written.error()));
         QCOMPARE(seen, texts);
     }
@@ -200,24 +215,33 @@ private slots:
         QTest::addColumn<int>("answer"); // to our question, when it is asked
         QTest::addColumn<bool>("asked");
         QTest::addColumn<bool>("exported");
-        QTest::newRow("rubrica") << "rubrica" << "rubrica.csv" << false << 0 << false << true;
-        QTest::newRow("rubrica.txt") << "rubrica.txt" << "rubrica.txt.csv" << false << 0 << false << true;
-        QTest::newRow("rubrica.CSV") << "rubrica.CSV" << "rubrica.CSV.csv" << false << 0 << false << true;
-        QTest::newRow("rubrica.csv") << "rubrica.csv" << "rubrica.csv" << false << 0 << false << true;
-        QTest::newRow("rubrica, existing, Yes") << "rubrica" << "rubrica.csv" << true << int(QMessageBox::Yes) << true
-                                                << true;
-        QTest::newRow("rubrica, existing, No") << "rubrica" << "rubrica.csv" << true << int(QMessageBox::No) << true
-                                               << false;
-        QTest::newRow("rubrica.txt, existing, Yes") << "rubrica.txt" << "rubrica.txt.csv" << true
-                                                    << int(QMessageBox::Yes) << true << true;
-        QTest::newRow("rubrica.txt, existing, No") << "rubrica.txt" << "rubrica.txt.csv" << true
-                                                   << int(QMessageBox::No) << true << false;
-        QTest::newRow("rubrica.CSV, existing, Yes") << "rubrica.CSV" << "rubrica.CSV.csv" << true
-                                                    << int(QMessageBox::Yes) << true << true;
-        QTest::newRow("rubrica.CSV, existing, No") << "rubrica.CSV" << "rubrica.CSV.csv" << true
-                                                   << int(QMessageBox::No) << true << false;
+        QTest::newRow("rubrica") << "rubrica"
+                                 << "rubrica.csv" << false << 0 << false << true;
+        QTest::newRow("rubrica.txt") << "rubrica.txt"
+                                     << "rubrica.txt.csv" << false << 0 << false << true;
+        QTest::newRow("rubrica.CSV") << "rubrica.CSV"
+                                     << "rubrica.CSV.csv" << false << 0 << false << true;
+        QTest::newRow("rubrica.csv") << "rubrica.csv"
+                                     << "rubrica.csv" << false << 0 << false << true;
+        QTest::newRow("rubrica, existing, Yes") << "rubrica"
+                                                << "rubrica.csv" << true << int(QMessageBox::Yes) << true << true;
+        QTest::newRow("rubrica, existing, No") << "rubrica"
+                                               << "rubrica.csv" << true << int(QMessageBox::No) << true << false;
+        QTest::newRow("rubrica.txt, existing, Yes")
+            << "rubrica.txt"
+            << "rubrica.txt.csv" << true << int(QMessageBox::Yes) << true << true;
+        QTest::newRow("rubrica.txt, existing, No")
+            << "rubrica.txt"
+            << "rubrica.txt.csv" << true << int(QMessageBox::No) << true << false;
+        QTest::newRow("rubrica.CSV, existing, Yes")
+            << "rubrica.CSV"
+            << "rubrica.CSV.csv" << true << int(QMessageBox::Yes) << true << true;
+        QTest::newRow("rubrica.CSV, existing, No")
+            << "rubrica.CSV"
+            << "rubrica.CSV.csv" << true << int(QMessageBox::No) << true << false;
         // The save dialog itself asked about the name as typed.
-        QTest::newRow("rubrica.csv, existing") << "rubrica.csv" << "rubrica.csv" << true << 0 << false << true;
+        QTest::newRow("rubrica.csv, existing") << "rubrica.csv"
+                                               << "rubrica.csv" << true << 0 << false << true;
     }
     void extensionRuleAndReplaceQuestion()
     {
@@ -242,7 +266,8 @@ private slots:
 
         QStringList expected;
         if (asked)
-            expected << QStringLiteral("Il file ") + QDir::toNativeSeparators(target) + QStringLiteral(" esiste già.\r\nSostituirlo?");
+            expected << QStringLiteral("Il file ") + QDir::toNativeSeparators(target)
+                            + QStringLiteral(" esiste già.\r\nSostituirlo?");
         if (exported)
             expected << AllDone;
         QCOMPARE(boxTexts(), expected);

@@ -8,8 +8,9 @@
 
 namespace {
 const QString Key = QStringLiteral("chiave-di-prova");
-const QString Hint = QStringLiteral("\r\nInserire il prefisso internazionale (+39 per l'italia)\r\ne solo numeri senza spazi o altri caratteri");
-}
+const QString Hint = QStringLiteral(
+    "\r\nInserire il prefisso internazionale (+39 per l'italia)\r\ne solo numeri senza spazi o altri caratteri");
+} // namespace
 
 class ContactFormTest : public QObject {
     Q_OBJECT
@@ -48,19 +49,57 @@ private slots:
         const QString badFax = QStringLiteral("Il numero di fax non è valido.") + Hint;
         const QString badEmail = QStringLiteral("L'indirizzo E-Mail non è valido.");
 
-        QTest::newRow("all empty") << "" << "" << "" << "" << ""
-                                   << QStringList{QStringLiteral("Non è stato compilato nessun campo.")};
-        QTest::newRow("only e-mail") << "" << "" << "" << "" << "mario.rossi@example.it" << QStringList();
-        QTest::newRow("four failures in order") << "+39 02 366544" << "2010" << "3391234567" << "" << "m@example.it"
-                                                << QStringList{badLandline, badCap, badMobile, badEmail};
-        QTest::newRow("landline + six digits") << "+390236" << "" << "" << "" << "" << QStringList{badLandline};
-        QTest::newRow("landline + seven digits") << "+3902366" << "" << "" << "" << "" << QStringList();
-        QTest::newRow("mobile needs nine digits") << "" << "" << "+39123456" << "+39123456" << ""
-                                                  << QStringList{badMobile, badFax};
-        QTest::newRow("mobile and fax of nine digits") << "" << "" << "+391234567" << "+391234567" << "" << QStringList();
-        QTest::newRow("cap only tested at its start") << "" << "20100" << "" << "" << "" << QStringList();
-        QTest::newRow("cap with letters") << "" << "2a100" << "" << "" << "" << QStringList{badCap};
-        QTest::newRow("e-mail case-insensitive") << "" << "" << "" << "" << "MARIO@EXAMPLE.IT" << QStringList();
+        QTest::newRow("all empty") << ""
+                                   << ""
+                                   << ""
+                                   << ""
+                                   << "" << QStringList{QStringLiteral("Non è stato compilato nessun campo.")};
+        QTest::newRow("only e-mail") << ""
+                                     << ""
+                                     << ""
+                                     << ""
+                                     << "mario.rossi@example.it" << QStringList();
+        QTest::newRow("four failures in order")
+            << "+39 02 366544"
+            << "2010"
+            << "3391234567"
+            << ""
+            << "m@example.it" << QStringList{badLandline, badCap, badMobile, badEmail};
+        QTest::newRow("landline + six digits") << "+390236"
+                                               << ""
+                                               << ""
+                                               << ""
+                                               << "" << QStringList{badLandline};
+        QTest::newRow("landline + seven digits") << "+3902366"
+                                                 << ""
+                                                 << ""
+                                                 << ""
+                                                 << "" << QStringList();
+        QTest::newRow("mobile needs nine digits") << ""
+                                                  << ""
+                                                  << "+39123456"
+                                                  << "+39123456"
+                                                  << "" << QStringList{badMobile, badFax};
+        QTest::newRow("mobile and fax of nine digits") << ""
+                                                       << ""
+                                                       << "+391234567"
+                                                       << "+391234567"
+                                                       << "" << QStringList();
+        QTest::newRow("cap only tested at its start") << ""
+                                                      << "20100"
+                                                      << ""
+                                                      << ""
+                                                      << "" << QStringList();
+        QTest::newRow("cap with letters") << ""
+                                          << "2a100"
+                                          << ""
+                                          << ""
+                                          << "" << QStringList{badCap};
+        QTest::newRow("e-mail case-insensitive") << ""
+                                                 << ""
+                                                 << ""
+                                                 << ""
+                                                 << "MARIO@EXAMPLE.IT" << QStringList();
     }
 
     void checksListEveryFailureInOrder()
@@ -89,7 +128,8 @@ private slots:
         QVERIFY(out.saved());
         QVERIFY(!out.updated);
         QCOMPARE(column(out.id, QStringLiteral("cognome")).toString(), QStringLiteral("D'Amico"));
-        QCOMPARE(column(out.id, QStringLiteral("altreinformazioni")).toString(), QStringLiteral("riga uno\r\nriga due"));
+        QCOMPARE(column(out.id, QStringLiteral("altreinformazioni")).toString(),
+                 QStringLiteral("riga uno\r\nriga due"));
         for (const QString &c : {QStringLiteral("nome"), QStringLiteral("stato"), QStringLiteral("numerocellulare")}) {
             const QVariant v = column(out.id, c);
             QVERIFY2(!v.isNull() && v.toString().isEmpty(), qPrintable(c));

@@ -14,10 +14,7 @@
 
 namespace {
 const QString Key = QStringLiteral("contact-list-test");
-qint64 contact(Database &db, const Values &values)
-{
-    return insertRow(db, QStringLiteral("Rubrica"), values);
-}
+qint64 contact(Database &db, const Values &values) { return insertRow(db, QStringLiteral("Rubrica"), values); }
 
 QStringList surnames(const QList<ContactListEntry> &entries)
 {
@@ -31,7 +28,9 @@ QStringList column(const ContactListModel &model, int c)
 {
     QStringList out;
     for (int r = 0; r < model.rowCount(); ++r)
-        out << model.index(r, c).data(c >= ContactListModel::IcoCell ? int(GridRoles::ImageIndexRole) : int(Qt::DisplayRole)).toString();
+        out << model.index(r, c)
+                   .data(c >= ContactListModel::IcoCell ? int(GridRoles::ImageIndexRole) : int(Qt::DisplayRole))
+                   .toString();
     return out;
 }
 } // namespace
@@ -48,15 +47,32 @@ private slots:
         QVERIFY(db);
         m_db = db.value();
         QVERIFY(Schema::createAll(*m_db));
-        contact(*m_db, {{"nome", "Mario"}, {"cognome", "Rossi"}, {"citta", "Roma"}, {"numerocellulare", "+393291234567"}});
-        contact(*m_db, {{"nome", "Anna"}, {"cognome", "Bianchi"}, {"altreinformazioni", "promemoria\r\nvarie"},
-                        {"numerocellulare", ""}, {"numerofax", "+39021234567"}});
-        contact(*m_db, {{"nome", "Gino"}, {"cognome", "Neri"}, {"citta", "L'Aquila"}, {"indirizzo", "Via Roma 1"},
-                        {"cap", "67100"}, {"provincia", "AQ"}, {"indirizzoemail", "gino@example.it"}});
-        contact(*m_db, {{"ragionesociale", "Alfa Srl"}, {"indirizzo", "Via Po 2"}, {"provincia", "BG"},
-                        {"cap", "24100"}, {"citta", "Bergamo"}, {"numerotelefonofisso", "+39035123456"}});
-        contact(*m_db, {{"nome", "Zeno"}, {"cognome", "Verdi"}, {"stato", "100%_sconto"}, {"indirizzo", "Via X"},
-                        {"cap", "00100"}, {"citta", "CITTÀ"}});
+        contact(*m_db,
+                {{"nome", "Mario"}, {"cognome", "Rossi"}, {"citta", "Roma"}, {"numerocellulare", "+393291234567"}});
+        contact(*m_db, {{"nome", "Anna"},
+                        {"cognome", "Bianchi"},
+                        {"altreinformazioni", "promemoria\r\nvarie"},
+                        {"numerocellulare", ""},
+                        {"numerofax", "+39021234567"}});
+        contact(*m_db, {{"nome", "Gino"},
+                        {"cognome", "Neri"},
+                        {"citta", "L'Aquila"},
+                        {"indirizzo", "Via Roma 1"},
+                        {"cap", "67100"},
+                        {"provincia", "AQ"},
+                        {"indirizzoemail", "gino@example.it"}});
+        contact(*m_db, {{"ragionesociale", "Alfa Srl"},
+                        {"indirizzo", "Via Po 2"},
+                        {"provincia", "BG"},
+                        {"cap", "24100"},
+                        {"citta", "Bergamo"},
+                        {"numerotelefonofisso", "+39035123456"}});
+        contact(*m_db, {{"nome", "Zeno"},
+                        {"cognome", "Verdi"},
+                        {"stato", "100%_sconto"},
+                        {"indirizzo", "Via X"},
+                        {"cap", "00100"},
+                        {"citta", "CITTÀ"}});
         contact(*m_db, {{"codicerubrica", "only a key"}});
     }
 
@@ -71,7 +87,8 @@ private slots:
         QTest::newRow("accents fold") << "città" << QStringList{"Verdi"};
         QTest::newRow("percent wildcard") << "100%sconto" << QStringList{"Verdi"};
         QTest::newRow("underscore wildcard") << "Ner_" << QStringList{"Neri"};
-        QTest::newRow("two blanks: empty word passes non-null rows") << "  " << QStringList{"Rossi", "Bianchi", "Neri", "", "Verdi"};
+        QTest::newRow("two blanks: empty word passes non-null rows")
+            << "  " << QStringList{"Rossi", "Bianchi", "Neri", "", "Verdi"};
         QTest::newRow("injection stays a word") << "x' OR '1'='1" << QStringList{};
         QTest::newRow("brackets are plain") << "[a]" << QStringList{};
     }
@@ -103,7 +120,8 @@ private slots:
         // One word more is refused, not cut short to a wider search.
         distinct << QStringLiteral("oltre");
         const ContactSearchClause tooMany = ContactSearchClause::fromText(distinct.join(' '));
-        const QString text = QStringLiteral("Troppe parole nella ricerca: al massimo %1.").arg(ContactSearchClause::maxWords());
+        const QString text
+            = QStringLiteral("Troppe parole nella ricerca: al massimo %1.").arg(ContactSearchClause::maxWords());
         QCOMPARE(tooMany.error, text);
         auto refused = ContactRepository(*m_db).listEntries(tooMany);
         QVERIFY(!refused);

@@ -34,8 +34,8 @@ private slots:
         QTest::newRow("semicolon and doubled quote inside quotes")
             << QByteArray("\"Rossi; Figli\";\"Bar \"\"Da Mario\"\"\";Roma\r\n")
             << Records{{"Rossi; Figli", "Bar \"Da Mario\"", "Roma"}};
-        QTest::newRow("CR LF inside quotes")
-            << QByteArray("\"riga uno\r\nriga due\";x\r\ny;z\r\n") << Records{{"riga uno\r\nriga due", "x"}, {"y", "z"}};
+        QTest::newRow("CR LF inside quotes") << QByteArray("\"riga uno\r\nriga due\";x\r\ny;z\r\n")
+                                             << Records{{"riga uno\r\nriga due", "x"}, {"y", "z"}};
         QTest::newRow("LF ends") << QByteArray("a;b\nc;d\n") << Records{{"a", "b"}, {"c", "d"}};
         QTest::newRow("CR ends") << QByteArray("a;b\rc;d\r") << Records{{"a", "b"}, {"c", "d"}};
         QTest::newRow("mixed ends") << QByteArray("a\r\nb\nc\rd") << Records{{"a"}, {"b"}, {"c"}, {"d"}};
@@ -44,10 +44,13 @@ private slots:
         QTest::newRow("only separators") << QByteArray(";;;\r\n") << Records{{"", "", "", ""}};
         QTest::newRow("byte order mark") << QByteArray("\xEF\xBB\xBFNome;Cognome\r\n") << Records{{"Nome", "Cognome"}};
         QTest::newRow("UTF-8") << QByteArray("Citt\xC3\xA0;\xE2\x82\xAC\r\n") << Records{{"Città", "€"}};
-        QTest::newRow("Windows-1252") << QByteArray("Citt\xE0;\x80;l\x92" "arte\r\n") << Records{{"Città", "€", "l’arte"}};
-        QTest::newRow("blanks outside quotes drop") << QByteArray("a; \"b;c\" ;  d e  \r\n") << Records{{"a", "b;c", "d e"}};
-        QTest::newRow("a comma file is one column") << QByteArray("Nome,Cognome\r\nMario,Rossi\r\n")
-                                                    << Records{{"Nome,Cognome"}, {"Mario,Rossi"}};
+        QTest::newRow("Windows-1252") << QByteArray("Citt\xE0;\x80;l\x92"
+                                                    "arte\r\n")
+                                      << Records{{"Città", "€", "l’arte"}};
+        QTest::newRow("blanks outside quotes drop")
+            << QByteArray("a; \"b;c\" ;  d e  \r\n") << Records{{"a", "b;c", "d e"}};
+        QTest::newRow("a comma file is one column")
+            << QByteArray("Nome,Cognome\r\nMario,Rossi\r\n") << Records{{"Nome,Cognome"}, {"Mario,Rossi"}};
         QTest::newRow("empty file") << QByteArray() << Records{};
     }
     void readerSplitsRecords()
@@ -92,14 +95,22 @@ private slots:
     {
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("normalised");
-        QTest::newRow("mobile") << "3291234567" << "+393291234567";
-        QTest::newRow("39 prefix") << "393291234567" << "+393291234567";
-        QTest::newRow("plus prefix with blanks") << " +39 329 1234567 " << "+393291234567";
-        QTest::newRow("00 prefix") << "0039 329 1234567" << "+393291234567";
-        QTest::newRow("landline keeps its zero") << "02366544" << "+3902366544";
-        QTest::newRow("landline with a blank") << "02 366544" << "+3902366544";
-        QTest::newRow("two characters") << " 12 " << "12";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("mobile") << "3291234567"
+                                << "+393291234567";
+        QTest::newRow("39 prefix") << "393291234567"
+                                   << "+393291234567";
+        QTest::newRow("plus prefix with blanks") << " +39 329 1234567 "
+                                                 << "+393291234567";
+        QTest::newRow("00 prefix") << "0039 329 1234567"
+                                   << "+393291234567";
+        QTest::newRow("landline keeps its zero") << "02366544"
+                                                 << "+3902366544";
+        QTest::newRow("landline with a blank") << "02 366544"
+                                               << "+3902366544";
+        QTest::newRow("two characters") << " 12 "
+                                        << "12";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void phoneRule()
     {
@@ -116,24 +127,60 @@ private slots:
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("stored");
         QTest::addColumn<bool>("logged");
-        QTest::newRow("number as a name stays as written") << "Nome" << "123" << "123" << false;
-        QTest::newRow("name keeps inner blanks") << "Nome" << "Anna  Maria" << "Anna  Maria" << false;
-        QTest::newRow("surname with a quote") << "Cognome" << "D'Amico" << "D'Amico" << false;
-        QTest::newRow("landline") << "Numero di telefono fisso" << "02366544" << "+3902366544" << false;
-        QTest::newRow("landline too short") << "Numero di telefono fisso" << "02 12" << "" << true;
-        QTest::newRow("mobile") << "Numero di cellulare" << "3291234567" << "+393291234567" << false;
-        QTest::newRow("mobile with 00") << "Numero di cellulare" << "0039 329 1234567" << "+393291234567" << false;
-        QTest::newRow("fax of two characters") << "Numero di fax" << "12" << "" << true;
-        QTest::newRow("empty mobile") << "Numero di cellulare" << "" << "" << true;
-        QTest::newRow("CAP with a leading zero") << "CAP" << "00184" << "00184" << false;
-        QTest::newRow("CAP trimmed") << "CAP" << " 20100 " << "20100" << false;
-        QTest::newRow("CAP of six digits") << "CAP" << "123456" << "123456" << false;
-        QTest::newRow("CAP of four digits") << "CAP" << "0018" << "" << true;
-        QTest::newRow("empty CAP") << "CAP" << "" << "" << true;
-        QTest::newRow("province cut") << "Provincia (targa)" << "Milano" << "Milan" << false;
-        QTest::newRow("province trimmed") << "Provincia (targa)" << " MI " << "MI" << false;
-        QTest::newRow("e-mail trimmed") << "E-mail" << " mario.rossi@example.it " << "mario.rossi@example.it" << false;
-        QTest::newRow("bad e-mail") << "E-mail" << "mario@" << "" << true;
+        QTest::newRow("number as a name stays as written") << "Nome"
+                                                           << "123"
+                                                           << "123" << false;
+        QTest::newRow("name keeps inner blanks") << "Nome"
+                                                 << "Anna  Maria"
+                                                 << "Anna  Maria" << false;
+        QTest::newRow("surname with a quote") << "Cognome"
+                                              << "D'Amico"
+                                              << "D'Amico" << false;
+        QTest::newRow("landline") << "Numero di telefono fisso"
+                                  << "02366544"
+                                  << "+3902366544" << false;
+        QTest::newRow("landline too short") << "Numero di telefono fisso"
+                                            << "02 12"
+                                            << "" << true;
+        QTest::newRow("mobile") << "Numero di cellulare"
+                                << "3291234567"
+                                << "+393291234567" << false;
+        QTest::newRow("mobile with 00") << "Numero di cellulare"
+                                        << "0039 329 1234567"
+                                        << "+393291234567" << false;
+        QTest::newRow("fax of two characters") << "Numero di fax"
+                                               << "12"
+                                               << "" << true;
+        QTest::newRow("empty mobile") << "Numero di cellulare"
+                                      << ""
+                                      << "" << true;
+        QTest::newRow("CAP with a leading zero") << "CAP"
+                                                 << "00184"
+                                                 << "00184" << false;
+        QTest::newRow("CAP trimmed") << "CAP"
+                                     << " 20100 "
+                                     << "20100" << false;
+        QTest::newRow("CAP of six digits") << "CAP"
+                                           << "123456"
+                                           << "123456" << false;
+        QTest::newRow("CAP of four digits") << "CAP"
+                                            << "0018"
+                                            << "" << true;
+        QTest::newRow("empty CAP") << "CAP"
+                                   << ""
+                                   << "" << true;
+        QTest::newRow("province cut") << "Provincia (targa)"
+                                      << "Milano"
+                                      << "Milan" << false;
+        QTest::newRow("province trimmed") << "Provincia (targa)"
+                                          << " MI "
+                                          << "MI" << false;
+        QTest::newRow("e-mail trimmed") << "E-mail"
+                                        << " mario.rossi@example.it "
+                                        << "mario.rossi@example.it" << false;
+        QTest::newRow("bad e-mail") << "E-mail"
+                                    << "mario@"
+                                    << "" << true;
     }
     void valueRules()
     {
@@ -224,12 +271,14 @@ private slots:
         const CsvImport::Checked two = CsvImport::check({{"", "z"}}, {0, 1}, {"CAP", "E-mail"});
         QCOMPARE(two.contacts.size(), 0);
 
-        const QString line = QStringLiteral(" non ha superato il test di validità, per convenzione il campo è stato lasciato vuoto\r\n\r\n");
+        const QString line = QStringLiteral(
+            " non ha superato il test di validità, per convenzione il campo è stato lasciato vuoto\r\n\r\n");
         QList<CsvImport::Failure> all = c.failures.mid(2, 1) + c.failures.mid(6, 1);
         QCOMPARE(all.size(), 2);
-        const QString expected = QStringLiteral("Analisi del file \"/dati/rubrica.csv\"\r\n\r\n---\r\n\r\nRiga :3\r\n\r\n")
-                                 + "- Il valore \"x\" destinato al campo \"CAP\"" + line
-                                 + "\r\n---\r\n\r\nRiga :7\r\n\r\n" + "- Il valore \"y\" destinato al campo \"CAP\"" + line;
+        const QString expected
+            = QStringLiteral("Analisi del file \"/dati/rubrica.csv\"\r\n\r\n---\r\n\r\nRiga :3\r\n\r\n")
+              + "- Il valore \"x\" destinato al campo \"CAP\"" + line + "\r\n---\r\n\r\nRiga :7\r\n\r\n"
+              + "- Il valore \"y\" destinato al campo \"CAP\"" + line;
         QCOMPARE(CsvImport::logText(QStringLiteral("/dati/rubrica.csv"), all), expected);
 
         const QString one = QStringLiteral("Analisi del file \"r.csv\"\r\n\r\n---\r\n\r\nRiga :1\r\n\r\n")

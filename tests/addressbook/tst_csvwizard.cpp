@@ -31,10 +31,7 @@ const QString Done = QStringLiteral("Operazione completata correttamente");
 const QString NoContacts = QStringLiteral("Il file non contiene nominativi.");
 const QString AllSkipped = QStringLiteral(" Non verranno importati  nominativi perchè tutti i campi sono nello stato "
                                           "< Non Importare >, continuare?");
-QString countQuestion(int n)
-{
-    return QStringLiteral("Verranno importati  %1 nominativi.\r\nContinuare?").arg(n);
-}
+QString countQuestion(int n) { return QStringLiteral("Verranno importati  %1 nominativi.\r\nContinuare?").arg(n); }
 } // namespace
 
 class CsvWizardTest : public QObject {
@@ -123,7 +120,8 @@ private slots:
         QVERIFY(wz->progbar()->isHidden());
         QVERIFY(wz->findChild<QPushButton *>(QStringLiteral("button_back"))->isHidden());
         QCOMPARE(wz->focusWidget(), static_cast<QWidget *>(wz->filetxt()));
-        QCOMPARE(wz->mapping()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Campo del file csv da importare"));
+        QCOMPARE(wz->mapping()->headerData(0, Qt::Horizontal).toString(),
+                 QStringLiteral("Campo del file csv da importare"));
     }
 
     void stepOneRefusals_data()
@@ -132,11 +130,14 @@ private slots:
         QTest::addColumn<QString>("title");
         QTest::addColumn<int>("icon");
         QTest::addColumn<QString>("message");
-        QTest::newRow("empty path") << "" << "Errore" << int(MessageBox::Warning) << "Scegliere un file CSV da importare";
-        QTest::newRow("upper-case extension") << "RUBRICA.CSV" << "Errore" << int(MessageBox::Critical)
+        QTest::newRow("empty path") << ""
+                                    << "Errore" << int(MessageBox::Warning) << "Scegliere un file CSV da importare";
+        QTest::newRow("upper-case extension") << "RUBRICA.CSV"
+                                              << "Errore" << int(MessageBox::Critical)
                                               << "Il file :  %1  non esiste o non è un file CSV valido\r\n"
                                                  "Controllare il percorso o il file e riprovare";
-        QTest::newRow("missing file") << "manca.csv" << "Errore" << int(MessageBox::Critical)
+        QTest::newRow("missing file") << "manca.csv"
+                                      << "Errore" << int(MessageBox::Critical)
                                       << "Il file :  %1  non esiste o non è un file CSV valido\r\n"
                                          "Controllare il percorso o il file e riprovare";
     }
@@ -178,7 +179,8 @@ private slots:
         const QString path = file("virgolette.csv", "Nome;Cognome\r\nMario;\"Rossi\r\n");
         auto wz = atStepTwo(path);
         QVERIFY(wz->inStepOne());
-        QCOMPARE(boxTexts(), QStringList{"Il file " + path + " non è un file CSV valido: controllare le virgolette alla riga 2."});
+        QCOMPARE(boxTexts(),
+                 QStringList{"Il file " + path + " non è un file CSV valido: controllare le virgolette alla riga 2."});
         QCOMPARE(MessageBox::shown().first().icon, MessageBox::Critical);
     }
 
@@ -193,7 +195,8 @@ private slots:
         QCOMPARE(MessageBox::shown().size(), 1);
         QVERIFY(MessageBox::shown().first().text.startsWith(
             QStringLiteral("Impossibile preparare la copia di lavoro del file ") + path + QStringLiteral(":\r\n")));
-        QVERIFY(MessageBox::shown().first().text.size() > QString("Impossibile preparare la copia di lavoro del file :\r\n").size() + path.size());
+        QVERIFY(MessageBox::shown().first().text.size()
+                > QString("Impossibile preparare la copia di lavoro del file :\r\n").size() + path.size());
         QCOMPARE(MessageBox::shown().first().title, QStringLiteral("Errore"));
     }
 
@@ -307,10 +310,12 @@ private slots:
                                                    << int(QMessageBox::Cancel) << QStringList{AllSkipped} << false << 0;
         QTest::newRow("count question") << QByteArray("Nome\r\nMario\r\nAnna\r\n") << QStringList{"Nome"}
                                         << int(QMessageBox::Ok) << QStringList{countQuestion(2), Done} << true << 2;
-        QTest::newRow("count question cancelled") << QByteArray("Nome\r\nMario\r\n") << QStringList{"Nome"}
-                                                  << int(QMessageBox::Cancel) << QStringList{countQuestion(1)} << false << 0;
-        QTest::newRow("first line all empty") << QByteArray(";;\r\nMario;Rossi\r\n") << QStringList{}
-                                              << int(QMessageBox::Ok) << QStringList{countQuestion(1), Done} << true << 0;
+        QTest::newRow("count question cancelled")
+            << QByteArray("Nome\r\nMario\r\n") << QStringList{"Nome"} << int(QMessageBox::Cancel)
+            << QStringList{countQuestion(1)} << false << 0;
+        QTest::newRow("first line all empty")
+            << QByteArray(";;\r\nMario;Rossi\r\n") << QStringList{} << int(QMessageBox::Ok)
+            << QStringList{countQuestion(1), Done} << true << 0;
     }
     void questionsAndTheirAnswers()
     {
@@ -356,14 +361,14 @@ private slots:
     void failedValuesAreLoggedAndShown()
     {
         const QString path = file("valori.csv", "Nome;CAP;Cellulare\r\n"
-                                                 "Anna;00184;3291234567\r\n"
-                                                 "Bea;1;\r\n"
-                                                 "Carla;20100;+39 333 1112222\r\n");
+                                                "Anna;00184;3291234567\r\n"
+                                                "Bea;1;\r\n"
+                                                "Carla;20100;+39 333 1112222\r\n");
         auto wz = atStepTwo(path);
         map(*wz, {"Nome", "CAP", "Numero di cellulare"});
         wz->Button_OK_Click();
         QCOMPARE(boxTexts().last(), QStringLiteral("Alcuni campi del file temp.csv non hanno superato la convalida e "
-                                                    "sono stati ignorati\r\nCliccare Ok per visualizzare il log"));
+                                                   "sono stati ignorati\r\nCliccare Ok per visualizzare il log"));
         QCOMPARE(MessageBox::shown().last().title, QStringLiteral("Errore di importazione"));
         QCOMPARE(rows("nome, cap, numerocellulare, codicerubrica"),
                  (QStringList{"Anna|00184|+393291234567|", "Bea|||", "Carla|20100|+393331112222|"}));
@@ -373,14 +378,17 @@ private slots:
         QCOMPARE(Launcher::recorded().size(), 1);
         const QString log = Launcher::recorded().first().url.toLocalFile();
         QCOMPARE(QFileInfo(log).absolutePath(), QDir(m_logs.path()).absolutePath());
-        QVERIFY(QRegularExpression(QStringLiteral("^\\d\\d-\\d\\d \\d\\d_\\d\\d\\.\\d\\d\\.log$")).match(QFileInfo(log).fileName()).hasMatch());
+        QVERIFY(QRegularExpression(QStringLiteral("^\\d\\d-\\d\\d \\d\\d_\\d\\d\\.\\d\\d\\.log$"))
+                    .match(QFileInfo(log).fileName())
+                    .hasMatch());
         QFile f(log);
         QVERIFY(f.open(QIODevice::ReadOnly));
-        const QString line = QStringLiteral(" non ha superato il test di validità, per convenzione il campo è stato lasciato vuoto\r\n\r\n");
-        QCOMPARE(QString::fromUtf8(f.readAll()),
-                 "Analisi del file \"" + path + "\"\r\n\r\n---\r\n\r\nRiga :2\r\n\r\n"
-                     + "- Il valore \"1\" destinato al campo \"CAP\"" + line
-                     + "- Il valore \"\" destinato al campo \"Numero di cellulare\"" + line);
+        const QString line = QStringLiteral(
+            " non ha superato il test di validità, per convenzione il campo è stato lasciato vuoto\r\n\r\n");
+        QCOMPARE(QString::fromUtf8(f.readAll()), "Analisi del file \"" + path + "\"\r\n\r\n---\r\n\r\nRiga :2\r\n\r\n"
+                                                     + "- Il valore \"1\" destinato al campo \"CAP\"" + line
+                                                     + "- Il valore \"\" destinato al campo \"Numero di cellulare\""
+                                                     + line);
         f.remove();
     }
 
@@ -422,10 +430,19 @@ private slots:
     {
         const QVariant null;
         insertRow(db(), "Rubrica",
-                  {{"nome", "Mario"}, {"cognome", "D'Amico"}, {"ragionesociale", "Bar \"Da Mario\"; Figli"},
-                   {"indirizzo", "Via Città, 1"}, {"cap", "00184"}, {"citta", "Città di Castello"}, {"provincia", "PG"},
-                   {"stato", null}, {"numerocellulare", "+393291234567"}, {"numerotelefonofisso", "+3902366544"},
-                   {"numerofax", null}, {"indirizzoemail", "mario@example.it"}, {"altreinformazioni", "riga uno\r\nriga due"}});
+                  {{"nome", "Mario"},
+                   {"cognome", "D'Amico"},
+                   {"ragionesociale", "Bar \"Da Mario\"; Figli"},
+                   {"indirizzo", "Via Città, 1"},
+                   {"cap", "00184"},
+                   {"citta", "Città di Castello"},
+                   {"provincia", "PG"},
+                   {"stato", null},
+                   {"numerocellulare", "+393291234567"},
+                   {"numerotelefonofisso", "+3902366544"},
+                   {"numerofax", null},
+                   {"indirizzoemail", "mario@example.it"},
+                   {"altreinformazioni", "riga uno\r\nriga due"}});
         insertRow(db(), "Rubrica", {{"nome", "Anna"}, {"altreinformazioni", "solo €"}});
         // The import stores NULL as '' and the export writes a note's line break as a blank.
         QStringList exported;

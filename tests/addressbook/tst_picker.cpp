@@ -22,7 +22,10 @@
 namespace {
 double luminance(const QColor &c)
 {
-    auto channel = [](double v) { v /= 255.0; return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    auto channel = [](double v) {
+        v /= 255.0;
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
     return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
 }
 
@@ -41,7 +44,7 @@ QStringList surnames(ContactGridView *grid)
         out << grid->model()->index(r, ContactListModel::Cognome).data().toString();
     return out;
 }
-}
+} // namespace
 
 class PickerTest : public QObject {
     Q_OBJECT
@@ -155,8 +158,8 @@ private slots:
         const qint64 rossi = put(QStringLiteral("Mario"), QStringLiteral("Rossi"), QStringLiteral("+393330000001"),
                                  QStringLiteral("Roma"));
         put(QStringLiteral("Anna"), QStringLiteral("D'Amico"), QVariant(), QStringLiteral("L'Aquila"));
-        const qint64 promo = put(QStringLiteral("Promo"), QStringLiteral("Bianchi"), QStringLiteral("+393330000003"),
-                                 QString());
+        const qint64 promo
+            = put(QStringLiteral("Promo"), QStringLiteral("Bianchi"), QStringLiteral("+393330000003"), QString());
         auto *book = qobject_cast<FrameRUBRICA *>(form.page(QStringLiteral("RUBRICA")));
         QVERIFY(book);
         form.state().isRubricaSearch = true; // the page's own search is not the picker's business
@@ -231,12 +234,14 @@ private slots:
         QVERIFY(grid->groupBox()->geometry().bottom() < grid->geometry().top());
         const QList<QLabel *> hints = grid->groupBox()->findChildren<QLabel *>();
         QVERIFY(!hints.isEmpty());
-        QCOMPARE(hints.first()->text(), QStringLiteral("Trascina il titolo di una colonna qui per ordinare i contatti"));
+        QCOMPARE(hints.first()->text(),
+                 QStringLiteral("Trascina il titolo di una colonna qui per ordinare i contatti"));
 
         // The count reads at least 4.5:1 against what is behind it.
         auto *count = picker.findChild<QLabel *>(QStringLiteral("RUBRICA_NumeroContatti"));
         QVERIFY(count->autoFillBackground());
-        const double ratio = contrast(count->palette().color(QPalette::WindowText), count->palette().color(QPalette::Window));
+        const double ratio
+            = contrast(count->palette().color(QPalette::WindowText), count->palette().color(QPalette::Window));
         QVERIFY2(ratio >= 4.5, qPrintable(QString::number(ratio)));
         QCOMPARE(count->palette().color(QPalette::WindowText), QColor(Qt::white));
 

@@ -74,8 +74,7 @@ class HomePasswordTest : public QObject {
             rows << st.value().text(0);
         return rows;
     }
-    template <typename T>
-    T *child(const char *name) const
+    template <typename T> T *child(const char *name) const
     {
         return w->page(QStringLiteral("HOMEPASSWORD"))->findChild<T *>(QString::fromLatin1(name));
     }
@@ -119,20 +118,42 @@ private slots:
         QTest::addColumn<QStringList>("failures");
         QTest::addColumn<QString>("value");
         using D = HomePasswordChange::Decision;
-        QTest::newRow("none set, all empty: marker again") << false << "" << "" << "" << D::Store << QStringList() << "marker";
-        QTest::newRow("none set, new password") << false << "" << "nuova" << "nuova" << D::Store << QStringList() << "nuova";
-        QTest::newRow("none set, typed exactly, blanks kept") << false << "" << " Nuova " << " Nuova " << D::Store << QStringList() << " Nuova ";
-        QTest::newRow("none set, confirmation differs") << false << "" << "nuova" << "nuovA" << D::Failures << QStringList{Mismatch} << "";
-        QTest::newRow("none set, old box not looked at") << false << "qualsiasi" << "nuova" << "nuova" << D::Store << QStringList() << "nuova";
-        QTest::newRow("set, old right, new empty: marker") << true << Stored << "" << "" << D::Store << QStringList() << "marker";
-        QTest::newRow("set, old right, new password") << true << Stored << "altra" << "altra" << D::Store << QStringList() << "altra";
+        QTest::newRow("none set, all empty: marker again") << false << ""
+                                                           << ""
+                                                           << "" << D::Store << QStringList() << "marker";
+        QTest::newRow("none set, new password") << false << ""
+                                                << "nuova"
+                                                << "nuova" << D::Store << QStringList() << "nuova";
+        QTest::newRow("none set, typed exactly, blanks kept") << false << ""
+                                                              << " Nuova "
+                                                              << " Nuova " << D::Store << QStringList() << " Nuova ";
+        QTest::newRow("none set, confirmation differs") << false << ""
+                                                        << "nuova"
+                                                        << "nuovA" << D::Failures << QStringList{Mismatch} << "";
+        QTest::newRow("none set, old box not looked at") << false << "qualsiasi"
+                                                         << "nuova"
+                                                         << "nuova" << D::Store << QStringList() << "nuova";
+        QTest::newRow("set, old right, new empty: marker") << true << Stored << ""
+                                                           << "" << D::Store << QStringList() << "marker";
+        QTest::newRow("set, old right, new password") << true << Stored << "altra"
+                                                      << "altra" << D::Store << QStringList() << "altra";
         QTest::newRow("set, old empty and confirmation differs: both lines in order")
-            << true << "" << "altra" << "diversa" << D::Failures << QStringList{OldMissing, Mismatch} << "";
-        QTest::newRow("set, old empty") << true << "" << "altra" << "altra" << D::Failures << QStringList{OldMissing} << "";
-        QTest::newRow("set, old wrong") << true << "sbagliata" << "altra" << "altra" << D::WrongOldPassword << QStringList() << "";
-        QTest::newRow("set, old in other letter case") << true << "SEGRETO" << "" << "" << D::WrongOldPassword << QStringList() << "";
+            << true << ""
+            << "altra"
+            << "diversa" << D::Failures << QStringList{OldMissing, Mismatch} << "";
+        QTest::newRow("set, old empty") << true << ""
+                                        << "altra"
+                                        << "altra" << D::Failures << QStringList{OldMissing} << "";
+        QTest::newRow("set, old wrong") << true << "sbagliata"
+                                        << "altra"
+                                        << "altra" << D::WrongOldPassword << QStringList() << "";
+        QTest::newRow("set, old in other letter case") << true << "SEGRETO"
+                                                       << ""
+                                                       << "" << D::WrongOldPassword << QStringList() << "";
         QTest::newRow("set, checks come before the old password")
-            << true << "sbagliata" << "altra" << "diversa" << D::Failures << QStringList{Mismatch} << "";
+            << true << "sbagliata"
+            << "altra"
+            << "diversa" << D::Failures << QStringList{Mismatch} << "";
     }
 
     void decisionFollowsTheChecks()
@@ -156,9 +177,12 @@ private slots:
     {
         auto *explanation = child<QLabel>("HOMEPASSWORD_Spiegazione_lbl");
         QVERIFY(explanation);
-        QCOMPARE(explanation->text(),
-                 QStringLiteral("Utilizza una password per proteggere l'accesso a Calvento Revo.") + QString(14, QLatin1Char(' '))
-                     + QStringLiteral("La password di accesso a Calvento Revo può essere diversa dalla password richiesta per l'invio dei messaggi."));
+        QCOMPARE(
+            explanation->text(),
+            QStringLiteral("Utilizza una password per proteggere l'accesso a Calvento Revo.")
+                + QString(14, QLatin1Char(' '))
+                + QStringLiteral(
+                    "La password di accesso a Calvento Revo può essere diversa dalla password richiesta per l'invio dei messaggi."));
         QCOMPARE(child<QLabel>("HOMEPASSWORD_Nota_lbl")->text(),
                  QStringLiteral("N.B. lasciando vuota la password Calvento Revo non avrà protezioni all'accesso."));
         QCOMPARE(w->page(QStringLiteral("HOMEPASSWORD"))->objectName(), QStringLiteral("FrameHomePassword"));
@@ -182,7 +206,8 @@ private slots:
             QCOMPARE(currentPageName(), QStringLiteral("FrameHomePassword"));
             for (QWidget *part : oldRow)
                 QCOMPARE(!part->isHidden(), set);
-            const HomePasswordEntry e = static_cast<FrameHomePassword *>(w->page(QStringLiteral("HOMEPASSWORD")))->entry();
+            const HomePasswordEntry e
+                = static_cast<FrameHomePassword *>(w->page(QStringLiteral("HOMEPASSWORD")))->entry();
             QVERIFY(e.oldPassword.isEmpty() && e.newPassword.isEmpty() && e.confirmation.isEmpty());
         }
     }
@@ -199,19 +224,34 @@ private slots:
         QTest::addColumn<QString>("stored"); // what Dati holds afterwards
         const QString ok = QStringLiteral("La nuova password è stata settata con successo.");
         const QString errors = QStringLiteral("Errore:\r\n\r\n%1");
-        QTest::newRow("none set, both empty") << false << "" << "" << "" << "Operazione eseguita"
-                                              << int(MessageBox::Information) << ok << "marker";
-        QTest::newRow("none set, new password") << false << "" << "nuova" << "nuova" << "Operazione eseguita"
-                                                << int(MessageBox::Information) << ok << "nuova";
-        QTest::newRow("set, removed") << true << Stored << "" << "" << "Operazione eseguita"
-                                      << int(MessageBox::Information) << ok << "marker";
+        QTest::newRow("none set, both empty")
+            << false << ""
+            << ""
+            << ""
+            << "Operazione eseguita" << int(MessageBox::Information) << ok << "marker";
+        QTest::newRow("none set, new password")
+            << false << ""
+            << "nuova"
+            << "nuova"
+            << "Operazione eseguita" << int(MessageBox::Information) << ok << "nuova";
+        QTest::newRow("set, removed") << true << Stored << ""
+                                      << ""
+                                      << "Operazione eseguita" << int(MessageBox::Information) << ok << "marker";
         QTest::newRow("set, old empty, confirmation differs")
-            << true << "" << "altra" << "diversa" << "Operazione non eseguita" << int(MessageBox::Critical)
+            << true << ""
+            << "altra"
+            << "diversa"
+            << "Operazione non eseguita" << int(MessageBox::Critical)
             << errors.arg(OldMissing + QStringLiteral("\r\n\r\n") + Mismatch) << Stored;
-        QTest::newRow("set, old wrong") << true << "sbagliata" << "" << "" << "Calvento Revo" << int(MessageBox::NoIcon)
+        QTest::newRow("set, old wrong") << true << "sbagliata"
+                                        << ""
+                                        << ""
+                                        << "Calvento Revo" << int(MessageBox::NoIcon)
                                         << "Non è possibile aggiornare la password di protezione" << Stored;
-        QTest::newRow("set, old in other case") << true << "Segreto" << "" << "" << "Calvento Revo"
-                                                << int(MessageBox::NoIcon)
+        QTest::newRow("set, old in other case") << true << "Segreto"
+                                                << ""
+                                                << ""
+                                                << "Calvento Revo" << int(MessageBox::NoIcon)
                                                 << "Non è possibile aggiornare la password di protezione" << Stored;
     }
 
@@ -245,7 +285,8 @@ private slots:
         } else {
             QVERIFY(w->state().sHomePassword == before);
             QCOMPARE(currentPageName(), QStringLiteral("FrameHomePassword"));
-            const HomePasswordEntry e = static_cast<FrameHomePassword *>(w->page(QStringLiteral("HOMEPASSWORD")))->entry();
+            const HomePasswordEntry e
+                = static_cast<FrameHomePassword *>(w->page(QStringLiteral("HOMEPASSWORD")))->entry();
             QCOMPARE(e.oldPassword, old);
             QCOMPARE(e.newPassword, fresh);
             QCOMPARE(e.confirmation, confirmation);
@@ -302,7 +343,8 @@ private slots:
         const MessageBox::Shown box = MessageBox::shown().first();
         QCOMPARE(box.title, QStringLiteral("Operazione non eseguita"));
         QCOMPARE(box.icon, MessageBox::Critical);
-        QVERIFY2(box.text.startsWith(QLatin1String("Errore:\r\n\r\n")) && box.text.contains(QLatin1String("inserimento rifiutato")),
+        QVERIFY2(box.text.startsWith(QLatin1String("Errore:\r\n\r\n"))
+                     && box.text.contains(QLatin1String("inserimento rifiutato")),
                  qPrintable(box.text));
         QCOMPARE(storedRows(), QStringList{StartupPassword::digest(Stored)});
         QCOMPARE(w->state().sHomePassword, StartupPassword::digest(Stored));

@@ -23,7 +23,8 @@
 
 namespace {
 
-const QString Restart = QStringLiteral("\r\nPer rendere effettive le modifiche di accesso alla rubrica riavviare l'applicazione.");
+const QString Restart
+    = QStringLiteral("\r\nPer rendere effettive le modifiche di accesso alla rubrica riavviare l'applicazione.");
 
 QString docs() { return TestHome::instance()->documents(); }
 QString workingDb() { return docs() + QStringLiteral("/Calvento/Revo/data/database.mdb"); }
@@ -37,10 +38,7 @@ QByteArray contents(const QString &path)
     return f.readAll();
 }
 
-QByteArray hashOf(const QString &path)
-{
-    return QCryptographicHash::hash(contents(path), QCryptographicHash::Sha256);
-}
+QByteArray hashOf(const QString &path) { return QCryptographicHash::hash(contents(path), QCryptographicHash::Sha256); }
 
 QByteArray cfgBytes(const QString &path)
 {
@@ -69,8 +67,7 @@ class LocationTest : public QObject {
         w = std::make_unique<Form1>();
         QVERIFY(w->startup());
     }
-    template <typename T>
-    T *child(const char *name) const
+    template <typename T> T *child(const char *name) const
     {
         T *found = w->page(QStringLiteral("CONFIGURAZIONE"))->findChild<T *>(QString::fromLatin1(name));
         if (!found)
@@ -123,7 +120,8 @@ private slots:
         QCOMPARE(w->page(QStringLiteral("CONFIGURAZIONE"))->objectName(), QStringLiteral("FrameCONFIGURAZIONE"));
         QCOMPARE(child<QLabel>("Label7")->text(),
                  QStringLiteral("Utilizza la rubrica presente nella cartella Documenti di questo computer "));
-        QCOMPARE(child<QLabel>("Label8")->text(), QStringLiteral("Utilizza la rubrica posizionata nella seguente directory"));
+        QCOMPARE(child<QLabel>("Label8")->text(),
+                 QStringLiteral("Utilizza la rubrica posizionata nella seguente directory"));
         auto *normal = child<QRadioButton>("opt_db_normal");
         auto *shared = child<QRadioButton>("opt_db_shared");
         QVERIFY(normal->text().isEmpty() && shared->text().isEmpty());
@@ -231,7 +229,8 @@ private slots:
         QFETCH(QString, name);
         const QString path = at(name);
         // Something to find in the copy.
-        QVERIFY(w->database()->run(QStringLiteral("INSERT INTO Rubrica (nome) VALUES (?)"), {QStringLiteral("Copiato")}));
+        QVERIFY(
+            w->database()->run(QStringLiteral("INSERT INTO Rubrica (nome) VALUES (?)"), {QStringLiteral("Copiato")}));
         const mode_t before = ::umask(022);
         chooseShared(path);
         ok();
@@ -254,7 +253,11 @@ private slots:
         QVERIFY(MessageBox::shown().size() == 1);
         QCOMPARE(w->state().databasePath, path);
         QCOMPARE(w->database()->path(), path);
-        QCOMPARE(w->database()->scalar(QStringLiteral("SELECT count(*) FROM Rubrica WHERE nome = 'Copiato'")).value().toInt(), 1);
+        QCOMPARE(w->database()
+                     ->scalar(QStringLiteral("SELECT count(*) FROM Rubrica WHERE nome = 'Copiato'"))
+                     .value()
+                     .toInt(),
+                 1);
         w->MostraFrame(QStringLiteral("CONFIGURAZIONE"));
         QVERIFY(child<QRadioButton>("opt_db_shared")->isChecked());
         QCOMPARE(child<QLineEdit>("dblocation_txb")->text(), path);
@@ -268,7 +271,8 @@ private slots:
         {
             auto other = Database::open(path, Settings::databasePassword());
             QVERIFY(other);
-            QVERIFY(other.value()->run(QStringLiteral("INSERT INTO Rubrica (nome) VALUES (?)"), {QStringLiteral("Altrove")}));
+            QVERIFY(other.value()->run(QStringLiteral("INSERT INTO Rubrica (nome) VALUES (?)"),
+                                       {QStringLiteral("Altrove")}));
         }
         const QByteArray before = hashOf(path);
         chooseShared(path);
@@ -280,29 +284,49 @@ private slots:
 
         start();
         QCOMPARE(w->database()->path(), path);
-        QCOMPARE(w->database()->scalar(QStringLiteral("SELECT count(*) FROM Rubrica WHERE nome = 'Altrove'")).value().toInt(), 1);
+        QCOMPARE(w->database()
+                     ->scalar(QStringLiteral("SELECT count(*) FROM Rubrica WHERE nome = 'Altrove'"))
+                     .value()
+                     .toInt(),
+                 1);
     }
 
     void refusalChangesNothing_data()
     {
         QTest::addColumn<QString>("setup"); // how the place is prepared
-        QTest::addColumn<QString>("path");  // %D stands for the temporary folder
+        QTest::addColumn<QString>("path"); // %D stands for the temporary folder
         QTest::addColumn<QString>("message");
-        QTest::newRow("1 empty") << "" << "" << "Specificare il percorso completo del file del database.";
-        QTest::newRow("1 relative") << "" << "dati/database.mdb" << "Specificare il percorso completo del file del database.";
-        QTest::newRow("2 folder missing") << "" << "%D/manca/database.mdb" << "La cartella %D/manca non esiste.";
-        QTest::newRow("2 parent is a regular file") << "parent file" << "%D/file.txt/database.mdb"
+        QTest::newRow("1 empty") << ""
+                                 << ""
+                                 << "Specificare il percorso completo del file del database.";
+        QTest::newRow("1 relative") << ""
+                                    << "dati/database.mdb"
+                                    << "Specificare il percorso completo del file del database.";
+        QTest::newRow("2 folder missing") << ""
+                                          << "%D/manca/database.mdb"
+                                          << "La cartella %D/manca non esiste.";
+        QTest::newRow("2 parent is a regular file") << "parent file"
+                                                    << "%D/file.txt/database.mdb"
                                                     << "La cartella %D/file.txt non esiste.";
-        QTest::newRow("3 a folder") << "folder" << "%D/cartella" << "Il percorso %D/cartella indica una cartella, non un file.";
-        QTest::newRow("4 not a database") << "junk" << "%D/altro.mdb"
-                                          << "Il file %D/altro.mdb non è un database di Calvento Revo utilizzabile:\r\n";
-        QTest::newRow("4 another key") << "other key" << "%D/altro.mdb"
+        QTest::newRow("3 a folder") << "folder"
+                                    << "%D/cartella"
+                                    << "Il percorso %D/cartella indica una cartella, non un file.";
+        QTest::newRow("4 not a database")
+            << "junk"
+            << "%D/altro.mdb"
+            << "Il file %D/altro.mdb non è un database di Calvento Revo utilizzabile:\r\n";
+        QTest::newRow("4 another key") << "other key"
+                                       << "%D/altro.mdb"
                                        << "Il file %D/altro.mdb non è un database di Calvento Revo utilizzabile:\r\n";
         // It opens with any key, and would end every later start.
-        QTest::newRow("4 empty file") << "empty file" << "%D/vuoto.mdb"
+        QTest::newRow("4 empty file") << "empty file"
+                                      << "%D/vuoto.mdb"
                                       << "Il file %D/vuoto.mdb non è un database di Calvento Revo utilizzabile:\r\n";
-        QTest::newRow("5 copy refused") << "part folder" << "%D/nuovo.mdb" << "Impossibile copiare il database in %D/nuovo.mdb:\r\n";
-        QTest::newRow("6 location file refused") << "cfg folder" << "%D/nuovo.mdb"
+        QTest::newRow("5 copy refused") << "part folder"
+                                        << "%D/nuovo.mdb"
+                                        << "Impossibile copiare il database in %D/nuovo.mdb:\r\n";
+        QTest::newRow("6 location file refused") << "cfg folder"
+                                                 << "%D/nuovo.mdb"
                                                  << "Impossibile scrivere il file %C:\r\n";
     }
 
@@ -330,7 +354,9 @@ private slots:
         else if (setup == QLatin1String("junk"))
             writeFile(path, QByteArray(8192, 'z'));
         else if (setup == QLatin1String("other key"))
-            QVERIFY(Database::open(path, QStringLiteral("un'altra chiave"), true).value()->exec(QStringLiteral("CREATE TABLE Dati (homepassword TEXT)")));
+            QVERIFY(Database::open(path, QStringLiteral("un'altra chiave"), true)
+                        .value()
+                        ->exec(QStringLiteral("CREATE TABLE Dati (homepassword TEXT)")));
         else if (setup == QLatin1String("empty file"))
             writeFile(path, QByteArray());
         else if (setup == QLatin1String("part folder"))
@@ -345,8 +371,9 @@ private slots:
         const MessageBox::Shown box = MessageBox::shown().first();
         QCOMPARE(box.title, QStringLiteral("Operazione non eseguita"));
         QCOMPARE(box.icon, MessageBox::Critical);
-        QVERIFY2(message.endsWith(QLatin1String("\r\n")) ? box.text.startsWith(message) && box.text.size() > message.size()
-                                                         : box.text == message,
+        QVERIFY2(message.endsWith(QLatin1String("\r\n"))
+                     ? box.text.startsWith(message) && box.text.size() > message.size()
+                     : box.text == message,
                  qPrintable(box.text));
         QCOMPARE(contents(cfgFile()), cfgBefore);
         QCOMPARE(QFileInfo::exists(path), existed);

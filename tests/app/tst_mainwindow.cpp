@@ -57,14 +57,14 @@ private:
     void queueOneRow()
     {
         QVERIFY(w->database()->run(
-            QStringLiteral("INSERT INTO MessaggiDaInviare (tipomessaggio, SMSmessaggio, SMSdestinatario) VALUES (?, ?, ?)"),
+            QStringLiteral(
+                "INSERT INTO MessaggiDaInviare (tipomessaggio, SMSmessaggio, SMSdestinatario) VALUES (?, ?, ?)"),
             {QStringLiteral("SMS"), QStringLiteral("Ciao & arrivederci"), QStringLiteral("+393331234567")}));
     }
     void emptyQueue() { QVERIFY(w->database()->exec(QStringLiteral("DELETE FROM MessaggiDaInviare"))); }
     QString sendCaption() const { return item(QStringLiteral("INVIAMESSAGGI"))->text(); }
     bool sendBold() const { return item(QStringLiteral("INVIAMESSAGGI"))->font().bold(); }
-    template <typename T>
-    T *addToPage(const QString &pageKey, const QString &name)
+    template <typename T> T *addToPage(const QString &pageKey, const QString &name)
     {
         auto *widget = new T(w->page(pageKey));
         widget->setObjectName(name);
@@ -133,22 +133,30 @@ private slots:
 
     void navigationBarListsEveryItemInOrder()
     {
-        const QStringList expected{
-            QStringLiteral("RUBRICA=Elenco contatti"), QStringLiteral("NUOVOCONTATTO=Nuovo contatto"),
-            QStringLiteral("POSTA=Posta"), QStringLiteral("SMS=SMS"), QStringLiteral("FAX=Fax"),
-            QStringLiteral("EMAIL=E-Mail"), QStringLiteral("USCITA=In uscita"), QStringLiteral("INVIATI=Inviati"),
-            QStringLiteral("INVIAMESSAGGI=*"), QStringLiteral("VISUALIZZACREDITO=Mostra Credito"),
-            QStringLiteral("ACQUISTARICARICHE=Acquista Ricariche"), QStringLiteral("MANUALE=Manuale"),
-            QStringLiteral("HOMEPASSWORD=Revo Password"), QStringLiteral("CONFIGURAZIONE=Configurazione"),
-            QStringLiteral("UPGRADE=Aggiornamenti")};
+        const QStringList expected{QStringLiteral("RUBRICA=Elenco contatti"),
+                                   QStringLiteral("NUOVOCONTATTO=Nuovo contatto"),
+                                   QStringLiteral("POSTA=Posta"),
+                                   QStringLiteral("SMS=SMS"),
+                                   QStringLiteral("FAX=Fax"),
+                                   QStringLiteral("EMAIL=E-Mail"),
+                                   QStringLiteral("USCITA=In uscita"),
+                                   QStringLiteral("INVIATI=Inviati"),
+                                   QStringLiteral("INVIAMESSAGGI=*"),
+                                   QStringLiteral("VISUALIZZACREDITO=Mostra Credito"),
+                                   QStringLiteral("ACQUISTARICARICHE=Acquista Ricariche"),
+                                   QStringLiteral("MANUALE=Manuale"),
+                                   QStringLiteral("HOMEPASSWORD=Revo Password"),
+                                   QStringLiteral("CONFIGURAZIONE=Configurazione"),
+                                   QStringLiteral("UPGRADE=Aggiornamenti")};
         QStringList actual;
         for (NavigationItem *i : w->navigationBar()->items())
-            actual << i->key() + QLatin1Char('=') + (i->key() == QLatin1String("INVIAMESSAGGI") ? QStringLiteral("*") : i->text());
+            actual << i->key() + QLatin1Char('=')
+                          + (i->key() == QLatin1String("INVIAMESSAGGI") ? QStringLiteral("*") : i->text());
         QCOMPARE(actual, expected);
 
         QStringList titles;
-        for (const QString &bar : {QStringLiteral("RUBRICA"), QStringLiteral("INVIOMESSAGGI"), QStringLiteral("ARCHIVIO"),
-                                   QStringLiteral("CONNESSIONE"), QStringLiteral("VARIE")})
+        for (const QString &bar : {QStringLiteral("RUBRICA"), QStringLiteral("INVIOMESSAGGI"),
+                                   QStringLiteral("ARCHIVIO"), QStringLiteral("CONNESSIONE"), QStringLiteral("VARIE")})
             titles << w->findChild<QLabel *>(QStringLiteral("NavigationBar_") + bar + QStringLiteral("_title"))->text();
         QCOMPARE(titles, (QStringList{QStringLiteral("  Rubrica"), QStringLiteral("  Invio Messaggi"),
                                       QStringLiteral("  Archivio Messaggi"), QStringLiteral("  Internet"),
@@ -234,25 +242,40 @@ private slots:
     void eachItemShowsItsPageOrRunsItsAction_data()
     {
         QTest::addColumn<QString>("key");
-        QTest::addColumn<QString>("page");  // empty: the page stays as it was
+        QTest::addColumn<QString>("page"); // empty: the page stays as it was
         QTest::addColumn<bool>("setsAttachmentFlag");
         QTest::addColumn<bool>("runsAction");
-        QTest::newRow("Elenco contatti") << "RUBRICA" << "FrameRUBRICA" << true << true;
-        QTest::newRow("Nuovo contatto") << "NUOVOCONTATTO" << "FrameNUOVOCONTATTO" << true << false;
-        QTest::newRow("Posta") << "POSTA" << "FramePOSTA" << true << false;
-        QTest::newRow("SMS") << "SMS" << "FrameSMS" << true << false;
-        QTest::newRow("Fax keeps the attachment flag") << "FAX" << "FrameFAX" << false << false;
-        QTest::newRow("E-Mail") << "EMAIL" << "FrameEMAIL" << true << false;
-        QTest::newRow("In uscita") << "USCITA" << "FrameUSCITA" << true << false;
+        QTest::newRow("Elenco contatti") << "RUBRICA"
+                                         << "FrameRUBRICA" << true << true;
+        QTest::newRow("Nuovo contatto") << "NUOVOCONTATTO"
+                                        << "FrameNUOVOCONTATTO" << true << false;
+        QTest::newRow("Posta") << "POSTA"
+                               << "FramePOSTA" << true << false;
+        QTest::newRow("SMS") << "SMS"
+                             << "FrameSMS" << true << false;
+        QTest::newRow("Fax keeps the attachment flag") << "FAX"
+                                                       << "FrameFAX" << false << false;
+        QTest::newRow("E-Mail") << "EMAIL"
+                                << "FrameEMAIL" << true << false;
+        QTest::newRow("In uscita") << "USCITA"
+                                   << "FrameUSCITA" << true << false;
         // The item sets the flag, then filling the sent list clears it again.
-        QTest::newRow("Inviati") << "INVIATI" << "FrameINVIATI" << false << false;
-        QTest::newRow("send item") << "INVIAMESSAGGI" << "" << true << true;
-        QTest::newRow("Mostra Credito") << "VISUALIZZACREDITO" << "" << true << true;
-        QTest::newRow("Acquista Ricariche") << "ACQUISTARICARICHE" << "" << true << true;
-        QTest::newRow("Manuale") << "MANUALE" << "" << true << false;
-        QTest::newRow("Revo Password") << "HOMEPASSWORD" << "FrameHomePassword" << true << false;
-        QTest::newRow("Configurazione") << "CONFIGURAZIONE" << "FrameCONFIGURAZIONE" << true << false;
-        QTest::newRow("Aggiornamenti keeps the attachment flag") << "UPGRADE" << "" << false << true;
+        QTest::newRow("Inviati") << "INVIATI"
+                                 << "FrameINVIATI" << false << false;
+        QTest::newRow("send item") << "INVIAMESSAGGI"
+                                   << "" << true << true;
+        QTest::newRow("Mostra Credito") << "VISUALIZZACREDITO"
+                                        << "" << true << true;
+        QTest::newRow("Acquista Ricariche") << "ACQUISTARICARICHE"
+                                            << "" << true << true;
+        QTest::newRow("Manuale") << "MANUALE"
+                                 << "" << true << false;
+        QTest::newRow("Revo Password") << "HOMEPASSWORD"
+                                       << "FrameHomePassword" << true << false;
+        QTest::newRow("Configurazione") << "CONFIGURAZIONE"
+                                        << "FrameCONFIGURAZIONE" << true << false;
+        QTest::newRow("Aggiornamenti keeps the attachment flag") << "UPGRADE"
+                                                                 << "" << false << true;
     }
 
     void eachItemShowsItsPageOrRunsItsAction()
@@ -311,7 +334,8 @@ private slots:
         });
         const QVariant siteBefore = Settings::value(QStringLiteral("site/address"));
         const QVariant hostBefore = Settings::value(QStringLiteral("service/host"));
-        Settings::setValue(QStringLiteral("site/address"), QStringLiteral("http://127.0.0.1:%1").arg(site.serverPort()));
+        Settings::setValue(QStringLiteral("site/address"),
+                           QStringLiteral("http://127.0.0.1:%1").arg(site.serverPort()));
         Settings::setValue(QStringLiteral("service/host"), QStringLiteral("127.0.0.1:1"));
         int modalsClosed = 0;
         QStringList closed;
@@ -338,8 +362,10 @@ private slots:
     {
         QTest::addColumn<QString>("item");
         QTest::addColumn<QString>("field");
-        QTest::newRow("new contact: Nome") << "NUOVOCONTATTO" << "NuovoContatto_Nome_tbx";
-        QTest::newRow("SMS: the recipient grid") << "SMS" << "InviaSMS_Destinatari_vbalGrid";
+        QTest::newRow("new contact: Nome") << "NUOVOCONTATTO"
+                                           << "NuovoContatto_Nome_tbx";
+        QTest::newRow("SMS: the recipient grid") << "SMS"
+                                                 << "InviaSMS_Destinatari_vbalGrid";
     }
 
     void shownPageHasTheFocusWhereItsWorkStarts()
@@ -356,24 +382,31 @@ private slots:
 
     void newContactItemEmptiesTheFormBoxes()
     {
-        const QStringList names{
-            QStringLiteral("NuovoContatto_Nome_tbx"), QStringLiteral("NuovoContatto_Cognome_tbx"),
-            QStringLiteral("NuovoContatto_RagSociale_tbx"), QStringLiteral("NuovoContatto_Indirizzo_tbx"),
-            QStringLiteral("NuovoContatto_Cap_tbx"), QStringLiteral("NuovoContatto_Citta_tbx"),
-            QStringLiteral("NuovoContatto_Provincia_tbx"), QStringLiteral("NuovoContatto_Nazione_tbx"),
-            QStringLiteral("Nuovo_contatto_telefonofisso_txt"), QStringLiteral("NuovoContatto_Cellulare_tbx"),
-            QStringLiteral("NuovoContatto_Fax_tbx"), QStringLiteral("NuovoContatto_Email_tbx")};
+        const QStringList names{QStringLiteral("NuovoContatto_Nome_tbx"),
+                                QStringLiteral("NuovoContatto_Cognome_tbx"),
+                                QStringLiteral("NuovoContatto_RagSociale_tbx"),
+                                QStringLiteral("NuovoContatto_Indirizzo_tbx"),
+                                QStringLiteral("NuovoContatto_Cap_tbx"),
+                                QStringLiteral("NuovoContatto_Citta_tbx"),
+                                QStringLiteral("NuovoContatto_Provincia_tbx"),
+                                QStringLiteral("NuovoContatto_Nazione_tbx"),
+                                QStringLiteral("Nuovo_contatto_telefonofisso_txt"),
+                                QStringLiteral("NuovoContatto_Cellulare_tbx"),
+                                QStringLiteral("NuovoContatto_Fax_tbx"),
+                                QStringLiteral("NuovoContatto_Email_tbx")};
         QList<QLineEdit *> boxes;
         for (const QString &name : names) {
             boxes << addToPage<QLineEdit>(QStringLiteral("NUOVOCONTATTO"), name);
             boxes.last()->setText(QStringLiteral("vecchio"));
         }
-        auto *notes = addToPage<QPlainTextEdit>(QStringLiteral("NUOVOCONTATTO"), QStringLiteral("NuovoContatto_Note_tbx"));
+        auto *notes
+            = addToPage<QPlainTextEdit>(QStringLiteral("NUOVOCONTATTO"), QStringLiteral("NuovoContatto_Note_tbx"));
         notes->setPlainText(QStringLiteral("note"));
         auto *id = w->page(QStringLiteral("NUOVOCONTATTO"))->findChild<QLabel *>(QStringLiteral("IDContattoXModifica"));
         QVERIFY(id);
         id->setText(QStringLiteral("12"));
-        auto *title = w->page(QStringLiteral("NUOVOCONTATTO"))->findChild<QLabel *>(QStringLiteral("NuovoContatto_Titolo"));
+        auto *title
+            = w->page(QStringLiteral("NUOVOCONTATTO"))->findChild<QLabel *>(QStringLiteral("NuovoContatto_Titolo"));
         QVERIFY(title);
         title->setText(QStringLiteral("Modifica di un Contatto"));
 
@@ -423,9 +456,15 @@ private slots:
         QTest::addColumn<QString>("page");
         QTest::addColumn<QString>("idLabel");
         QTest::addColumn<QString>("deliveryBox");
-        QTest::newRow("SMS") << "SMS" << "InviaSMS_IDmsgInUscita_lbl" << "Invia_SMS_deliveryTime_tbx";
-        QTest::newRow("FAX") << "FAX" << "InviaFAX_IDmsgInUscita_lbl" << "Invia_FAX_deliveryTime_tbx";
-        QTest::newRow("POSTA") << "POSTA" << "InviaPOSTA_IDmsgInUscita_lbl" << "Invia_POSTA_DeliveryTime_Tbx";
+        QTest::newRow("SMS") << "SMS"
+                             << "InviaSMS_IDmsgInUscita_lbl"
+                             << "Invia_SMS_deliveryTime_tbx";
+        QTest::newRow("FAX") << "FAX"
+                             << "InviaFAX_IDmsgInUscita_lbl"
+                             << "Invia_FAX_deliveryTime_tbx";
+        QTest::newRow("POSTA") << "POSTA"
+                               << "InviaPOSTA_IDmsgInUscita_lbl"
+                               << "Invia_POSTA_DeliveryTime_Tbx";
     }
 
     void leavingAComposePageGivesUpItsReopenedMessage()
@@ -462,16 +501,20 @@ private slots:
     void unknownKeyHidesEveryPage()
     {
         QFETCH(QString, key);
-        const QList<QPair<QString, QString>> labels{
-            {QStringLiteral("SMS"), QStringLiteral("InviaSMS_IDmsgInUscita_lbl")},
-            {QStringLiteral("FAX"), QStringLiteral("InviaFAX_IDmsgInUscita_lbl")},
-            {QStringLiteral("POSTA"), QStringLiteral("InviaPOSTA_IDmsgInUscita_lbl")}};
+        const QList<QPair<QString, QString>> labels{{QStringLiteral("SMS"),
+                                                     QStringLiteral("InviaSMS_IDmsgInUscita_lbl")},
+                                                    {QStringLiteral("FAX"),
+                                                     QStringLiteral("InviaFAX_IDmsgInUscita_lbl")},
+                                                    {QStringLiteral("POSTA"),
+                                                     QStringLiteral("InviaPOSTA_IDmsgInUscita_lbl")}};
         for (const auto &[p, name] : labels)
             w->page(p)->findChild<QLabel *>(name)->setText(QStringLiteral("3"));
-        const QList<QPair<QString, QString>> boxes{
-            {QStringLiteral("SMS"), QStringLiteral("Invia_SMS_deliveryTime_tbx")},
-            {QStringLiteral("FAX"), QStringLiteral("Invia_FAX_deliveryTime_tbx")},
-            {QStringLiteral("POSTA"), QStringLiteral("Invia_POSTA_DeliveryTime_Tbx")}};
+        const QList<QPair<QString, QString>> boxes{{QStringLiteral("SMS"),
+                                                    QStringLiteral("Invia_SMS_deliveryTime_tbx")},
+                                                   {QStringLiteral("FAX"),
+                                                    QStringLiteral("Invia_FAX_deliveryTime_tbx")},
+                                                   {QStringLiteral("POSTA"),
+                                                    QStringLiteral("Invia_POSTA_DeliveryTime_Tbx")}};
         for (const auto &[p, name] : boxes)
             w->page(p)->findChild<QLineEdit *>(name)->setText(QStringLiteral("01/02/2024 10:00:00"));
         w->MostraFrame(key);
@@ -487,18 +530,30 @@ private slots:
     {
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("title");
-        QTest::newRow("HOME") << "HOME" << "Calvento Revo";
-        QTest::newRow("NUOVOCONTATTO") << "NUOVOCONTATTO" << "Inserimento di un nuovo Contatto";
-        QTest::newRow("SMS") << "SMS" << "Invio messaggi SMS";
-        QTest::newRow("FAX") << "FAX" << "Invio messaggi FAX";
-        QTest::newRow("POSTA") << "POSTA" << "Invio messaggi di posta";
-        QTest::newRow("INVIOINCORSO") << "INVIOINCORSO" << "Invio in corso. Attendere prego...";
-        QTest::newRow("USCITA") << "USCITA" << "Archivio messaggi in uscita";
-        QTest::newRow("INVIATI") << "INVIATI" << "Archivio messaggi inviati";
-        QTest::newRow("HOMEPASSWORD") << "HOMEPASSWORD" << "Proteggi Calvento Revo con Password";
-        QTest::newRow("EMAIL") << "EMAIL" << "Invio messaggi E-Mail";
-        QTest::newRow("CONFIGURAZIONE") << "CONFIGURAZIONE" << "Configurazioni generali";
-        QTest::newRow("RUBRICA") << "RUBRICA" << "Elenco dei Contatti";
+        QTest::newRow("HOME") << "HOME"
+                              << "Calvento Revo";
+        QTest::newRow("NUOVOCONTATTO") << "NUOVOCONTATTO"
+                                       << "Inserimento di un nuovo Contatto";
+        QTest::newRow("SMS") << "SMS"
+                             << "Invio messaggi SMS";
+        QTest::newRow("FAX") << "FAX"
+                             << "Invio messaggi FAX";
+        QTest::newRow("POSTA") << "POSTA"
+                               << "Invio messaggi di posta";
+        QTest::newRow("INVIOINCORSO") << "INVIOINCORSO"
+                                      << "Invio in corso. Attendere prego...";
+        QTest::newRow("USCITA") << "USCITA"
+                                << "Archivio messaggi in uscita";
+        QTest::newRow("INVIATI") << "INVIATI"
+                                 << "Archivio messaggi inviati";
+        QTest::newRow("HOMEPASSWORD") << "HOMEPASSWORD"
+                                      << "Proteggi Calvento Revo con Password";
+        QTest::newRow("EMAIL") << "EMAIL"
+                               << "Invio messaggi E-Mail";
+        QTest::newRow("CONFIGURAZIONE") << "CONFIGURAZIONE"
+                                        << "Configurazioni generali";
+        QTest::newRow("RUBRICA") << "RUBRICA"
+                                 << "Elenco dei Contatti";
     }
 
     void everyPageCarriesItsTitle()
@@ -555,8 +610,9 @@ private slots:
 
     void noPictureButtonCaptionIsCut()
     {
-        const QStringList pages{QStringLiteral("RUBRICA"), QStringLiteral("NUOVOCONTATTO"), QStringLiteral("SMS"),
-                                QStringLiteral("INVIATI"), QStringLiteral("USCITA"), QStringLiteral("HOMEPASSWORD"),
+        const QStringList pages{QStringLiteral("RUBRICA"),       QStringLiteral("NUOVOCONTATTO"),
+                                QStringLiteral("SMS"),           QStringLiteral("INVIATI"),
+                                QStringLiteral("USCITA"),        QStringLiteral("HOMEPASSWORD"),
                                 QStringLiteral("CONFIGURAZIONE")};
         QStringList cut;
         int checked = 0;

@@ -70,7 +70,8 @@ private slots:
         QFETCH(int, offset);
         QFETCH(QPoint, whilePressed);
         QWidget window;
-        auto *button = new PictureButton(QStringLiteral("Aggiungi Contatto"), Icons::icon(Icons::Glyph::AddRecipient), &window);
+        auto *button
+            = new PictureButton(QStringLiteral("Aggiungi Contatto"), Icons::icon(Icons::Glyph::AddRecipient), &window);
         button->setGeometry(0, 0, 160, 30);
         button->setPressOffsets(offset, offset);
         button->setUp();
@@ -102,8 +103,8 @@ private slots:
         auto *frame = new PageFrame(QStringLiteral("Invio messaggi SMS"), &page);
         QPushButton *ok = frame->addBottomButton(QStringLiteral("InviaSMS_Invio_btn"), QStringLiteral("Ok"));
         QPushButton *cancel = frame->addBottomButton(QStringLiteral("Annulla_btn"), QStringLiteral("Annulla"));
-        QPushButton *back = frame->addBottomButton(QStringLiteral("Indietro_btn"), QStringLiteral("Indietro"),
-                                                   PageFrame::Left);
+        QPushButton *back
+            = frame->addBottomButton(QStringLiteral("Indietro_btn"), QStringLiteral("Indietro"), PageFrame::Left);
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
 

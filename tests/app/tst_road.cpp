@@ -2,8 +2,8 @@
 // form, picked on the SMS page beside a typed number, queued, then sent to
 // the HTTPS test service through the login dialog, and archived.
 
-#include "TestMain.h"
 #include "ServiceFixture.h"
+#include "TestMain.h"
 
 #include "addressbook/ui/AggiungiDestinatariDaRubrica.h"
 #include "app/ui/Form1.h"
@@ -19,9 +19,9 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSet>
 #include <QStackedWidget>
 #include <QTableView>
-#include <QSet>
 #include <QTcpServer>
 #include <QTemporaryDir>
 
@@ -35,8 +35,7 @@ class RoadTest : public QObject {
     ServiceFixture m_fixture;
     std::unique_ptr<Form1> w;
 
-    template <typename T>
-    T *child(const char *name) const
+    template <typename T> T *child(const char *name) const
     {
         T *found = w->findChild<T *>(QString::fromLatin1(name));
         if (!found)
@@ -49,10 +48,7 @@ class RoadTest : public QObject {
         QVERIFY2(item, qPrintable(key));
         QTest::mouseClick(item, Qt::LeftButton);
     }
-    QString currentPage() const
-    {
-        return child<QStackedWidget>("Form1_pages")->currentWidget()->objectName();
-    }
+    QString currentPage() const { return child<QStackedWidget>("Form1_pages")->currentWidget()->objectName(); }
     bool sendItemBold() const
     {
         return w->findChild<NavigationItem *>(QStringLiteral("NavigationItem_INVIAMESSAGGI"))->font().bold();
@@ -104,9 +100,11 @@ class RoadTest : public QObject {
 
     void queueSms(const QString &number, const QString &dtcoda = QStringLiteral("2024/3/5 09:07:02"))
     {
-        QVERIFY(w->database()->run(QStringLiteral("INSERT INTO MessaggiDaInviare (dtcoda, tipomessaggio, SMSqualita, SMSmittente, SMSmessaggio, SMSdestinatario, IDUtente, DeliveryTime) "
-                                                  "VALUES (?, 'SMS', 'SMSNormal', 'Revo', 'Ciao', ?, '0', '05/03/2024 10:00:00')"),
-                                   {dtcoda, number}));
+        QVERIFY(w->database()->run(
+            QStringLiteral(
+                "INSERT INTO MessaggiDaInviare (dtcoda, tipomessaggio, SMSqualita, SMSmittente, SMSmessaggio, SMSdestinatario, IDUtente, DeliveryTime) "
+                "VALUES (?, 'SMS', 'SMSNormal', 'Revo', 'Ciao', ?, '0', '05/03/2024 10:00:00')"),
+            {dtcoda, number}));
     }
 
     qint64 count(const QString &table) const
@@ -163,8 +161,9 @@ private slots:
         QCOMPARE(messageTexts(), QStringList{QStringLiteral("Messaggi accodati per l'invio.")});
         QCOMPARE(currentPage(), QStringLiteral("FrameUSCITA"));
         QCOMPARE(count(QStringLiteral("MessaggiDaInviare")), 1);
-        QCOMPARE(w->database()->scalar(QStringLiteral("SELECT SMSdestinatario FROM MessaggiDaInviare")).value().toString(),
-                 QStringLiteral("+393331112222;+393339998888"));
+        QCOMPARE(
+            w->database()->scalar(QStringLiteral("SELECT SMSdestinatario FROM MessaggiDaInviare")).value().toString(),
+            QStringLiteral("+393331112222;+393339998888"));
         QCOMPARE(w->database()->scalar(QStringLiteral("SELECT IDUtente FROM MessaggiDaInviare")).value().toString(),
                  QStringLiteral("%1;0").arg(contact));
         QVERIFY(child<QAbstractItemView>("ArchMessaggi_Grid")->model()->rowCount() >= 1);
@@ -181,8 +180,10 @@ private slots:
         MessageBox::preAnswer(QMessageBox::Yes); // "Confermi l'invio dei messaggi?"
         QVERIFY(sendWithLogin(Password));
 
-        QCOMPARE(messageTexts(), (QStringList{QStringLiteral("Confermi l'invio dei messaggi?"),
-                                              QStringLiteral("I messaggi sono stati inviati. E' ora possibile disconnettersi da Internet.")}));
+        QCOMPARE(messageTexts(),
+                 (QStringList{QStringLiteral("Confermi l'invio dei messaggi?"),
+                              QStringLiteral(
+                                  "I messaggi sono stati inviati. E' ora possibile disconnettersi da Internet.")}));
         QCOMPARE(MessageBox::shown().at(0).title, QStringLiteral("Richiesta conferma"));
         QCOMPARE(MessageBox::shown().at(0).icon, MessageBox::NoIcon);
         QCOMPARE(MessageBox::shown().at(1).icon, MessageBox::Information);
@@ -193,8 +194,8 @@ private slots:
         QStringList methods;
         for (const RecordedRequest &r : requests)
             methods << r.method;
-        QCOMPARE(methods, (QStringList{QStringLiteral("Login"), QStringLiteral("SendSMSEx"), QStringLiteral("SendSMSEx"),
-                                       QStringLiteral("GetAdminData")}));
+        QCOMPARE(methods, (QStringList{QStringLiteral("Login"), QStringLiteral("SendSMSEx"),
+                                       QStringLiteral("SendSMSEx"), QStringLiteral("GetAdminData")}));
         QCOMPARE(requests.at(1).value(QStringLiteral("Mittente")), QStringLiteral("Bar&amp;Co"));
         QCOMPARE(requests.at(1).value(QStringLiteral("Messaggio")), QStringLiteral("Ci vediamo alle 8 &amp; mezza"));
         QCOMPARE(requests.at(2).value(QStringLiteral("Destinatario")), QStringLiteral("+393339998888"));
@@ -213,17 +214,23 @@ private slots:
 
     void refusedNumberIsReportedAndStaysQueued()
     {
-        QVERIFY(w->database()->run(QStringLiteral("INSERT INTO MessaggiDaInviare (dtcoda, tipomessaggio, SMSqualita, SMSmittente, SMSmessaggio, SMSdestinatario, IDUtente, DeliveryTime) "
-                                                  "VALUES ('2024/3/5 09:07:02', 'SMS', 'SMSNormal', 'Revo', 'Ciao', '+393330000001', '0', '05/03/2024 10:00:00')")));
-        m_fixture.service.setNumberAnswer(QStringLiteral("SendSMSEx"), QStringLiteral("+393330000001"), QStringLiteral("KO - 276"));
+        QVERIFY(w->database()->run(QStringLiteral(
+            "INSERT INTO MessaggiDaInviare (dtcoda, tipomessaggio, SMSqualita, SMSmittente, SMSmessaggio, SMSdestinatario, IDUtente, DeliveryTime) "
+            "VALUES ('2024/3/5 09:07:02', 'SMS', 'SMSNormal', 'Revo', 'Ciao', '+393330000001', '0', '05/03/2024 10:00:00')")));
+        m_fixture.service.setNumberAnswer(QStringLiteral("SendSMSEx"), QStringLiteral("+393330000001"),
+                                          QStringLiteral("KO - 276"));
         MessageBox::clear();
         MessageBox::preAnswer(QMessageBox::Yes);
         QVERIFY(sendWithLogin(Password));
         QCOMPARE(MessageBox::shown().size(), 2);
         QCOMPARE(MessageBox::shown().at(1).icon, MessageBox::Warning);
-        QVERIFY(MessageBox::shown().at(1).text.contains(QStringLiteral("Uno o più messaggi non sono stati inviati correttamente.")));
+        QVERIFY(MessageBox::shown().at(1).text.contains(
+            QStringLiteral("Uno o più messaggi non sono stati inviati correttamente.")));
         QCOMPARE(count(QStringLiteral("MessaggiDaInviare")), 1);
-        QCOMPARE(w->database()->scalar(QStringLiteral("SELECT risultato FROM MessaggiInviati ORDER BY ID DESC LIMIT 1")).value().toString(),
+        QCOMPARE(w->database()
+                     ->scalar(QStringLiteral("SELECT risultato FROM MessaggiInviati ORDER BY ID DESC LIMIT 1"))
+                     .value()
+                     .toString(),
                  QStringLiteral("KO - Credito Insufficiente per la spedizione.|KO - 276 - +393330000001"));
     }
 
@@ -266,7 +273,8 @@ private slots:
         QCOMPARE(MessageBox::shown().size(), 1);
         QCOMPARE(MessageBox::shown().at(0).title, MessageBox::programTitle());
         QCOMPARE(MessageBox::shown().at(0).icon, MessageBox::Critical);
-        QCOMPARE(MessageBox::shown().at(0).text, QStringLiteral("E' necessario effettuare una connessione ad internet per inviare i messaggi."));
+        QCOMPARE(MessageBox::shown().at(0).text,
+                 QStringLiteral("E' necessario effettuare una connessione ad internet per inviare i messaggi."));
         QVERIFY(m_fixture.service.requests().isEmpty());
         QVERIFY(!w->state().AnnullaButton);
         QCOMPARE(count(QStringLiteral("MessaggiDaInviare")), 1);
@@ -282,7 +290,8 @@ private slots:
         m_fixture.service.setFault(FakeService::Fault::SlowAnswer, 100);
         QList<int> shownPercents;
         QProgressBar *bar = child<QProgressBar>("INVIOINCORSOProgBar");
-        QMetaObject::Connection watch = connect(bar, &QProgressBar::valueChanged, this, [&](int v) { shownPercents << v; });
+        QMetaObject::Connection watch
+            = connect(bar, &QProgressBar::valueChanged, this, [&](int v) { shownPercents << v; });
         // Mid-walk the user clicks the send item again and asks to close.
         bool tried = false;
         QTimer meddle;
@@ -326,23 +335,29 @@ private slots:
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("segreto");
         f.close();
-        QVERIFY(w->database()->run(QStringLiteral("INSERT INTO MessaggiDaInviare (dtcoda, tipomessaggio, FAXdestinatario, FAXelencofiles, DeliveryTime, QueuedBy) "
-                                                  "VALUES ('2024/3/5 09:07:01', 'FAX', '+39021234567', ?, '05/03/2024 10:00:00', 'altra-postazione')"),
-                                   {secret}));
+        QVERIFY(w->database()->run(
+            QStringLiteral(
+                "INSERT INTO MessaggiDaInviare (dtcoda, tipomessaggio, FAXdestinatario, FAXelencofiles, DeliveryTime, QueuedBy) "
+                "VALUES ('2024/3/5 09:07:01', 'FAX', '+39021234567', ?, '05/03/2024 10:00:00', 'altra-postazione')"),
+            {secret}));
         queueSms(QStringLiteral("+393330000001"), QStringLiteral("2024/3/5 09:07:02"));
-        QVERIFY(w->database()->run(QStringLiteral("UPDATE MessaggiDaInviare SET ClaimedBy = 'altra-postazione/7', ClaimedAt = ? WHERE tipomessaggio = 'SMS'"),
-                                   {QString::number(QDateTime::currentMSecsSinceEpoch())}));
+        QVERIFY(w->database()->run(
+            QStringLiteral(
+                "UPDATE MessaggiDaInviare SET ClaimedBy = 'altra-postazione/7', ClaimedAt = ? WHERE tipomessaggio = 'SMS'"),
+            {QString::number(QDateTime::currentMSecsSinceEpoch())}));
         m_fixture.service.reset();
         m_fixture.service.addAccount(User, Password);
         MessageBox::clear();
         MessageBox::preAnswer(QMessageBox::Yes);
         QVERIFY(sendWithLogin(Password));
         QCOMPARE(messageTexts().size(), 2);
-        QCOMPARE(messageTexts().at(0), QStringLiteral("Confermi l'invio dei messaggi?\r\n\r\n"
-                                                      "Messaggi accodati da un'altra postazione allegano questi file di questo computer:\r\n")
-                                           + secret);
-        QCOMPARE(messageTexts().at(1), QStringLiteral("I messaggi sono stati inviati. E' ora possibile disconnettersi da Internet.\r\n"
-                                                      "1 messaggi sono in corso di invio da un'altra postazione."));
+        QCOMPARE(messageTexts().at(0),
+                 QStringLiteral("Confermi l'invio dei messaggi?\r\n\r\n"
+                                "Messaggi accodati da un'altra postazione allegano questi file di questo computer:\r\n")
+                     + secret);
+        QCOMPARE(messageTexts().at(1),
+                 QStringLiteral("I messaggi sono stati inviati. E' ora possibile disconnettersi da Internet.\r\n"
+                                "1 messaggi sono in corso di invio da un'altra postazione."));
         QCOMPARE(requestedMethods().count(QStringLiteral("SendSMSEx")), 0);
         QCOMPARE(requestedMethods().count(QStringLiteral("SendFaxEx")), 1);
         QCOMPARE(count(QStringLiteral("MessaggiDaInviare")), 1);
@@ -392,7 +407,8 @@ private slots:
         QVERIFY(w->database()->exec(QStringLiteral("DELETE FROM MessaggiDaInviare")));
         queueSms(QStringLiteral("+393330000001"));
         queueSms(QStringLiteral("+393330000002"), QStringLiteral("2024/3/5 09:08:00"));
-        QVERIFY(w->database()->exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON MessaggiInviati BEGIN SELECT RAISE(ABORT, 'archivio pieno'); END")));
+        QVERIFY(w->database()->exec(QStringLiteral(
+            "CREATE TRIGGER refuse BEFORE INSERT ON MessaggiInviati BEGIN SELECT RAISE(ABORT, 'archivio pieno'); END")));
         m_fixture.service.clearRequests();
         MessageBox::clear();
         MessageBox::preAnswer(QMessageBox::Yes);
@@ -402,7 +418,8 @@ private slots:
         QCOMPARE(MessageBox::shown().size(), 2);
         QCOMPARE(MessageBox::shown().at(1).title, QStringLiteral("Errore"));
         QCOMPARE(MessageBox::shown().at(1).icon, MessageBox::Critical);
-        QVERIFY(MessageBox::shown().at(1).text.startsWith(QStringLiteral("Impossibile archiviare l'esito di un messaggio: l'invio è stato interrotto.\r\n")));
+        QVERIFY(MessageBox::shown().at(1).text.startsWith(
+            QStringLiteral("Impossibile archiviare l'esito di un messaggio: l'invio è stato interrotto.\r\n")));
         QVERIFY(MessageBox::shown().at(1).text.contains(QStringLiteral("archivio pieno")));
         QCOMPARE(requestedMethods().count(QStringLiteral("SendSMSEx")), 1);
         QCOMPARE(count(QStringLiteral("MessaggiDaInviare")), 2);
@@ -415,14 +432,22 @@ private slots:
         QTest::addColumn<QString>("faxFile");
         QTest::addColumn<int>("icon");
         QTest::addColumn<QString>("text");
-        const QString sent = QStringLiteral("I messaggi sono stati inviati. E' ora possibile disconnettersi da Internet.");
-        const QString wrong = QStringLiteral("ATTENZIONE: Si è verificato un errore nella spedizione.\r\nLa username o la password risultano sbagliate.");
-        QTest::newRow("all sent") << QStringLiteral("OK") << QStringLiteral("fax.pdf") << int(MessageBox::Information) << sent;
-        QTest::newRow("one failed") << QStringLiteral("OK") << QString() << int(MessageBox::Warning)
-                                    << sent + QStringLiteral("\r\nUno o più messaggi non sono stati inviati correttamente.\r\n"
-                                                             "I messaggi non inviati sono contrassegnati in rosso nell'archivio dei messaggi inviati.");
-        QTest::newRow("wrong credentials") << QStringLiteral("KO - 280") << QStringLiteral("fax.pdf") << int(MessageBox::Critical) << wrong;
-        QTest::newRow("both flags: only the credentials box") << QStringLiteral("KO - 280") << QString() << int(MessageBox::Critical) << wrong;
+        const QString sent
+            = QStringLiteral("I messaggi sono stati inviati. E' ora possibile disconnettersi da Internet.");
+        const QString wrong = QStringLiteral(
+            "ATTENZIONE: Si è verificato un errore nella spedizione.\r\nLa username o la password risultano sbagliate.");
+        QTest::newRow("all sent") << QStringLiteral("OK") << QStringLiteral("fax.pdf") << int(MessageBox::Information)
+                                  << sent;
+        QTest::newRow("one failed")
+            << QStringLiteral("OK") << QString() << int(MessageBox::Warning)
+            << sent
+                   + QStringLiteral(
+                       "\r\nUno o più messaggi non sono stati inviati correttamente.\r\n"
+                       "I messaggi non inviati sono contrassegnati in rosso nell'archivio dei messaggi inviati.");
+        QTest::newRow("wrong credentials")
+            << QStringLiteral("KO - 280") << QStringLiteral("fax.pdf") << int(MessageBox::Critical) << wrong;
+        QTest::newRow("both flags: only the credentials box")
+            << QStringLiteral("KO - 280") << QString() << int(MessageBox::Critical) << wrong;
     }
 
     void summaryBox()
@@ -443,10 +468,14 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write("%PDF");
         }
-        QVERIFY(w->database()->run(QStringLiteral("INSERT INTO MessaggiDaInviare (dtcoda, tipomessaggio, SMSqualita, SMSmessaggio, SMSdestinatario, DeliveryTime) "
-                                                  "VALUES ('2024/3/5 09:07:02', 'SMS', 'SMSFast', 'Ciao', '+393330000001', '05/03/2024 10:00:00')")));
-        QVERIFY(w->database()->run(QStringLiteral("INSERT INTO MessaggiDaInviare (dtcoda, tipomessaggio, FAXdestinatario, FAXelencofiles, DeliveryTime) "
-                                                  "VALUES ('2024/3/5 09:08:00', 'FAX', '+39021234567', ?, '05/03/2024 10:00:00')"), {attachment}));
+        QVERIFY(w->database()->run(QStringLiteral(
+            "INSERT INTO MessaggiDaInviare (dtcoda, tipomessaggio, SMSqualita, SMSmessaggio, SMSdestinatario, DeliveryTime) "
+            "VALUES ('2024/3/5 09:07:02', 'SMS', 'SMSFast', 'Ciao', '+393330000001', '05/03/2024 10:00:00')")));
+        QVERIFY(w->database()->run(
+            QStringLiteral(
+                "INSERT INTO MessaggiDaInviare (dtcoda, tipomessaggio, FAXdestinatario, FAXelencofiles, DeliveryTime) "
+                "VALUES ('2024/3/5 09:08:00', 'FAX', '+39021234567', ?, '05/03/2024 10:00:00')"),
+            {attachment}));
         MessageBox::clear();
         MessageBox::preAnswer(QMessageBox::Yes);
         QVERIFY(sendWithLogin(Password));
@@ -476,8 +505,9 @@ private slots:
 
     void answeringNoSendsNothing()
     {
-        QVERIFY(w->database()->run(QStringLiteral("INSERT INTO MessaggiDaInviare (dtcoda, tipomessaggio, SMSdestinatario, DeliveryTime) "
-                                                  "VALUES ('2024/3/5 09:07:02', 'SMS', '+393330000001', '05/03/2024 10:00:00')")));
+        QVERIFY(w->database()->run(
+            QStringLiteral("INSERT INTO MessaggiDaInviare (dtcoda, tipomessaggio, SMSdestinatario, DeliveryTime) "
+                           "VALUES ('2024/3/5 09:07:02', 'SMS', '+393330000001', '05/03/2024 10:00:00')")));
         w->MostraFrame(QStringLiteral("HOME"));
         m_fixture.service.clearRequests();
         MessageBox::clear();
@@ -485,8 +515,9 @@ private slots:
         // An archive row the sent page has not listed yet: the search after No lists it.
         QAbstractItemModel *sent = child<QAbstractItemView>("ArchMessaggiInviati_Grid")->model();
         const int listed = sent->rowCount();
-        QVERIFY(w->database()->run(QStringLiteral("INSERT INTO MessaggiInviati (dtcoda, dtinvio, tipomessaggio, SMSdestinatario, risultato) "
-                                                  "VALUES ('2024/3/5 09:07:02', '2024/3/5 09:10:00', 'VOCE', '+390611111111', 'OK')")));
+        QVERIFY(w->database()->run(
+            QStringLiteral("INSERT INTO MessaggiInviati (dtcoda, dtinvio, tipomessaggio, SMSdestinatario, risultato) "
+                           "VALUES ('2024/3/5 09:07:02', '2024/3/5 09:10:00', 'VOCE', '+390611111111', 'OK')")));
         MessageBox::preAnswer(QMessageBox::No);
         QVERIFY(sendWithLogin(Password));
         QCOMPARE(MessageBox::shown().size(), 1);

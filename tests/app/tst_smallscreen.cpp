@@ -28,7 +28,11 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         const QRect frame = w.frameGeometry();
         QVERIFY2(frame.top() >= available.top() && frame.left() >= available.left(),
-                 qPrintable(QStringLiteral("%1,%2 in %3,%4").arg(frame.left()).arg(frame.top()).arg(available.left()).arg(available.top())));
+                 qPrintable(QStringLiteral("%1,%2 in %3,%4")
+                                .arg(frame.left())
+                                .arg(frame.top())
+                                .arg(available.left())
+                                .arg(available.top())));
     }
 };
 

@@ -36,7 +36,8 @@ QString dataFolder() { return docs() + QStringLiteral("/Calvento/Revo/data"); }
 QString workingDb() { return dataFolder() + QStringLiteral("/database.mdb"); }
 QString cfgFile() { return docs() + QStringLiteral("/Calvento/Revo/calvento.cfg"); }
 
-const QString ProvidersKey = QStringLiteral("HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Control\\SecurityProviders");
+const QString ProvidersKey
+    = QStringLiteral("HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Control\\SecurityProviders");
 const QString ProvidersValue = QStringLiteral("SecurityProviders");
 
 void writeFile(const QString &path, const QByteArray &bytes)
@@ -126,7 +127,8 @@ private slots:
             QFile working(f.workingDatabase);
             QVERIFY(working.open(QIODevice::ReadOnly));
             QVERIFY(working.readAll() == content);
-            QCOMPARE(QDir(f.dataFolder).entryList({QStringLiteral("*.part")}, QDir::Files | QDir::Hidden), QStringList());
+            QCOMPARE(QDir(f.dataFolder).entryList({QStringLiteral("*.part")}, QDir::Files | QDir::Hidden),
+                     QStringList());
         }
     }
 
@@ -197,7 +199,8 @@ private slots:
         QTest::newRow("existing file") << QStringLiteral("Location = \"%SHARED%\"") << true << QString();
         QTest::newRow("missing file") << QStringLiteral("Location = \"/nowhere/database.mdb\"") << false
                                       << QStringLiteral("/nowhere/database.mdb");
-        QTest::newRow("exactly 13 characters") << QStringLiteral("Location = \"\"") << false << QString(QStringLiteral(""));
+        QTest::newRow("exactly 13 characters")
+            << QStringLiteral("Location = \"\"") << false << QString(QStringLiteral(""));
         QTest::newRow("too short to hold a path") << QStringLiteral("Location") << false << QString(QStringLiteral(""));
         QTest::newRow("missing file after an existing one")
             << QStringLiteral("Location = \"%SHARED%\"\r\nLocation = \"/nowhere/database.mdb\"") << false
@@ -246,7 +249,8 @@ private slots:
             QCOMPARE(MessageBox::shown().first().icon, MessageBox::Critical);
             QCOMPARE(MessageBox::shown().first().text,
                      QStringLiteral("Il database in ") + messagePath
-                         + QStringLiteral(" non esiste\r\nVerrà usato quello presente nella propria cartella documenti."));
+                         + QStringLiteral(
+                             " non esiste\r\nVerrà usato quello presente nella propria cartella documenti."));
             QCOMPARE(w.state().databasePath, workingDb());
             QVERIFY(!w.state().location.shared);
             QVERIFY(!QFile::exists(cfgFile()));
@@ -289,7 +293,9 @@ private slots:
         QVERIFY(Startup::writeLocationFile(f, shared));
         QFile cfg(f.locationFile);
         QVERIFY(cfg.open(QIODevice::ReadOnly));
-        QCOMPARE(cfg.readAll(), (QStringLiteral("[Calvento Revo]\r\n\r\nLocation = \"") + shared + QStringLiteral("\"\r\n\r\n")).toUtf8());
+        QCOMPARE(cfg.readAll(),
+                 (QStringLiteral("[Calvento Revo]\r\n\r\nLocation = \"") + shared + QStringLiteral("\"\r\n\r\n"))
+                     .toUtf8());
         const auto reading = Startup::readLocationFile(f);
         QVERIFY(reading);
         QVERIFY(!reading.value().failed);
@@ -349,14 +355,14 @@ private slots:
         QTest::addColumn<bool>("hasValue");
         QTest::addColumn<QString>("before");
         QTest::addColumn<QString>("after"); // null: still no value
-        QTest::newRow("already named among others") << true << true
-            << QStringLiteral("msapsspc.dll, schannel.dll, digest.dll")
+        QTest::newRow("already named among others")
+            << true << true << QStringLiteral("msapsspc.dll, schannel.dll, digest.dll")
             << QStringLiteral("msapsspc.dll, schannel.dll, digest.dll");
         QTest::newRow("other providers only") << true << true << QStringLiteral("msapsspc.dll, digest.dll")
                                               << QStringLiteral("schannel.dll, msapsspc.dll, digest.dll");
         QTest::newRow("empty value") << true << true << QString(QStringLiteral("")) << QStringLiteral("schannel.dll, ");
-        QTest::newRow("capital letters are another name") << true << true << QStringLiteral("SCHANNEL.DLL")
-                                                           << QStringLiteral("schannel.dll, SCHANNEL.DLL");
+        QTest::newRow("capital letters are another name")
+            << true << true << QStringLiteral("SCHANNEL.DLL") << QStringLiteral("schannel.dll, SCHANNEL.DLL");
         QTest::newRow("value cannot be read") << true << false << QString() << QString();
         QTest::newRow("key missing") << false << false << QString() << QString();
     }
@@ -493,8 +499,8 @@ private slots:
         QTest::newRow("right") << QStringLiteral("segreto") << QString() << "txtPassword";
         // Enter checks the password wherever the focus is: on Annulla it does not leave.
         QTest::newRow("right, focus on Annulla") << QStringLiteral("segreto") << QString() << "Button_Annulla";
-        QTest::newRow("wrong, focus on Annulla") << QStringLiteral("sbagliata") << QStringLiteral("Password Errata")
-                                                 << "Button_Annulla";
+        QTest::newRow("wrong, focus on Annulla")
+            << QStringLiteral("sbagliata") << QStringLiteral("Password Errata") << "Button_Annulla";
         QTest::newRow("empty, focus on Ok") << QString() << QStringLiteral("Inserire la Password") << "cmdOK";
     }
 
@@ -591,7 +597,8 @@ private slots:
         QTest::addColumn<QByteArray>("contents");
         QTest::addColumn<QString>("sentence");
         QTest::addColumn<QString>("engine");
-        const QString notOurs = QStringLiteral("Il file %1 non è un database del programma, oppure la password del database è errata.\r\n");
+        const QString notOurs = QStringLiteral(
+            "Il file %1 non è un database del programma, oppure la password del database è errata.\r\n");
         QTest::newRow("wrong password") << QByteArray() << notOurs << "file is encrypted or is not a database";
         QTest::newRow("not a database") << QByteArray(8192, 'z') << notOurs << "file is encrypted or is not a database";
         QTest::newRow("zero bytes") << QByteArray("") << QStringLiteral("Il database %1 è danneggiato.\r\n")
@@ -616,7 +623,8 @@ private slots:
 
         Form1 w;
         QVERIFY(!w.startup());
-        Settings::setValue(QStringLiteral("database/password"), Settings::defaultValue(QStringLiteral("database/password")));
+        Settings::setValue(QStringLiteral("database/password"),
+                           Settings::defaultValue(QStringLiteral("database/password")));
         QVERIFY(!w.isVisible());
         QVERIFY(!w.splash());
         QCOMPARE(MessageBox::shown().size(), 1);

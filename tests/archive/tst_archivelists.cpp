@@ -18,15 +18,13 @@
 namespace {
 const QString Key = QStringLiteral("archive-lists-test");
 
-qint64 insert(Database &db, const QString &table, const Values &values)
-{
-    return insertRow(db, table, values);
-}
+qint64 insert(Database &db, const QString &table, const Values &values) { return insertRow(db, table, values); }
 
 qint64 contact(Database &db, const QVariant &ragionesociale, const QVariant &nome, const QVariant &cognome)
 {
     return insert(db, QStringLiteral("Rubrica"),
-                  {{QStringLiteral("ragionesociale"), ragionesociale}, {QStringLiteral("nome"), nome},
+                  {{QStringLiteral("ragionesociale"), ragionesociale},
+                   {QStringLiteral("nome"), nome},
                    {QStringLiteral("cognome"), cognome}});
 }
 
@@ -80,15 +78,33 @@ private slots:
         QTest::addColumn<QString>("tipo");
         QTest::addColumn<QString>("sentLabel");
         QTest::addColumn<QString>("queueLabel");
-        QTest::newRow("normale") << "NORMALE" << "POSTA" << "POSTA";
-        QTest::newRow("prioritaria") << "PRIORITARIA" << "POSTA" << "POSTA";
-        QTest::newRow("raccomandata") << "RACCOMANDATA" << "POSTA" << "POSTA";
-        QTest::newRow("raccomandataar") << "RACCOMANDATAAR" << "POSTA" << "POSTA";
-        QTest::newRow("voce") << "VOCE" << "MESSAGGI VOCALI" << "VOCE";
-        QTest::newRow("sms") << "SMS" << "SMS" << "SMS";
-        QTest::newRow("fax") << "FAX" << "FAX" << "FAX";
-        QTest::newRow("lower case is another kind") << "normale" << "normale" << "normale";
-        QTest::newRow("unknown") << "EMAIL" << "EMAIL" << "EMAIL";
+        QTest::newRow("normale") << "NORMALE"
+                                 << "POSTA"
+                                 << "POSTA";
+        QTest::newRow("prioritaria") << "PRIORITARIA"
+                                     << "POSTA"
+                                     << "POSTA";
+        QTest::newRow("raccomandata") << "RACCOMANDATA"
+                                      << "POSTA"
+                                      << "POSTA";
+        QTest::newRow("raccomandataar") << "RACCOMANDATAAR"
+                                        << "POSTA"
+                                        << "POSTA";
+        QTest::newRow("voce") << "VOCE"
+                              << "MESSAGGI VOCALI"
+                              << "VOCE";
+        QTest::newRow("sms") << "SMS"
+                             << "SMS"
+                             << "SMS";
+        QTest::newRow("fax") << "FAX"
+                             << "FAX"
+                             << "FAX";
+        QTest::newRow("lower case is another kind") << "normale"
+                                                    << "normale"
+                                                    << "normale";
+        QTest::newRow("unknown") << "EMAIL"
+                                 << "EMAIL"
+                                 << "EMAIL";
     }
     void kindLabelsDifferOnlyForVoice()
     {
@@ -103,9 +119,12 @@ private slots:
     {
         QTest::addColumn<QString>("dtinvio");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("time") << "2009/3/5 14:03:22" << "2009/3/5 ";
-        QTest::newRow("no blank") << "2009/3/5" << "";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("time") << "2009/3/5 14:03:22"
+                              << "2009/3/5 ";
+        QTest::newRow("no blank") << "2009/3/5"
+                                  << "";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void datePartKeepsTextUpToTheFirstBlank()
     {
@@ -126,8 +145,7 @@ private slots:
         auto rows = MessageListing::sent(*db);
         QVERIFY2(rows, qPrintable(rows.error()));
         // The two letters share one heading; an unknown kind gets a heading only.
-        QCOMPARE(headings(rows.value()),
-                 (QStringList{"EMAIL", "FAX", "POSTA", "SMS", "MESSAGGI VOCALI"}));
+        QCOMPARE(headings(rows.value()), (QStringList{"EMAIL", "FAX", "POSTA", "SMS", "MESSAGGI VOCALI"}));
         QCOMPARE(rows.value().size(), 5 + 5);
         QCOMPARE(rows.value().at(0).kind, MessageRow::GroupHeader);
         QCOMPARE(rows.value().at(1).kind, MessageRow::GroupHeader);
@@ -140,9 +158,11 @@ private slots:
     void queueListGroupsVoiceAsVoceAndKeepsQueueingOrder()
     {
         auto db = freshDatabase();
-        const qint64 sms1 = insert(*db, QStringLiteral("MessaggiDaInviare"), {{"tipomessaggio", "SMS"}, {"SMSmessaggio", "primo"}});
+        const qint64 sms1
+            = insert(*db, QStringLiteral("MessaggiDaInviare"), {{"tipomessaggio", "SMS"}, {"SMSmessaggio", "primo"}});
         const qint64 voice = insert(*db, QStringLiteral("MessaggiDaInviare"), {{"tipomessaggio", "VOCE"}});
-        const qint64 sms2 = insert(*db, QStringLiteral("MessaggiDaInviare"), {{"tipomessaggio", "SMS"}, {"SMSmessaggio", "secondo"}});
+        const qint64 sms2
+            = insert(*db, QStringLiteral("MessaggiDaInviare"), {{"tipomessaggio", "SMS"}, {"SMSmessaggio", "secondo"}});
         insert(*db, QStringLiteral("MessaggiDaInviare"), {{"tipomessaggio", "ALTRO"}});
         auto rows = MessageListing::queue(*db);
         QVERIFY2(rows, qPrintable(rows.error()));
@@ -218,8 +238,12 @@ private slots:
         QTest::newRow("person then company") << "15;12" << numbers << "Luca Bianchi, Alfa Srl";
         QTest::newRow("typed number first") << "0;15" << numbers << "+39111;+39222, Luca Bianchi";
         QTest::newRow("typed number last") << "15;0" << numbers << "+39111;+39222";
-        QTest::newRow("letter with a deleted contact") << "12;99;15" << "" << "Luca Bianchi";
-        QTest::newRow("letter all deleted") << "98;99" << "" << "";
+        QTest::newRow("letter with a deleted contact") << "12;99;15"
+                                                       << ""
+                                                       << "Luca Bianchi";
+        QTest::newRow("letter all deleted") << "98;99"
+                                            << ""
+                                            << "";
         QTest::newRow("no ids") << "" << numbers << numbers;
         QTest::newRow("missing name keeps its blank") << "20" << numbers << " Verdi";
         QTest::newRow("company only") << "21" << numbers << "Beta Spa  ";
@@ -250,8 +274,8 @@ private slots:
         QVERIFY(db->run(QStringLiteral("DELETE FROM Rubrica WHERE ID = ?"), {gone}));
         const QString ids = QStringLiteral("%1;%2").arg(alfa).arg(luca);
         sent(*db, QStringLiteral("SMS"), {{"IDUtente", ids}, {"SMSdestinatario", "+39333;+39444"}});
-        sent(*db, QStringLiteral("SMS"), {{"IDUtente", QStringLiteral("%1;%2").arg(luca).arg(gone)},
-                                          {"SMSdestinatario", "+39555;+39666"}});
+        sent(*db, QStringLiteral("SMS"),
+             {{"IDUtente", QStringLiteral("%1;%2").arg(luca).arg(gone)}, {"SMSdestinatario", "+39555;+39666"}});
         sent(*db, QStringLiteral("NORMALE"), {{"IDUtente", QStringLiteral("%1").arg(gone)}});
         sent(*db, QStringLiteral("FAX"), {{"FAXdestinatario", "+39777"}, {"FAXelencofiles", "/tmp/a.pdf"}});
         auto rows = MessageListing::sent(*db);
@@ -270,11 +294,26 @@ private slots:
         QTest::addColumn<QString>("nome");
         QTest::addColumn<QString>("cognome");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("company") << "Alfa Srl" << "Mario" << "Rossi" << "Alfa Srl Rossi Mario";
-        QTest::newRow("person") << "" << "Luca" << "Bianchi" << "Bianchi Luca";
-        QTest::newRow("no first name") << "" << "" << "Verdi" << "Verdi ";
-        QTest::newRow("company only") << "Beta Spa" << "" << "" << "Beta Spa  ";
-        QTest::newRow("nothing") << "" << "" << "" << " ";
+        QTest::newRow("company") << "Alfa Srl"
+                                 << "Mario"
+                                 << "Rossi"
+                                 << "Alfa Srl Rossi Mario";
+        QTest::newRow("person") << ""
+                                << "Luca"
+                                << "Bianchi"
+                                << "Bianchi Luca";
+        QTest::newRow("no first name") << ""
+                                       << ""
+                                       << "Verdi"
+                                       << "Verdi ";
+        QTest::newRow("company only") << "Beta Spa"
+                                      << ""
+                                      << ""
+                                      << "Beta Spa  ";
+        QTest::newRow("nothing") << ""
+                                 << ""
+                                 << ""
+                                 << " ";
     }
     void composeNameRuleIsSurnameFirst()
     {
@@ -288,8 +327,11 @@ private slots:
     void messageCellsFollowTheirGroup()
     {
         auto db = freshDatabase();
-        sent(*db, QStringLiteral("SMS"), {{"SMSqualita", "SMSFast"}, {"SMSmessaggio", "riga uno\r\nriga due"},
-                                          {"SMSdestinatario", "+39333"}, {"dtinvio", "2024/3/5 10:00:00"}});
+        sent(*db, QStringLiteral("SMS"),
+             {{"SMSqualita", "SMSFast"},
+              {"SMSmessaggio", "riga uno\r\nriga due"},
+              {"SMSdestinatario", "+39333"},
+              {"dtinvio", "2024/3/5 10:00:00"}});
         sent(*db, QStringLiteral("RACCOMANDATAAR"), {{"POSTATestoLettera", "Gentile"}});
         sent(*db, QStringLiteral("VOCE"), {{"PHONEDestinatario", "+39444"}, {"PHONEElencofiles", "/a.wav"}});
         auto rows = MessageListing::sent(*db);
@@ -342,8 +384,7 @@ private slots:
         QTest::newRow("ko finds failed") << "KO" << QStringList{"fatture"};
         QTest::newRow("date") << "2009/3/1" << QStringList{"CITTÀ di Roma"};
         QTest::newRow("posta with blank is a word") << "POSTA " << QStringList{};
-        QTest::newRow("empty lists all")
-            << "" << QStringList{"CITTÀ di Roma", "tutto l'anno", "fatture", "fattura 12"};
+        QTest::newRow("empty lists all") << "" << QStringList{"CITTÀ di Roma", "tutto l'anno", "fatture", "fattura 12"};
     }
     void searchWordsAreBoundValues()
     {
@@ -416,7 +457,8 @@ private slots:
         distinct << QStringLiteral("alfa");
         auto refused = ArchiveRepository(*db).list(SentSearchClause::fromText(distinct.join(' ')));
         QVERIFY(!refused);
-        QCOMPARE(refused.error(), QStringLiteral("Troppe parole nella ricerca: al massimo %1.").arg(SentSearchClause::maxWords()));
+        QCOMPARE(refused.error(),
+                 QStringLiteral("Troppe parole nella ricerca: al massimo %1.").arg(SentSearchClause::maxWords()));
     }
 
     void modelsPassTheItemModelChecks()

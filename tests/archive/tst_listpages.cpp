@@ -18,21 +18,17 @@
 #include <QApplication>
 #include <QDropEvent>
 #include <QHeaderView>
-#include <QMimeData>
-#include <QProgressBar>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 
 namespace {
-qint64 insert(Database &db, const QString &table, const Values &values)
-{
-    return insertRow(db, table, values);
-}
+qint64 insert(Database &db, const QString &table, const Values &values) { return insertRow(db, table, values); }
 
-template <typename T>
-T *child(QWidget *page, const char *name)
+template <typename T> T *child(QWidget *page, const char *name)
 {
     T *w = page->findChild<T *>(QString::fromLatin1(name));
     if (!w)
@@ -48,10 +44,7 @@ QStringList columnTexts(QAbstractItemModel *model, int column)
     return out;
 }
 
-QColor textColor(QLineEdit *box)
-{
-    return box->palette().color(QPalette::Text);
-}
+QColor textColor(QLineEdit *box) { return box->palette().color(QPalette::Text); }
 } // namespace
 
 class ListPagesTest : public QObject {
@@ -69,31 +62,32 @@ private slots:
         auto db = Database::shared(m_form->state().databasePath, m_form->state().databaseKey);
         QVERIFY2(db, qPrintable(db.error()));
         m_db = db.value();
-        m_alfa = insert(*m_db, "Rubrica", {{"ragionesociale", "Alfa Srl"}, {"nome", "Mario"}, {"cognome", "Rossi"},
-                                           {"numerocellulare", "+393291234567"}, {"citta", "Roma"}});
-        m_luca = insert(*m_db, "Rubrica", {{"nome", "Luca"}, {"cognome", "Bianchi"}, {"numerofax", "+39021234567"},
-                                           {"altreinformazioni", "promemoria"}});
+        m_alfa = insert(*m_db, "Rubrica",
+                        {{"ragionesociale", "Alfa Srl"},
+                         {"nome", "Mario"},
+                         {"cognome", "Rossi"},
+                         {"numerocellulare", "+393291234567"},
+                         {"citta", "Roma"}});
+        m_luca = insert(*m_db, "Rubrica",
+                        {{"nome", "Luca"},
+                         {"cognome", "Bianchi"},
+                         {"numerofax", "+39021234567"},
+                         {"altreinformazioni", "promemoria"}});
         m_gone = insert(*m_db, "Rubrica", {{"nome", "Gino"}, {"cognome", "Neri"}, {"citta", "L'Aquila"}});
     }
 
-    void cleanupTestCase()
-    {
-        delete m_form;
-    }
+    void cleanupTestCase() { delete m_form; }
 
-    void init()
-    {
-        MessageBox::clear();
-    }
+    void init() { MessageBox::clear(); }
 
     void emptyArchiveAndQueueShowTheirNotes()
     {
         FrameINVIATI sentPage(m_form);
         sentPage.prepareAndShow();
         QVERIFY(!child<QLabel>(&sentPage, "FrameINVIATINoMsg")->isHidden());
-        for (const char *name : {"ArchMessaggiInviati_Grid", "ArchMessaggiInviati_txtricerca", "ArchMessaggiInviati_btncerca",
-                                 "lblInviatiMsgStatus", "inviati_btn_escsv", "RisultatoSpedizioneTitle", "inviati_lbl",
-                                 "fondosfumatonormal"})
+        for (const char *name : {"ArchMessaggiInviati_Grid", "ArchMessaggiInviati_txtricerca",
+                                 "ArchMessaggiInviati_btncerca", "lblInviatiMsgStatus", "inviati_btn_escsv",
+                                 "RisultatoSpedizioneTitle", "inviati_lbl", "fondosfumatonormal"})
             QVERIFY2(child<QWidget>(&sentPage, name)->isHidden(), name);
         QVERIFY(!m_form->state().DoNotRemoveAttachments);
 
@@ -107,13 +101,18 @@ private slots:
     void queuePageListsQueuedMessagesByKind()
     {
         Transaction tx(*m_db);
-        insert(*m_db, "MessaggiDaInviare", {{"tipomessaggio", "SMS"}, {"SMSqualita", "SMSNormal"},
-                                            {"SMSmessaggio", "ciao\r\na tutti"}, {"SMSdestinatario", "+39333;+39444"},
-                                            {"IDUtente", QStringLiteral("0;%1").arg(m_luca)}});
-        insert(*m_db, "MessaggiDaInviare", {{"tipomessaggio", "PRIORITARIA"}, {"POSTATestoLettera", "Gentile cliente"},
-                                            {"IDUtente", QString::number(m_alfa)}});
-        insert(*m_db, "MessaggiDaInviare", {{"tipomessaggio", "VOCE"}, {"PHONEDestinatario", "+39555"},
-                                            {"PHONEElencofiles", "/a.wav"}});
+        insert(*m_db, "MessaggiDaInviare",
+               {{"tipomessaggio", "SMS"},
+                {"SMSqualita", "SMSNormal"},
+                {"SMSmessaggio", "ciao\r\na tutti"},
+                {"SMSdestinatario", "+39333;+39444"},
+                {"IDUtente", QStringLiteral("0;%1").arg(m_luca)}});
+        insert(*m_db, "MessaggiDaInviare",
+               {{"tipomessaggio", "PRIORITARIA"},
+                {"POSTATestoLettera", "Gentile cliente"},
+                {"IDUtente", QString::number(m_alfa)}});
+        insert(*m_db, "MessaggiDaInviare",
+               {{"tipomessaggio", "VOCE"}, {"PHONEDestinatario", "+39555"}, {"PHONEElencofiles", "/a.wav"}});
         QVERIFY(tx.commit());
 
         FrameUSCITA page(m_form);
@@ -127,8 +126,7 @@ private slots:
         QCOMPARE(grid->selectionMode(), QAbstractItemView::ExtendedSelection);
         QVERIFY(grid->isColumnHidden(0));
         QCOMPARE(grid->model()->columnCount(), 5);
-        QCOMPARE(columnTexts(grid->model(), 1),
-                 (QStringList{"POSTA", "PRIORITARIA", "SMS", "SMSNormal", "VOCE", ""}));
+        QCOMPARE(columnTexts(grid->model(), 1), (QStringList{"POSTA", "PRIORITARIA", "SMS", "SMSNormal", "VOCE", ""}));
         QCOMPARE(columnTexts(grid->model(), 2),
                  (QStringList{"", "Alfa Srl Mario Rossi", "", "+39333;+39444, Luca Bianchi", "", "+39555"}));
         QCOMPARE(grid->model()->index(3, 3).data().toString(), QStringLiteral("ciao a tutti"));
@@ -138,15 +136,25 @@ private slots:
     void sentPageListsSearchesAndReportsFailures()
     {
         Transaction tx(*m_db);
-        const qint64 failed = insert(*m_db, "MessaggiInviati", {{"tipomessaggio", "SMS"}, {"SMSmessaggio", "fattura"},
-                                                                {"IDUtente", QString::number(m_alfa)}, {"dtinvio", "2024/9/30 10:00:00"},
-                                                                {"risultato", "KO - 005"}});
-        const qint64 ok = insert(*m_db, "MessaggiInviati", {{"tipomessaggio", "SMS"}, {"SMSmessaggio", "saluti"},
-                                                            {"IDUtente", QString::number(m_gone)}, {"SMSdestinatario", "+39777"},
-                                                            {"dtinvio", "2024/12/1 10:00:00"}, {"risultato", "OK"}});
-        const qint64 letter = insert(*m_db, "MessaggiInviati", {{"tipomessaggio", "RACCOMANDATAAR"}, {"POSTATestoLettera", "Egregio"},
-                                                                {"IDUtente", QString::number(m_gone)}, {"dtinvio", "2024/12/2 10:00:00"},
-                                                                {"risultato", "OK"}});
+        const qint64 failed = insert(*m_db, "MessaggiInviati",
+                                     {{"tipomessaggio", "SMS"},
+                                      {"SMSmessaggio", "fattura"},
+                                      {"IDUtente", QString::number(m_alfa)},
+                                      {"dtinvio", "2024/9/30 10:00:00"},
+                                      {"risultato", "KO - 005"}});
+        const qint64 ok = insert(*m_db, "MessaggiInviati",
+                                 {{"tipomessaggio", "SMS"},
+                                  {"SMSmessaggio", "saluti"},
+                                  {"IDUtente", QString::number(m_gone)},
+                                  {"SMSdestinatario", "+39777"},
+                                  {"dtinvio", "2024/12/1 10:00:00"},
+                                  {"risultato", "OK"}});
+        const qint64 letter = insert(*m_db, "MessaggiInviati",
+                                     {{"tipomessaggio", "RACCOMANDATAAR"},
+                                      {"POSTATestoLettera", "Egregio"},
+                                      {"IDUtente", QString::number(m_gone)},
+                                      {"dtinvio", "2024/12/2 10:00:00"},
+                                      {"risultato", "OK"}});
         QVERIFY(tx.commit());
         QVERIFY(m_db->run(QStringLiteral("DELETE FROM Rubrica WHERE ID = ?"), {m_gone}));
 
@@ -161,7 +169,8 @@ private slots:
         QVERIFY(!grid->isHidden());
         QVERIFY(!child<QPushButton>(&page, "inviati_btn_escsv")->isHidden());
         QAbstractItemModel *model = grid->model();
-        QCOMPARE(columnTexts(model, 0), (QStringList{"", QString::number(letter), "", QString::number(ok), QString::number(failed)}));
+        QCOMPARE(columnTexts(model, 0),
+                 (QStringList{"", QString::number(letter), "", QString::number(ok), QString::number(failed)}));
         QCOMPARE(columnTexts(model, 2), (QStringList{"Data", "2024/12/2 ", "Data", "2024/12/1 ", "2024/9/30 "}));
         // A deleted contact: the letter has no names left, the SMS its numbers.
         QCOMPARE(columnTexts(model, 3), (QStringList{"", "", "", "+39777", "Alfa Srl Mario Rossi"}));
@@ -228,7 +237,8 @@ private slots:
         QVERIFY(!ran);
         QCOMPARE(MessageBox::shown().size(), 1);
         QCOMPARE(MessageBox::shown().at(0).title, QStringLiteral("Errore"));
-        QVERIFY2(MessageBox::shown().at(0).text.contains(QLatin1String("MessaggiInviati")), qPrintable(MessageBox::shown().at(0).text));
+        QVERIFY2(MessageBox::shown().at(0).text.contains(QLatin1String("MessaggiInviati")),
+                 qPrintable(MessageBox::shown().at(0).text));
         QCOMPARE(page.model()->rowCount(), before);
     }
 
@@ -261,7 +271,8 @@ private slots:
         const int caps[] = {SentSearchClause::maxWords(), ContactSearchClause::maxWords()};
         for (int i = 0; i < 2; ++i) {
             QCOMPARE(MessageBox::shown().at(i).title, QStringLiteral("Errore"));
-            QCOMPARE(MessageBox::shown().at(i).text, QStringLiteral("Troppe parole nella ricerca: al massimo %1.").arg(caps[i]));
+            QCOMPARE(MessageBox::shown().at(i).text,
+                     QStringLiteral("Troppe parole nella ricerca: al massimo %1.").arg(caps[i]));
         }
     }
 
@@ -273,9 +284,10 @@ private slots:
         auto *count = child<QLabel>(&page, "RUBRICA_NumeroContatti");
         QCOMPARE(count->text(), QStringLiteral("Totale contatti: 0"));
         QCOMPARE(child<QLabel>(&page, "FRAMERUBRICA_Istruzioni_lbl")->text(),
-                 QStringLiteral("Puoi selezionare più contatti tenendo premuto il tasto sinistro del mouse ed utilizzando i tasti "
-                                "CTRL o MAIUSCOLO.\r\nUtilizza il tasto destro del mouse per effettuare operazioni sui contatti "
-                                "selezionati.    "));
+                 QStringLiteral(
+                     "Puoi selezionare più contatti tenendo premuto il tasto sinistro del mouse ed utilizzando i tasti "
+                     "CTRL o MAIUSCOLO.\r\nUtilizza il tasto destro del mouse per effettuare operazioni sui contatti "
+                     "selezionati.    "));
         page.prepareAndShow();
         QVERIFY(page.CaricaRubrica());
         auto *grid = child<ContactGridView>(&page, "SGridRUBRICA");

@@ -30,11 +30,13 @@ ContactRecipientMap contactsNamed(const QString &which)
 {
     ContactRecipientMap map;
     if (which == QLatin1String("person"))
-        map.insert(34, {{QString(), QStringLiteral("Mario"), QStringLiteral("Rossi")}, QStringLiteral("+39333000034"),
+        map.insert(34, {{QString(), QStringLiteral("Mario"), QStringLiteral("Rossi")},
+                        QStringLiteral("+39333000034"),
                         QStringLiteral("+39020000034")});
     else if (which == QLatin1String("company"))
         map.insert(34, {{QStringLiteral("Alfa Srl"), QStringLiteral("Mario"), QStringLiteral("Rossi")},
-                        QStringLiteral("+39333000034"), QStringLiteral("+39020000034")});
+                        QStringLiteral("+39333000034"),
+                        QStringLiteral("+39020000034")});
     return map;
 }
 
@@ -86,15 +88,34 @@ private slots:
         QTest::addColumn<QString>("numbers");
         QTest::addColumn<QString>("contacts");
         QTest::addColumn<QString>("rows");
-        QTest::newRow("typed, then a contact with a new number")
-            << "0;34" << "+39111;+39222" << "person" << "||+39111,34|Rossi Mario|+39333000034";
-        QTest::newRow("the contact deleted since") << "0;34" << "+39111;+39222" << "none" << "||+39111,||+39222";
-        QTest::newRow("a company comes first")
-            << "34" << "+39222" << "company" << "34|Alfa Srl Rossi Mario|+39333000034";
-        QTest::newRow("an entry that is no number") << "x1" << "+39111" << "person" << "||+39111";
-        QTest::newRow("an id with no stored number adds no row") << "0;0" << "+39111" << "none" << "||+39111";
-        QTest::newRow("no ids: every stored number that is not empty") << "" << "a;;b" << "person" << "||a,||b";
-        QTest::newRow("nothing stored") << "" << "" << "none" << "";
+        QTest::newRow("typed, then a contact with a new number") << "0;34"
+                                                                 << "+39111;+39222"
+                                                                 << "person"
+                                                                 << "||+39111,34|Rossi Mario|+39333000034";
+        QTest::newRow("the contact deleted since") << "0;34"
+                                                   << "+39111;+39222"
+                                                   << "none"
+                                                   << "||+39111,||+39222";
+        QTest::newRow("a company comes first") << "34"
+                                               << "+39222"
+                                               << "company"
+                                               << "34|Alfa Srl Rossi Mario|+39333000034";
+        QTest::newRow("an entry that is no number") << "x1"
+                                                    << "+39111"
+                                                    << "person"
+                                                    << "||+39111";
+        QTest::newRow("an id with no stored number adds no row") << "0;0"
+                                                                 << "+39111"
+                                                                 << "none"
+                                                                 << "||+39111";
+        QTest::newRow("no ids: every stored number that is not empty") << ""
+                                                                       << "a;;b"
+                                                                       << "person"
+                                                                       << "||a,||b";
+        QTest::newRow("nothing stored") << ""
+                                        << ""
+                                        << "none"
+                                        << "";
     }
 
     void recipientRows()
@@ -115,20 +136,24 @@ private slots:
         m.FAXdestinatario = numbers;
         const auto fax = MessageReopen::fax(m, contactsNamed(contacts), StoredOrigin::Queue);
         QVERIFY(fax);
-        QCOMPARE(rowsText(fax->recipients), QString(rows).replace(QStringLiteral("+39333000034"),
-                                                                  QStringLiteral("+39020000034")));
+        QCOMPARE(rowsText(fax->recipients),
+                 QString(rows).replace(QStringLiteral("+39333000034"), QStringLiteral("+39020000034")));
     }
 
     void kindSelectorFollowsTheStoredQuality_data()
     {
         QTest::addColumn<QString>("quality");
         QTest::addColumn<QString>("kindText");
-        QTest::newRow("fast") << "SMSFast" << "SMS Fast";
-        QTest::newRow("normal") << "SMSNormal" << "SMS Normal";
+        QTest::newRow("fast") << "SMSFast"
+                              << "SMS Fast";
+        QTest::newRow("normal") << "SMSNormal"
+                                << "SMS Normal";
         QTest::newRow("notification") << "SMSNotification"
                                       << "SMS Notification (la notifica verrà spedita per posta elettronica)";
-        QTest::newRow("other letter case leaves it") << "smsfast" << "";
-        QTest::newRow("empty leaves it") << "" << "";
+        QTest::newRow("other letter case leaves it") << "smsfast"
+                                                     << "";
+        QTest::newRow("empty leaves it") << ""
+                                         << "";
     }
 
     void kindSelectorFollowsTheStoredQuality()
@@ -144,10 +169,14 @@ private slots:
     {
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("escaped once") << "A&amp;B" << "A&B";
-        QTest::newRow("typed as &amp;") << "x &amp;amp; y" << "x &amp; y";
-        QTest::newRow("plain") << "ciao" << "ciao";
-        QTest::newRow("a bare & stays") << "a & b" << "a & b";
+        QTest::newRow("escaped once") << "A&amp;B"
+                                      << "A&B";
+        QTest::newRow("typed as &amp;") << "x &amp;amp; y"
+                                        << "x &amp; y";
+        QTest::newRow("plain") << "ciao"
+                               << "ciao";
+        QTest::newRow("a bare & stays") << "a & b"
+                                        << "a & b";
     }
 
     void storedAmpersandsComeBackOneLevel()
@@ -189,7 +218,8 @@ private slots:
             << two << "12;0" << false
             << QStringList{"Mario|Rossi||Via Roma 1|00100|Italia|Roma|RM|12",
                            "Anna|Bianchi|Beta Spa|Corso Italia 2|20100|Italia|Milano|MI|0"};
-        QTest::newRow("fewer ids than recipients") << two << "12" << false
+        QTest::newRow("fewer ids than recipients")
+            << two << "12" << false
             << QStringList{"Mario|Rossi||Via Roma 1|00100|Italia|Roma|RM|12",
                            "Anna|Bianchi|Beta Spa|Corso Italia 2|20100|Italia|Milano|MI|"};
         QTest::newRow("children reordered, missing or extra")
@@ -203,14 +233,15 @@ private slots:
             << QStringLiteral("<destinatari><destinatario><indirizzo>%1</indirizzo></destinatario></destinatari>")
                    .arg(QString(300, QLatin1Char('v')))
             << "" << false << QStringList{QStringLiteral("|||%1||Italia|||").arg(QString(300, QLatin1Char('v')))};
-        QTest::newRow("no recipients stored") << "" << "" << false << QStringList{};
+        QTest::newRow("no recipients stored") << ""
+                                              << "" << false << QStringList{};
         QTest::newRow("malformed") << "<destinatari><destinatario><nome>A<B</nome></destinatario></destinatari>"
                                    << "1" << true << QStringList{};
         QTest::newRow("a document type") << "<!DOCTYPE destinatari [<!ENTITY x \"y\">]><destinatari><destinatario>"
                                             "<nome>&x;</nome></destinatario></destinatari>"
                                          << "1" << true << QStringList{};
-        QTest::newRow("another root") << "<altro><destinatario><nome>A</nome></destinatario></altro>" << "" << true
-                                      << QStringList{};
+        QTest::newRow("another root") << "<altro><destinatario><nome>A</nome></destinatario></altro>"
+                                      << "" << true << QStringList{};
     }
 
     void letterRecipients()
@@ -230,7 +261,8 @@ private slots:
         QCOMPARE(fill->recipientsUnreadable, unreadable);
         QStringList got;
         for (const PostalRecipient &r : fill->letter.recipients)
-            got << QStringList{r.nome, r.cognome, r.ragionesociale, r.indirizzo, r.cap, r.stato, r.citta, r.provincia, r.id}
+            got << QStringList{r.nome,  r.cognome, r.ragionesociale, r.indirizzo, r.cap,
+                               r.stato, r.citta,   r.provincia,      r.id}
                        .join(QLatin1Char('|'));
         QCOMPARE(got, rows);
         // The rest of the letter loads whatever its recipients.
@@ -246,11 +278,22 @@ private slots:
         QTest::addColumn<QString>("kindText");
         QTest::addColumn<bool>("colour");
         QTest::addColumn<bool>("bothSides");
-        QTest::newRow("NO and SI") << "NORMALE" << "NO" << "SI" << "Normale" << false << true;
-        QTest::newRow("SI and NO") << "PRIORITARIA" << "SI" << "NO" << "Posta Prioritaria" << true << false;
-        QTest::newRow("both empty") << "RACCOMANDATA" << "" << "" << "Raccomandata" << true << true;
-        QTest::newRow("lower-case no is not NO") << "RACCOMANDATAAR" << "no" << "NO" << "Raccomandata A.R." << true
-                                                 << false;
+        QTest::newRow("NO and SI") << "NORMALE"
+                                   << "NO"
+                                   << "SI"
+                                   << "Normale" << false << true;
+        QTest::newRow("SI and NO") << "PRIORITARIA"
+                                   << "SI"
+                                   << "NO"
+                                   << "Posta Prioritaria" << true << false;
+        QTest::newRow("both empty") << "RACCOMANDATA"
+                                    << ""
+                                    << ""
+                                    << "Raccomandata" << true << true;
+        QTest::newRow("lower-case no is not NO") << "RACCOMANDATAAR"
+                                                 << "no"
+                                                 << "NO"
+                                                 << "Raccomandata A.R." << true << false;
     }
 
     void letterOptionsAndKinds()
@@ -295,14 +338,14 @@ private slots:
         const QDateTime midnight(QDate(2026, 12, 17), QTime(0, 0));
         const QString sms = QStringLiteral("Data Spedizione");
         const QString letter = QStringLiteral("Data spedizione/elaborazione");
-        QTest::newRow("edit: date and time") << "17/12/2026 10:30:00" << StoredOrigin::Queue << false
-                                             << "17/12/2026 10:30:00" << stored << sms;
-        QTest::newRow("edit: date alone") << "17/12/2026" << StoredOrigin::Queue << false << "17/12/2026" << midnight
-                                          << sms;
+        QTest::newRow("edit: date and time")
+            << "17/12/2026 10:30:00" << StoredOrigin::Queue << false << "17/12/2026 10:30:00" << stored << sms;
+        QTest::newRow("edit: date alone")
+            << "17/12/2026" << StoredOrigin::Queue << false << "17/12/2026" << midnight << sms;
         QTest::newRow("edit: empty") << "" << StoredOrigin::Queue << false << "" << Now << sms;
         QTest::newRow("edit: garbage") << "domani" << StoredOrigin::Queue << false << "domani" << Now << sms;
-        QTest::newRow("edit: letter") << "17/12/2026 10:30:00" << StoredOrigin::Queue << true
-                                      << "17/12/2026 10:30:00" << stored << letter;
+        QTest::newRow("edit: letter") << "17/12/2026 10:30:00" << StoredOrigin::Queue << true << "17/12/2026 10:30:00"
+                                      << stored << letter;
         QTest::newRow("resend: date and time")
             << "17/12/2026 10:30:00" << StoredOrigin::Archive << false << nowText << Now
             << "Data spedizione (Già inviato il 17/12/2026 alle ore 10:30:00)";
@@ -331,11 +374,12 @@ private slots:
         QFETCH(QDateTime, picker);
         QFETCH(QString, heading);
         // The captions the pages give.
-        const DeliveryFill fill =
-            reopenedDelivery({QStringLiteral("7"), from, stored},
-                             letter ? QStringLiteral("Data spedizione/elaborazione") : QStringLiteral("Data Spedizione"),
-                             letter ? QStringLiteral("Data spedizione/elaborazione") : QStringLiteral("Data spedizione "),
-                             Now);
+        const DeliveryFill fill = reopenedDelivery({QStringLiteral("7"), from, stored},
+                                                   letter ? QStringLiteral("Data spedizione/elaborazione")
+                                                          : QStringLiteral("Data Spedizione"),
+                                                   letter ? QStringLiteral("Data spedizione/elaborazione")
+                                                          : QStringLiteral("Data spedizione "),
+                                                   Now);
         QCOMPARE(fill.boxText, box);
         QCOMPARE(fill.pickerTime, picker);
         QCOMPARE(fill.heading, heading);
@@ -374,13 +418,18 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("page");
-        QTest::newRow("SMS") << "SMS" << "SMS";
-        QTest::newRow("FAX") << "FAX" << "FAX";
+        QTest::newRow("SMS") << "SMS"
+                             << "SMS";
+        QTest::newRow("FAX") << "FAX"
+                             << "FAX";
         for (const char *letter : {"NORMALE", "PRIORITARIA", "RACCOMANDATA", "RACCOMANDATAAR"})
             QTest::newRow(letter) << letter << "POSTA";
-        QTest::newRow("voice") << "VOCE" << "";
-        QTest::newRow("lower case") << "sms" << "";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("voice") << "VOCE"
+                               << "";
+        QTest::newRow("lower case") << "sms"
+                                    << "";
+        QTest::newRow("empty") << ""
+                               << "";
     }
 
     void kindsThatNoPageTakes()
@@ -438,11 +487,18 @@ private slots:
     void readerTakesTheLowestIdFoundFromEitherTable()
     {
         QFETCH(QString, table);
-        const MessageTable which = table == QLatin1String("MessaggiDaInviare") ? MessageTable::Queue : MessageTable::Sent;
-        const qint64 first = insertRow(*m_db, table, {{"tipomessaggio", "SMS"}, {"SMSmittente", "Primo"},
-                                                      {"DeliveryTime", "17/12/2026 10:30:00"}, {"IDUtente", "0"}});
-        const qint64 second = insertRow(*m_db, table, {{"tipomessaggio", "NORMALE"}, {"POSTAcolori", "NO"},
-                                                       {"POSTAstatoMitLettera", "Italia"}, {"SMSmittente", QVariant()}});
+        const MessageTable which
+            = table == QLatin1String("MessaggiDaInviare") ? MessageTable::Queue : MessageTable::Sent;
+        const qint64 first = insertRow(*m_db, table,
+                                       {{"tipomessaggio", "SMS"},
+                                        {"SMSmittente", "Primo"},
+                                        {"DeliveryTime", "17/12/2026 10:30:00"},
+                                        {"IDUtente", "0"}});
+        const qint64 second = insertRow(*m_db, table,
+                                        {{"tipomessaggio", "NORMALE"},
+                                         {"POSTAcolori", "NO"},
+                                         {"POSTAstatoMitLettera", "Italia"},
+                                         {"SMSmittente", QVariant()}});
         auto found = StoredRowReader::lowest(*m_db, which, {second, 0, first});
         QVERIFY2(found, qPrintable(found.error()));
         QVERIFY(found.value());
@@ -483,10 +539,12 @@ private slots:
         Transaction tx(*m_db);
         QList<qint64> ids;
         for (int i = 0; i < 1200; ++i)
-            ids << insertRow(*m_db, "Rubrica", {{"nome", QStringLiteral("N%1").arg(i)}, {"cognome", "C"},
-                                                {"ragionesociale", i == 1100 ? QVariant("Beta") : QVariant()},
-                                                {"numerocellulare", QStringLiteral("+39333%1").arg(i)},
-                                                {"numerofax", QStringLiteral("+3902%1").arg(i)}});
+            ids << insertRow(*m_db, "Rubrica",
+                             {{"nome", QStringLiteral("N%1").arg(i)},
+                              {"cognome", "C"},
+                              {"ragionesociale", i == 1100 ? QVariant("Beta") : QVariant()},
+                              {"numerocellulare", QStringLiteral("+39333%1").arg(i)},
+                              {"numerofax", QStringLiteral("+3902%1").arg(i)}});
         QVERIFY(tx.commit());
         ids << 999999;
         const auto found = ContactRepository(*m_db).recipientsOf(ids);
@@ -511,8 +569,8 @@ private slots:
         QVERIFY(tx.commit());
         const QList<qint64> chosen = ids.mid(0, 2000);
         int statements = 0;
-        const auto deleted = MessageDeletion::deleteIds(*m_db, MessageTable::Sent, chosen,
-                                                        [&statements](qsizetype) { ++statements; });
+        const auto deleted
+            = MessageDeletion::deleteIds(*m_db, MessageTable::Sent, chosen, [&statements](qsizetype) { ++statements; });
         QVERIFY2(deleted, qPrintable(deleted.error()));
         QCOMPARE(deleted.value(), qint64(2000));
         QCOMPARE(statements, 4);

@@ -18,7 +18,6 @@
 #include "compose/ui/NumberRecipientGrid.h"
 #include "compose/ui/NumberRecipientModel.h"
 #include "compose/ui/PostalRecipientModel.h"
-#include "compose/ui/NumberRecipientModel.h"
 #include "store/Database.h"
 
 #include <QApplication>
@@ -33,8 +32,7 @@
 
 namespace {
 
-template <typename T>
-T *child(QObject *parent, const char *name)
+template <typename T> T *child(QObject *parent, const char *name)
 {
     T *w = parent->findChild<T *>(QLatin1String(name));
     if (!w)
@@ -116,17 +114,28 @@ class RowActionsTest : public QObject {
         for (int i = 0; i < numbers.count(QLatin1Char(';')) + 1; ++i)
             ids << QStringLiteral("0");
         return insertRow(db(), "MessaggiDaInviare",
-                         {{"tipomessaggio", "SMS"}, {"SMSqualita", "SMSNormal"}, {"SMSmittente", "Calvento"},
-                          {"SMSmessaggio", text}, {"SMSdestinatario", numbers}, {"IDUtente", ids.join(';')},
-                          {"DeliveryTime", "17/12/2026 10:30:00"}, {"dtcoda", "2026/12/16 09:00:00"}});
+                         {{"tipomessaggio", "SMS"},
+                          {"SMSqualita", "SMSNormal"},
+                          {"SMSmittente", "Calvento"},
+                          {"SMSmessaggio", text},
+                          {"SMSdestinatario", numbers},
+                          {"IDUtente", ids.join(';')},
+                          {"DeliveryTime", "17/12/2026 10:30:00"},
+                          {"dtcoda", "2026/12/16 09:00:00"}});
     }
     qint64 sentSms(const QString &text, const QString &risultato = QStringLiteral("OK - +393330000001"))
     {
         return insertRow(db(), "MessaggiInviati",
-                         {{"tipomessaggio", "SMS"}, {"SMSqualita", "SMSFast"}, {"SMSmittente", "Calvento"},
-                          {"SMSmessaggio", text}, {"SMSdestinatario", "+393330000001"}, {"IDUtente", "0"},
-                          {"DeliveryTime", "17/12/2026 10:30:00"}, {"dtcoda", "2026/12/16 09:00:00"},
-                          {"dtinvio", "2026/12/17 10:30:05"}, {"risultato", risultato}});
+                         {{"tipomessaggio", "SMS"},
+                          {"SMSqualita", "SMSFast"},
+                          {"SMSmittente", "Calvento"},
+                          {"SMSmessaggio", text},
+                          {"SMSdestinatario", "+393330000001"},
+                          {"IDUtente", "0"},
+                          {"DeliveryTime", "17/12/2026 10:30:00"},
+                          {"dtcoda", "2026/12/16 09:00:00"},
+                          {"dtinvio", "2026/12/17 10:30:05"},
+                          {"risultato", risultato}});
     }
 
 private slots:
@@ -238,8 +247,8 @@ private slots:
                                        << QStringList{"&Modifica", "&Elimina", "E&limina Tutti"};
         QTest::newRow("sent, two rows") << true << 2 << QStringList{"CancellaRiga", "DeleteAll"}
                                         << QStringList{"&Elimina", "E&limina Tutti"};
-        QTest::newRow("sent, a row and its heading") << true << -1 << QStringList{"CancellaRiga", "DeleteAll"}
-                                                     << QStringList{"&Elimina", "E&limina Tutti"};
+        QTest::newRow("sent, a row and its heading")
+            << true << -1 << QStringList{"CancellaRiga", "DeleteAll"} << QStringList{"&Elimina", "E&limina Tutti"};
     }
 
     void menusOfBothGrids()
@@ -326,12 +335,15 @@ private slots:
 
     void aClickShowsEachAnswerOnItsOwnLine()
     {
-        const qint64 id = sentSms(QStringLiteral("ciao"), QStringLiteral("OK - +39111|KO - Numero errato - +39222|OK - +39333"));
+        const qint64 id
+            = sentSms(QStringLiteral("ciao"), QStringLiteral("OK - +39111|KO - Numero errato - +39222|OK - +39333"));
         MessageGridView *grid = showSent();
         state().DoNotRemoveAttachments = true;
-        QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(rowOf(grid, id), 2)).center());
+        QTest::mousePress(grid->viewport(), Qt::LeftButton, {},
+                          grid->visualRect(grid->model()->index(rowOf(grid, id), 2)).center());
         QVERIFY(!state().DoNotRemoveAttachments);
-        QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(rowOf(grid, id), 2)).center());
+        QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {},
+                            grid->visualRect(grid->model()->index(rowOf(grid, id), 2)).center());
         QCOMPARE(sentPage()->lblInviatiMsgStatus()->toPlainText(),
                  QStringLiteral("OK - +39111\nKO - Numero errato - +39222\nOK - +39333"));
     }
@@ -435,8 +447,8 @@ private slots:
 
     void resentSmsIsQueuedAgainAndTheArchiveStays()
     {
-        const qint64 id = sentSms(QStringLiteral("Ciao &amp; arrivederci"),
-                                  QStringLiteral("OK - +39111|OK - +39222|OK - +39333"));
+        const qint64 id
+            = sentSms(QStringLiteral("Ciao &amp; arrivederci"), QStringLiteral("OK - +39111|OK - +39222|OK - +39333"));
         MessageGridView *grid = showSent();
         click(grid, rowOf(grid, id), 3);
         QCOMPARE(sentPage()->lblInviatiMsgStatus()->toPlainText().split(QLatin1Char('\n')).size(), 3);
@@ -449,7 +461,9 @@ private slots:
         QCOMPARE(child<QPlainTextEdit>(sms, "InviaSMS_Messaggio_tbx")->toPlainText(),
                  QStringLiteral("Ciao & arrivederci"));
         QCOMPARE(sms->recipientModel()->rowCount(), 1);
-        QVERIFY(qAbs(child<QDateTimeEdit>(sms, "Invia_SMS_DateTimePicker")->dateTime().secsTo(QDateTime::currentDateTime())) < 120);
+        QVERIFY(
+            qAbs(child<QDateTimeEdit>(sms, "Invia_SMS_DateTimePicker")->dateTime().secsTo(QDateTime::currentDateTime()))
+            < 120);
 
         MessageBox::preAnswer(QMessageBox::Yes);
         child<QPushButton>(sms, "InviaSMS_Invio_btn")->click();
@@ -495,11 +509,20 @@ private slots:
 
     void resendThenNavigationItemInsertsAndLeavesTheSameQueueId()
     {
-        insertRow(db(), "MessaggiDaInviare", {{"ID", 5}, {"tipomessaggio", "SMS"}, {"SMSmessaggio", "in coda"},
-                                              {"SMSdestinatario", "+393330000009"}, {"IDUtente", "0"}});
-        insertRow(db(), "MessaggiInviati", {{"ID", 5}, {"tipomessaggio", "SMS"}, {"SMSmessaggio", "archiviato"},
-                                            {"SMSmittente", "Calvento"}, {"SMSqualita", "SMSNormal"},
-                                            {"SMSdestinatario", "+393330000001"}, {"IDUtente", "0"}});
+        insertRow(db(), "MessaggiDaInviare",
+                  {{"ID", 5},
+                   {"tipomessaggio", "SMS"},
+                   {"SMSmessaggio", "in coda"},
+                   {"SMSdestinatario", "+393330000009"},
+                   {"IDUtente", "0"}});
+        insertRow(db(), "MessaggiInviati",
+                  {{"ID", 5},
+                   {"tipomessaggio", "SMS"},
+                   {"SMSmessaggio", "archiviato"},
+                   {"SMSmittente", "Calvento"},
+                   {"SMSqualita", "SMSNormal"},
+                   {"SMSdestinatario", "+393330000001"},
+                   {"IDUtente", "0"}});
         state().isResending = true;
         ResendSentMessage(*m_main, 5);
         QCOMPARE(current(), QStringLiteral("FrameSMS"));
@@ -564,10 +587,12 @@ private slots:
 
     void contactRecipientsShowTheirPresentNumber()
     {
-        const qint64 contact = insertRow(db(), "Rubrica", {{"nome", "Mario"}, {"cognome", "Rossi"},
-                                                           {"numerocellulare", "+393339999999"}});
+        const qint64 contact
+            = insertRow(db(), "Rubrica",
+                        {{"nome", "Mario"}, {"cognome", "Rossi"}, {"numerocellulare", "+393339999999"}});
         const qint64 id = insertRow(db(), "MessaggiDaInviare",
-                                    {{"tipomessaggio", "SMS"}, {"SMSdestinatario", "+39111111111;+39222222222"},
+                                    {{"tipomessaggio", "SMS"},
+                                     {"SMSdestinatario", "+39111111111;+39222222222"},
                                      {"IDUtente", QStringLiteral("0;%1").arg(contact)}});
         EditQueuedMessage(*m_main, {id + 100, id});
         NumberRecipientModel *model = smsPage()->recipientModel();
@@ -578,13 +603,16 @@ private slots:
         QCOMPARE(model->recipient(1).name, QStringLiteral("Rossi Mario"));
         QCOMPARE(model->recipient(1).number, QStringLiteral("+393339999999"));
         // An empty delivery time puts the present time in the picker.
-        QVERIFY(qAbs(child<QDateTimeEdit>(smsPage(), "Invia_SMS_DateTimePicker")->dateTime().secsTo(
-                    QDateTime::currentDateTime())) < 120);
+        QVERIFY(qAbs(child<QDateTimeEdit>(smsPage(), "Invia_SMS_DateTimePicker")
+                         ->dateTime()
+                         .secsTo(QDateTime::currentDateTime()))
+                < 120);
     }
 
     void voiceRowsAndMissingIdsChangeNothing()
     {
-        const qint64 voice = insertRow(db(), "MessaggiInviati", {{"tipomessaggio", "VOCE"}, {"PHONEDestinatario", "+39111"}});
+        const qint64 voice
+            = insertRow(db(), "MessaggiInviati", {{"tipomessaggio", "VOCE"}, {"PHONEDestinatario", "+39111"}});
         showSent();
         state().DoNotRemoveAttachments = true;
         ResendSentMessage(*m_main, voice);
@@ -602,9 +630,14 @@ private slots:
         QTest::addColumn<QString>("question");
         QTest::addColumn<QString>("heading");
         QTest::addColumn<QString>("button");
-        QTest::newRow("fax") << "FAX" << "FrameFAX" << "Volete rispedire questo FAX?"
-                             << "Data spedizione (Già inviato il 17/12/2026 alle ore 10:30:00)" << "InviaFAX_Invio_btn";
-        QTest::newRow("letter") << "RACCOMANDATA" << "FramePOSTA" << "Volete rispedire questa lettera?"
+        QTest::newRow("fax") << "FAX"
+                             << "FrameFAX"
+                             << "Volete rispedire questo FAX?"
+                             << "Data spedizione (Già inviato il 17/12/2026 alle ore 10:30:00)"
+                             << "InviaFAX_Invio_btn";
+        QTest::newRow("letter") << "RACCOMANDATA"
+                                << "FramePOSTA"
+                                << "Volete rispedire questa lettera?"
                                 << "Data spedizione/elaborazione(Già inviato il 17/12/2026 alle ore 10:30:00)"
                                 << "InviaPOSTA_Invio_butt";
     }
@@ -616,20 +649,30 @@ private slots:
         QFETCH(QString, question);
         QFETCH(QString, heading);
         QFETCH(QString, button);
-        const qint64 contact = insertRow(db(), "Rubrica", {{"nome", "Mario"}, {"cognome", "Rossi"},
-                                                           {"numerofax", "+390212345678"}});
-        const qint64 id = insertRow(
-            db(), "MessaggiInviati",
-            {{"tipomessaggio", kind}, {"IDUtente", QString::number(contact)}, {"FAXdestinatario", "+390200000000"},
-             {"FAXelencofiles", m_document}, {"POSTAFileNamesStr", m_document},
-             {"POSTAxmlDestinatari", "<destinatari><destinatario><nome>Anna</nome><cognome>Verdi</cognome>"
-                                     "<denominazione></denominazione><indirizzo>Via Po 2</indirizzo><cap>10100</cap>"
-                                     "<comune>Torino</comune><provincia>TO</provincia></destinatario></destinatari>"},
-             {"POSTAmittenteLettera", "Bianchi"}, {"POSTAindirizzoMitLettera", "Via Roma 1"},
-             {"POSTAcapMitLettera", "00100"}, {"POSTAcittaMitLettera", "Roma"}, {"POSTAprovinciaMitLettera", "RM"},
-             {"POSTAstatoMitLettera", "Italia"}, {"POSTATestoLettera", "Egregio &amp; caro"}, {"POSTAcolori", "NO"},
-             {"POSTAfronteRetro", "SI"}, {"DeliveryTime", "17/12/2026 10:30:00"}, {"dtinvio", "2026/12/17 10:30:05"},
-             {"risultato", "OK"}});
+        const qint64 contact
+            = insertRow(db(), "Rubrica", {{"nome", "Mario"}, {"cognome", "Rossi"}, {"numerofax", "+390212345678"}});
+        const qint64 id = insertRow(db(), "MessaggiInviati",
+                                    {{"tipomessaggio", kind},
+                                     {"IDUtente", QString::number(contact)},
+                                     {"FAXdestinatario", "+390200000000"},
+                                     {"FAXelencofiles", m_document},
+                                     {"POSTAFileNamesStr", m_document},
+                                     {"POSTAxmlDestinatari",
+                                      "<destinatari><destinatario><nome>Anna</nome><cognome>Verdi</cognome>"
+                                      "<denominazione></denominazione><indirizzo>Via Po 2</indirizzo><cap>10100</cap>"
+                                      "<comune>Torino</comune><provincia>TO</provincia></destinatario></destinatari>"},
+                                     {"POSTAmittenteLettera", "Bianchi"},
+                                     {"POSTAindirizzoMitLettera", "Via Roma 1"},
+                                     {"POSTAcapMitLettera", "00100"},
+                                     {"POSTAcittaMitLettera", "Roma"},
+                                     {"POSTAprovinciaMitLettera", "RM"},
+                                     {"POSTAstatoMitLettera", "Italia"},
+                                     {"POSTATestoLettera", "Egregio &amp; caro"},
+                                     {"POSTAcolori", "NO"},
+                                     {"POSTAfronteRetro", "SI"},
+                                     {"DeliveryTime", "17/12/2026 10:30:00"},
+                                     {"dtinvio", "2026/12/17 10:30:05"},
+                                     {"risultato", "OK"}});
         // The account holder's address does not replace a reopened letter's sender.
         QVERIFY(db().run(QStringLiteral("DELETE FROM DatiAmministratore")));
         QVERIFY(db().run(QStringLiteral("INSERT INTO DatiAmministratore (Mittente) VALUES ('Altro')")));
@@ -653,9 +696,12 @@ private slots:
             QCOMPARE(letter->recipientModel()->recipients().first().id, QString::number(contact));
             QCOMPARE(child<QLineEdit>(letter, "InviaPOSTA_Mittente_tbx")->text(), QStringLiteral("Bianchi"));
             QCOMPARE(letter->letterText(), QStringLiteral("Egregio &amp; caro"));
-            QCOMPARE(child<QComboBox>(letter, "InviaPOSTA_coloriBn_OPT")->currentText(), QStringLiteral("Bianco e nero"));
-            QCOMPARE(child<QComboBox>(letter, "InviaPOSTA_fronteRetro_OPT")->currentText(), QStringLiteral("Fronte/Retro"));
-            QCOMPARE(child<QComboBox>(letter, "InviaPOSTA_TipoLettera_Cbox")->currentText(), QStringLiteral("Raccomandata"));
+            QCOMPARE(child<QComboBox>(letter, "InviaPOSTA_coloriBn_OPT")->currentText(),
+                     QStringLiteral("Bianco e nero"));
+            QCOMPARE(child<QComboBox>(letter, "InviaPOSTA_fronteRetro_OPT")->currentText(),
+                     QStringLiteral("Fronte/Retro"));
+            QCOMPARE(child<QComboBox>(letter, "InviaPOSTA_TipoLettera_Cbox")->currentText(),
+                     QStringLiteral("Raccomandata"));
         }
         MessageBox::preAnswer(QMessageBox::Yes);
         child<QPushButton>(shown, qPrintable(button))->click();
@@ -670,8 +716,11 @@ private slots:
     void aQueuedLetterWithUnreadableRecipientsSaysSo()
     {
         const qint64 id = insertRow(db(), "MessaggiDaInviare",
-                                    {{"tipomessaggio", "NORMALE"}, {"POSTAxmlDestinatari", "<destinatari><nome>A<B"},
-                                     {"IDUtente", "3"}, {"POSTATestoLettera", "testo"}, {"POSTAmittenteLettera", "Io"}});
+                                    {{"tipomessaggio", "NORMALE"},
+                                     {"POSTAxmlDestinatari", "<destinatari><nome>A<B"},
+                                     {"IDUtente", "3"},
+                                     {"POSTATestoLettera", "testo"},
+                                     {"POSTAmittenteLettera", "Io"}});
         showQueue();
         EditQueuedMessage(*m_main, {id});
         QCOMPARE(current(), QStringLiteral("FramePOSTA"));

@@ -32,23 +32,39 @@ void TestDateCodes::codesAreReplaced_data()
     QTest::addColumn<QString>("expected");
     const QString stored = QStringLiteral("%Y/%m/%d %H:%N:%S");
     QTest::newRow("stored form, no leading zeros on date") << at(2024, 3, 5, 9, 7, 2) << stored << "2024/3/5 09:07:02";
-    QTest::newRow("stored form, two-digit date parts") << at(2024, 12, 31, 23, 59, 59) << stored << "2024/12/31 23:59:59";
+    QTest::newRow("stored form, two-digit date parts")
+        << at(2024, 12, 31, 23, 59, 59) << stored << "2024/12/31 23:59:59";
     QTest::newRow("stored form at midnight") << at(2024, 1, 1) << stored << "2024/1/1 00:00:00";
-    QTest::newRow("12-hour just after midnight") << at(2024, 1, 1, 0, 5) << "%h%n %P" << "12:05 AM";
-    QTest::newRow("12-hour on the hour") << at(2024, 1, 1, 15, 0) << "%h%n %P" << "3 PM";
-    QTest::newRow("12-hour at half past noon") << at(2024, 1, 1, 12, 30) << "%h%n %P" << "12:30 PM";
-    QTest::newRow("11 AM") << at(2024, 1, 1, 11, 59) << "%h %P" << "11 AM";
-    QTest::newRow("no codes unchanged") << at(2024, 3, 5) << "data: 01-02 ore" << "data: 01-02 ore";
-    QTest::newRow("double percent before code") << at(2024, 3, 5) << "%%Y" << "%2024";
-    QTest::newRow("upper-case %M is no code") << at(2024, 3, 5, 9, 7) << "%M %m" << "%M 3";
-    QTest::newRow("unknown letter copied") << at(2024, 3, 5) << "%q %Z %" << "%q %Z %";
-    QTest::newRow("two-digit year with leading zero") << at(2005, 6, 1) << "%y" << "05";
-    QTest::newRow("day of year, leap year end") << at(2024, 12, 31) << "%j" << "366";
-    QTest::newRow("day of year, first day") << at(2023, 1, 1) << "%j" << "1";
-    QTest::newRow("Sunday is weekday 1") << at(2024, 3, 3) << "%w" << "1";
-    QTest::newRow("Saturday is weekday 7") << at(2024, 3, 9) << "%w" << "7";
-    QTest::newRow("every occurrence replaced") << at(2024, 3, 5) << "%d-%d" << "5-5";
-    QTest::newRow("digits of earlier codes not re-read") << at(2024, 3, 5) << "%%d%d" << "%55";
+    QTest::newRow("12-hour just after midnight") << at(2024, 1, 1, 0, 5) << "%h%n %P"
+                                                 << "12:05 AM";
+    QTest::newRow("12-hour on the hour") << at(2024, 1, 1, 15, 0) << "%h%n %P"
+                                         << "3 PM";
+    QTest::newRow("12-hour at half past noon") << at(2024, 1, 1, 12, 30) << "%h%n %P"
+                                               << "12:30 PM";
+    QTest::newRow("11 AM") << at(2024, 1, 1, 11, 59) << "%h %P"
+                           << "11 AM";
+    QTest::newRow("no codes unchanged") << at(2024, 3, 5) << "data: 01-02 ore"
+                                        << "data: 01-02 ore";
+    QTest::newRow("double percent before code") << at(2024, 3, 5) << "%%Y"
+                                                << "%2024";
+    QTest::newRow("upper-case %M is no code") << at(2024, 3, 5, 9, 7) << "%M %m"
+                                              << "%M 3";
+    QTest::newRow("unknown letter copied") << at(2024, 3, 5) << "%q %Z %"
+                                           << "%q %Z %";
+    QTest::newRow("two-digit year with leading zero") << at(2005, 6, 1) << "%y"
+                                                      << "05";
+    QTest::newRow("day of year, leap year end") << at(2024, 12, 31) << "%j"
+                                                << "366";
+    QTest::newRow("day of year, first day") << at(2023, 1, 1) << "%j"
+                                            << "1";
+    QTest::newRow("Sunday is weekday 1") << at(2024, 3, 3) << "%w"
+                                         << "1";
+    QTest::newRow("Saturday is weekday 7") << at(2024, 3, 9) << "%w"
+                                           << "7";
+    QTest::newRow("every occurrence replaced") << at(2024, 3, 5) << "%d-%d"
+                                               << "5-5";
+    QTest::newRow("digits of earlier codes not re-read") << at(2024, 3, 5) << "%%d%d"
+                                                         << "%55";
 }
 
 void TestDateCodes::codesAreReplaced()
@@ -102,7 +118,8 @@ void TestDateCodes::storedTimestampRoundTrips()
     const std::optional<QDateTime> back = parseStoredTimestamp(StoredTimestamp(when));
     QVERIFY(back.has_value());
     QCOMPARE(*back, when);
-    QCOMPARE(parseStoredTimestamp(QStringLiteral("2024/12/31 23:59:59")), std::optional<QDateTime>(at(2024, 12, 31, 23, 59, 59)));
+    QCOMPARE(parseStoredTimestamp(QStringLiteral("2024/12/31 23:59:59")),
+             std::optional<QDateTime>(at(2024, 12, 31, 23, 59, 59)));
 }
 
 void TestDateCodes::storedTimestampRejectsOtherTexts_data()

@@ -12,8 +12,7 @@ namespace {
 // reply, or with nothing at all.
 class LocalWebSite : public QObject {
 public:
-    explicit LocalWebSite(QByteArray reply)
-        : m_reply(std::move(reply))
+    explicit LocalWebSite(QByteArray reply) : m_reply(std::move(reply))
     {
         connect(&m_server, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket *socket = m_server.nextPendingConnection()) {

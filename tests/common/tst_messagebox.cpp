@@ -22,12 +22,18 @@ private slots:
     {
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("text");
-        QTest::newRow("short text") << "Operazione non eseguita" << "OK";
-        QTest::newRow("done") << "Operazione eseguita" << "Fatto.";
-        QTest::newRow("question") << "Richiesta conferma" << "Sì?";
-        QTest::newRow("notice") << "Avviso" << "Attenzione";
-        QTest::newRow("error") << "Errore" << "Impossibile contattare il servizio. Riprovare più tardi.";
-        QTest::newRow("no title: the program's") << "" << "Testo";
+        QTest::newRow("short text") << "Operazione non eseguita"
+                                    << "OK";
+        QTest::newRow("done") << "Operazione eseguita"
+                              << "Fatto.";
+        QTest::newRow("question") << "Richiesta conferma"
+                                  << "Sì?";
+        QTest::newRow("notice") << "Avviso"
+                                << "Attenzione";
+        QTest::newRow("error") << "Errore"
+                               << "Impossibile contattare il servizio. Riprovare più tardi.";
+        QTest::newRow("no title: the program's") << ""
+                                                 << "Testo";
     }
 
     void titlesReachTheWindowSystemAsGiven()
@@ -54,7 +60,8 @@ private slots:
 
     void veryLongPathsAreElidedInBoxes()
     {
-        const QString path = QStringLiteral("/dati/") + QString(10 * 1024 * 1024, QLatin1Char('x')) + QStringLiteral("/fine.mdb");
+        const QString path
+            = QStringLiteral("/dati/") + QString(10 * 1024 * 1024, QLatin1Char('x')) + QStringLiteral("/fine.mdb");
         const QString text = Startup::failedLocationMessage(path);
         const QString shown = MessageBox::shownText(text);
         const QStringList lines = shown.split(QLatin1Char('\n'));

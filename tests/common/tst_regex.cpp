@@ -4,8 +4,8 @@
 
 namespace {
 const QString kNumber = QStringLiteral("^[+][0-9]\\d{7}\\d+$");
-const QString kEmail = QStringLiteral(
-    "^[a-zA-Z][\\w\\.-]*[a-zA-Z0-9]@[a-zA-Z0-9][\\w\\.-]*[a-zA-Z0-9]\\.[a-zA-Z][a-zA-Z\\.]*[a-zA-Z]$");
+const QString kEmail
+    = QStringLiteral("^[a-zA-Z][\\w\\.-]*[a-zA-Z0-9]@[a-zA-Z0-9][\\w\\.-]*[a-zA-Z0-9]\\.[a-zA-Z][a-zA-Z\\.]*[a-zA-Z]$");
 const QString kPostcode = QStringLiteral("^[0-9]{5}");
 } // namespace
 
@@ -32,7 +32,8 @@ void TestRegex::patternsOfTheForms_data()
     QTest::newRow("number with trailing newline") << "+393291234567\n" << kNumber << false;
     QTest::newRow("number with trailing CR LF") << "+393291234567\r\n" << kNumber << false;
     QTest::newRow("number with leading newline") << "\n+393291234567" << kNumber << false;
-    QTest::newRow("number with Arabic-Indic digits") << QString::fromUtf8("+39\u0663\u0662\u06691234567") << kNumber << false;
+    QTest::newRow("number with Arabic-Indic digits")
+        << QString::fromUtf8("+39\u0663\u0662\u06691234567") << kNumber << false;
 
     QTest::newRow("e-mail") << "mario.rossi@example.it" << kEmail << true;
     QTest::newRow("e-mail with dash and digits") << "m-r2@mail-1.example.com" << kEmail << true;
@@ -47,13 +48,20 @@ void TestRegex::patternsOfTheForms_data()
     QTest::newRow("postcode prefix is enough") << "00184 Roma" << kPostcode << true;
     QTest::newRow("postcode too short") << "0018" << kPostcode << false;
 
-    QTest::newRow("case ignored: lower text, capital-only pattern") << "abc" << "^[A-Z]+$" << true;
-    QTest::newRow("case ignored: literal") << "RSSMRA" << "rssmra" << true;
-    QTest::newRow("matches anywhere without anchors") << "xx123yy" << "\\d{3}" << true;
-    QTest::newRow("escaped dollar is a literal") << "costo 5$" << "5\\$$" << true;
-    QTest::newRow("dollar in class is a literal") << "a$" << "^a[$]$" << true;
-    QTest::newRow("alternation with anchors") << "fax" << "^(sms|fax)$" << true;
-    QTest::newRow("alternation rejects newline") << "fax\n" << "^(sms|fax)$" << false;
+    QTest::newRow("case ignored: lower text, capital-only pattern") << "abc"
+                                                                    << "^[A-Z]+$" << true;
+    QTest::newRow("case ignored: literal") << "RSSMRA"
+                                           << "rssmra" << true;
+    QTest::newRow("matches anywhere without anchors") << "xx123yy"
+                                                      << "\\d{3}" << true;
+    QTest::newRow("escaped dollar is a literal") << "costo 5$"
+                                                 << "5\\$$" << true;
+    QTest::newRow("dollar in class is a literal") << "a$"
+                                                  << "^a[$]$" << true;
+    QTest::newRow("alternation with anchors") << "fax"
+                                              << "^(sms|fax)$" << true;
+    QTest::newRow("alternation rejects newline") << "fax\n"
+                                                 << "^(sms|fax)$" << false;
 }
 
 void TestRegex::patternsOfTheForms()

@@ -5,7 +5,8 @@
 
 namespace {
 const QString kSite = QStringLiteral("http://www.calvento.example");
-const QString kFallback = QStringLiteral("Errore non gestito o imprevisto contattare lo staff tecnico di Calvento Revo. ");
+const QString kFallback
+    = QStringLiteral("Errore non gestito o imprevisto contattare lo staff tecnico di Calvento Revo. ");
 } // namespace
 
 class TestServiceErrors : public QObject {
@@ -20,10 +21,7 @@ private slots:
     void argumentIsNotChanged();
 };
 
-void TestServiceErrors::init()
-{
-    Settings::setValue(QStringLiteral("site/address"), kSite);
-}
+void TestServiceErrors::init() { Settings::setValue(QStringLiteral("site/address"), kSite); }
 
 void TestServiceErrors::everyCodeGivesItsMessage_data()
 {
@@ -45,7 +43,8 @@ void TestServiceErrors::everyCodeGivesItsMessage_data()
         {"287", "Chiamata al Web Serivece non valida usare SOAP."},
         {"286", "Username ePassword non specificati"},
         {"285", "Errore nel mandare la Mail di conferma all'utente."},
-        {"284", "L'utente non è attivo.\r\nE' necessario confermare l'iscrizione aprendo il link contenuto all'interno dell'email inviata in fase di iscrizione."},
+        {"284",
+         "L'utente non è attivo.\r\nE' necessario confermare l'iscrizione aprendo il link contenuto all'interno dell'email inviata in fase di iscrizione."},
         {"283", "SMS Type is not valid. It can be: NORMAL, FAST or NOTIFICATION"},
         {"282", "Impossibile recuperare il JobCode"},
         {"281", "Impossibile accreditare l'acquisto.Riprovare."},
@@ -57,8 +56,10 @@ void TestServiceErrors::everyCodeGivesItsMessage_data()
     };
     for (const auto &[code, message] : table)
         QTest::newRow(code) << QStringLiteral("KO - ") + QLatin1String(code) << QString::fromUtf8(message);
-    QTest::newRow("words after the code ignored") << "KO - 280 utente sconosciuto" << "Username o password errata.";
-    QTest::newRow("code right after KO -, no blank needed") << "KO - 276\r\n" << "Credito Insufficiente per la spedizione.";
+    QTest::newRow("words after the code ignored") << "KO - 280 utente sconosciuto"
+                                                  << "Username o password errata.";
+    QTest::newRow("code right after KO -, no blank needed") << "KO - 276\r\n"
+                                                            << "Credito Insufficiente per la spedizione.";
 }
 
 void TestServiceErrors::everyCodeGivesItsMessage()

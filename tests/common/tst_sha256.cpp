@@ -16,19 +16,18 @@ void TestSha256::digestMatchesStandardVectors_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("digest");
-    QTest::newRow("empty") << QString()
-        << "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855";
+    QTest::newRow("empty") << QString() << "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855";
     QTest::newRow("abc") << "abc"
-        << "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
+                         << "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
     QTest::newRow("55 chars, one block") << QString(55, QLatin1Char('a'))
-        << "9f4390f8d30c2dd92ec9f095b65e2b9ae9b0a925a5258e241c9f1e910f734318";
-    QTest::newRow("56 chars, two blocks") << QString(56, QLatin1Char('a'))
-        << "b35439a4ac6f0948b6d6f9e3c6af0f5f590ce20f1bde7090ef7970686ec6738a";
+                                         << "9f4390f8d30c2dd92ec9f095b65e2b9ae9b0a925a5258e241c9f1e910f734318";
+    QTest::newRow("56 chars, two blocks")
+        << QString(56, QLatin1Char('a')) << "b35439a4ac6f0948b6d6f9e3c6af0f5f590ce20f1bde7090ef7970686ec6738a";
     QTest::newRow("56 chars, standard two-block vector")
         << "abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq"
         << "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1";
     QTest::newRow("64 chars") << QString(64, QLatin1Char('a'))
-        << "ffe054fe7ae0cb6dc65c3af9b61d5209f439851db43d0ba5997337df154668eb";
+                              << "ffe054fe7ae0cb6dc65c3af9b61d5209f439851db43d0ba5997337df154668eb";
 }
 
 void TestSha256::digestMatchesStandardVectors()

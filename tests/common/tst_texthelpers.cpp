@@ -25,10 +25,14 @@ void TestTextHelpers::quoteDoublingRewritesCallersVariable_data()
 {
     QTest::addColumn<QString>("input");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("no quotes") << "Mario Rossi" << "Mario Rossi";
-    QTest::newRow("one quote alone") << "'" << "''";
-    QTest::newRow("apostrophe in name") << "D'Angelo" << "D''Angelo";
-    QTest::newRow("injection attempt") << "x'; DROP TABLE Rubrica; --" << "x''; DROP TABLE Rubrica; --";
+    QTest::newRow("no quotes") << "Mario Rossi"
+                               << "Mario Rossi";
+    QTest::newRow("one quote alone") << "'"
+                                     << "''";
+    QTest::newRow("apostrophe in name") << "D'Angelo"
+                                        << "D''Angelo";
+    QTest::newRow("injection attempt") << "x'; DROP TABLE Rubrica; --"
+                                       << "x''; DROP TABLE Rubrica; --";
     QTest::newRow("empty") << QString() << QString();
 }
 
@@ -60,10 +64,14 @@ void TestTextHelpers::trimCompleteKeepsDigitsAndPlus_data()
 {
     QTest::addColumn<QString>("input");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("formatted number") << "+39 (333) 12-34" << "+393331234";
-    QTest::newRow("letters only") << "abc" << "";
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("slashes and dots") << "02/123.456" << "02123456";
+    QTest::newRow("formatted number") << "+39 (333) 12-34"
+                                      << "+393331234";
+    QTest::newRow("letters only") << "abc"
+                                  << "";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("slashes and dots") << "02/123.456"
+                                      << "02123456";
     QTest::newRow("non-ASCII digits dropped") << QString::fromUtf8("+39 \u0663\u0664 12") << "+3912";
 }
 
@@ -78,12 +86,18 @@ void TestTextHelpers::filterVersionStopsAtThirdDot_data()
 {
     QTest::addColumn<QString>("input");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("two parts") << "10.4" << "10.4";
-    QTest::newRow("four parts") << "1.2.3.4" << "1.2.3";
-    QTest::newRow("letters skipped, digits after them kept") << "rel 2.0 (build 15)" << "2.015";
-    QTest::newRow("trailing dots beyond the third dropped") << "1.2.3..." << "1.2.3";
-    QTest::newRow("only dots") << "...." << "..";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("two parts") << "10.4"
+                               << "10.4";
+    QTest::newRow("four parts") << "1.2.3.4"
+                                << "1.2.3";
+    QTest::newRow("letters skipped, digits after them kept") << "rel 2.0 (build 15)"
+                                                             << "2.015";
+    QTest::newRow("trailing dots beyond the third dropped") << "1.2.3..."
+                                                            << "1.2.3";
+    QTest::newRow("only dots") << "...."
+                               << "..";
 }
 
 void TestTextHelpers::filterVersionStopsAtThirdDot()

@@ -75,23 +75,22 @@ private slots:
     {
         LetterDraft d;
         d.recipients = {{QString(), QString(), QStringLiteral("B&B Srl"), QStringLiteral("Via <Centro> 5"),
-                         QStringLiteral("00100"), QStringLiteral("Italia"), QStringLiteral("Roma"), QStringLiteral("RM"),
-                         QStringLiteral("7")},
+                         QStringLiteral("00100"), QStringLiteral("Italia"), QStringLiteral("Roma"),
+                         QStringLiteral("RM"), QStringLiteral("7")},
                         {QStringLiteral("Anna"), QStringLiteral("D'Angelo"), QString(), QStringLiteral("Via Po 2"),
                          QStringLiteral("10100"), QStringLiteral("Italia"), QStringLiteral("Torino"),
                          QStringLiteral("TO"), QString()}};
         d.attachments = {file(QStringLiteral("allegato.pdf"), "12345")};
         d.sender = {QStringLiteral("Calvento Srl"), QStringLiteral("Via Roma 1"), QStringLiteral("00100"),
-                    QStringLiteral("Roma"), QStringLiteral("RM"), QStringLiteral("Italia")};
+                    QStringLiteral("Roma"),         QStringLiteral("RM"),         QStringLiteral("Italia")};
         d.text = QStringLiteral("Gentile cliente,\r\nsaluti & auguri");
         d.kindText = QStringLiteral("Raccomandata A.R.");
         d.sidesIndex = 1;
         d.coloursIndex = 1;
         d.deliveryTime = QStringLiteral("06/03/2024 11:30:00");
         QVERIFY(LetterSend::queue(*m_db, d).queued());
-        const QString xml = m_db->scalar(QStringLiteral("SELECT POSTAxmlDestinatari FROM MessaggiDaInviare"))
-                                .value()
-                                .toString();
+        const QString xml
+            = m_db->scalar(QStringLiteral("SELECT POSTAxmlDestinatari FROM MessaggiDaInviare")).value().toString();
         transmit();
         const RecordedRequest r = m_fixture.service.lastRequest();
         QCOMPARE(r.method, QStringLiteral("SendPostaEx"));

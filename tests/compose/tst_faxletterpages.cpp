@@ -48,8 +48,7 @@ class FaxLetterPagesTest : public QObject {
     FramePOSTA *posta() { return qobject_cast<FramePOSTA *>(m_main->page(QStringLiteral("POSTA"))); }
     int queueCount() { return db().scalar(QStringLiteral("SELECT count(*) FROM MessaggiDaInviare")).value().toInt(); }
 
-    template <typename T>
-    static T *child(QObject *parent, const char *name)
+    template <typename T> static T *child(QObject *parent, const char *name)
     {
         T *w = parent->findChild<T *>(QLatin1String(name));
         if (!w)
@@ -60,8 +59,9 @@ class FaxLetterPagesTest : public QObject {
     qint64 addContact(const QString &nome, const QString &fax, const QString &cap)
     {
         [&] {
-            QVERIFY(db().run(QStringLiteral("INSERT INTO Rubrica (nome, cognome, numerofax, indirizzo, cap, citta, provincia, "
-                                            "stato) VALUES (?, 'Rossi', ?, 'Via Roma 1', ?, 'Roma', 'RM', 'Italia')"),
+            QVERIFY(db().run(QStringLiteral(
+                                 "INSERT INTO Rubrica (nome, cognome, numerofax, indirizzo, cap, citta, provincia, "
+                                 "stato) VALUES (?, 'Rossi', ?, 'Via Roma 1', ?, 'Roma', 'RM', 'Italia')"),
                              {nome, fax, cap}));
         }();
         return db().lastInsertId();
@@ -81,9 +81,10 @@ class FaxLetterPagesTest : public QObject {
             auto *dialog = qobject_cast<InviaPOSTA_AddDestinatari_Dialog *>(QApplication::activeModalWidget());
             if (!dialog)
                 return;
-            const char *names[] = {"DestinatarioNome_tbx",  "DestinatarioCognome_tbx", "DestinatarioRagioneSociale_tbx",
-                                   "DestinatarioIndirizzo_tbx", "DestinatarioCap_tbx", "DestinatarioCitta_tbx",
-                                   "DestinatarioProvincia_tbx", "DestinatarioStato_tbx"};
+            const char *names[]
+                = {"DestinatarioNome_tbx",      "DestinatarioCognome_tbx", "DestinatarioRagioneSociale_tbx",
+                   "DestinatarioIndirizzo_tbx", "DestinatarioCap_tbx",     "DestinatarioCitta_tbx",
+                   "DestinatarioProvincia_tbx", "DestinatarioStato_tbx"};
             for (int i = 0; i < 8; ++i)
                 QTest::keyClicks(child<QLineEdit>(dialog, names[i]), values.value(i));
             child<QCheckBox>(dialog, "DestinatarioInserisciInRubrica_cbx")->setChecked(store);
@@ -149,8 +150,9 @@ private slots:
         QCOMPARE(list->count(), 2);
         QCOMPARE(MessageBox::shown().last().title, QStringLiteral("Errore"));
         QCOMPARE(MessageBox::shown().last().icon, MessageBox::Critical);
-        QCOMPARE(MessageBox::shown().last().text, QStringLiteral("Il file ") + semicolon
-                                                      + QStringLiteral(" non può essere allegato: il percorso contiene un punto e virgola."));
+        QCOMPARE(MessageBox::shown().last().text,
+                 QStringLiteral("Il file ") + semicolon
+                     + QStringLiteral(" non può essere allegato: il percorso contiene un punto e virgola."));
     }
 
     void attachmentRowsOpenOnTheSecondClickAndGoByTheMenu()
@@ -206,7 +208,8 @@ private slots:
         child<QPushButton>(fax(), "InviaFAX_Invio_btn")->click();
         QCOMPARE(MessageBox::shown().last().text, QStringLiteral("Messaggi accodati per l'invio."));
         QCOMPARE(m_main->currentPage()->key(), QStringLiteral("USCITA"));
-        auto row = db().prepare(QStringLiteral("SELECT FAXdestinatario, FAXelencofiles, IDUtente FROM MessaggiDaInviare"));
+        auto row
+            = db().prepare(QStringLiteral("SELECT FAXdestinatario, FAXelencofiles, IDUtente FROM MessaggiDaInviare"));
         QVERIFY(row.value().next());
         QCOMPARE(row.value().text(0), QStringLiteral("+39021234567"));
         QCOMPARE(row.value().text(1), m_file);
@@ -215,7 +218,8 @@ private slots:
 
     void faxPreparationKeepsTheTimeUntilLeavingAndLoadsHandedOverContacts()
     {
-        const qint64 withFax = addContact(QStringLiteral("Anna"), QStringLiteral("+39021111111"), QStringLiteral("00100"));
+        const qint64 withFax
+            = addContact(QStringLiteral("Anna"), QStringLiteral("+39021111111"), QStringLiteral("00100"));
         const qint64 noFax = addContact(QStringLiteral("Bruno"), QString(), QStringLiteral("00100"));
         m_main->MostraFrame(QStringLiteral("FAX"));
         QLineEdit *box = child<QLineEdit>(fax(), "Invia_FAX_deliveryTime_tbx");
@@ -263,8 +267,8 @@ private slots:
         QStringList text;
         for (qint64 id : ids)
             text << QString::number(id);
-        auto *bar = m_main->page(QStringLiteral("RUBRICA"))->findChild<QProgressBar *>(
-            QStringLiteral("ImportazioneDaRubricaWindowsProgressBar"));
+        auto *bar = m_main->page(QStringLiteral("RUBRICA"))
+                        ->findChild<QProgressBar *>(QStringLiteral("ImportazioneDaRubricaWindowsProgressBar"));
         QVERIFY(bar);
         m_main->ElencoIDContattiXInvio()->setText(text.join(QLatin1Char(',')));
         m_main->MostraFrame(QStringLiteral("POSTA"));
@@ -296,7 +300,8 @@ private slots:
     {
         m_main->MostraFrame(QStringLiteral("FAX"));
         fax()->AggiungiAllegatoFAX(); // cancelled: nothing
-        QVERIFY(db().run(QStringLiteral("INSERT INTO MessaggiDaInviare (tipomessaggio, FAXdestinatario) VALUES ('FAX', 'x')")));
+        QVERIFY(db().run(
+            QStringLiteral("INSERT INTO MessaggiDaInviare (tipomessaggio, FAXdestinatario) VALUES ('FAX', 'x')")));
         const QString id = QString::number(db().lastInsertId());
         StoredFax stored;
         stored.ref = {id, StoredOrigin::Queue, QStringLiteral("02/02/2030 08:30:00")};
@@ -338,7 +343,7 @@ private slots:
             "<destinatari><destinatario><nome>Anna</nome><cognome>Verdi</cognome></destinatario></destinatari>"));
         // Box limits are for typing: a stored province longer than two letters loads whole.
         letter.sender = {QStringLiteral("Bianchi"), QStringLiteral("Via Po 2"), QStringLiteral("10100"),
-                         QStringLiteral("Torino"), QStringLiteral("Torino"), QStringLiteral("Italia")};
+                         QStringLiteral("Torino"),  QStringLiteral("Torino"),   QStringLiteral("Italia")};
         letter.text = QStringLiteral("riga\r\nriga");
         letter.kindText = QStringLiteral("Raccomandata");
         letter.colour = true;
@@ -360,8 +365,9 @@ private slots:
         const qint64 a = addContact(QStringLiteral("Anna"), QString(), QStringLiteral("00100"));
         const qint64 b = addContact(QStringLiteral("Bruno"), QString(), QString());
         const qint64 c = addContact(QStringLiteral("Carla"), QString(), QStringLiteral("20100"));
-        QVERIFY(db().run(QStringLiteral("INSERT INTO DatiAmministratore (Mittente, Indirizzo, cap, citta, provincia, stato) "
-                                        "VALUES ('Rossi', 'Via Roma 1', '00100', 'Roma', 'RM', 'Italia')")));
+        QVERIFY(db().run(
+            QStringLiteral("INSERT INTO DatiAmministratore (Mittente, Indirizzo, cap, citta, provincia, stato) "
+                           "VALUES ('Rossi', 'Via Roma 1', '00100', 'Roma', 'RM', 'Italia')")));
         m_main->ElencoIDContattiXInvio()->setText(QStringLiteral("%1,%2,%3").arg(a).arg(b).arg(c));
         m_main->MostraFrame(QStringLiteral("POSTA"));
         QCOMPARE(posta()->recipientModel()->rowCount(), 2);
@@ -381,7 +387,8 @@ private slots:
         m_main->MostraFrame(QStringLiteral("POSTA"));
         // An identical older contact: the new row names the contact just stored.
         const qint64 older = addContact(QStringLiteral("Mario"), QString(), QStringLiteral("00100"));
-        QVERIFY(db().run(QStringLiteral("UPDATE Rubrica SET numerofax = NULL, cognome = 'D''Angelo' WHERE ID = ?"), {older}));
+        QVERIFY(db().run(QStringLiteral("UPDATE Rubrica SET numerofax = NULL, cognome = 'D''Angelo' WHERE ID = ?"),
+                         {older}));
         answerDialog({QStringLiteral("Mario"), QStringLiteral("D'Angelo"), QString(), QStringLiteral("Via Roma 1"),
                       QStringLiteral("00100"), QStringLiteral("Roma"), QStringLiteral("RM"), QStringLiteral("Italia")},
                      true);
@@ -444,9 +451,9 @@ private slots:
                      false);
         child<QPushButton>(posta(), "POSTA_adddest_btn")->click();
         const char *boxes[] = {"InviaPOSTA_Mittente_tbx", "InviaPOSTA_Indirizzo_tbx", "InviaPOSTA_Cap_tbx",
-                               "InviaPOSTA_Citta_tbx", "InviaPOSTA_Provincia_tbx", "InviaPOSTA_Stato_tbx"};
+                               "InviaPOSTA_Citta_tbx",    "InviaPOSTA_Provincia_tbx", "InviaPOSTA_Stato_tbx"};
         const QStringList values{QStringLiteral("Rossi"), QStringLiteral("Via Roma 1"), QStringLiteral("00100"),
-                                 QStringLiteral("Roma"), QStringLiteral("RM"), QStringLiteral("Italia")};
+                                 QStringLiteral("Roma"),  QStringLiteral("RM"),         QStringLiteral("Italia")};
         for (int i = 0; i < 6; ++i)
             QTest::keyClicks(child<QLineEdit>(posta(), boxes[i]), values.at(i));
         child<QPushButton>(posta(), "InviaPOSTA_Invio_butt")->click();

@@ -28,14 +28,15 @@ QString faxLines(const QString &n) { return FaxSend::invalidNumberText(n); }
 
 PostalRecipient mario()
 {
-    return {QStringLiteral("Mario"), QStringLiteral("Rossi"), QString(), QStringLiteral("Via Roma 1"),
-            QStringLiteral("00100"), QStringLiteral("Italia"), QStringLiteral("Roma"), QStringLiteral("RM"), QString()};
+    return {QStringLiteral("Mario"),      QStringLiteral("Rossi"), QString(),
+            QStringLiteral("Via Roma 1"), QStringLiteral("00100"), QStringLiteral("Italia"),
+            QStringLiteral("Roma"),       QStringLiteral("RM"),    QString()};
 }
 
 LetterSender rossi()
 {
     return {QStringLiteral("Rossi"), QStringLiteral("Via Roma 1"), QStringLiteral("00100"),
-            QStringLiteral("Roma"), QStringLiteral("RM"), QStringLiteral("Italia")};
+            QStringLiteral("Roma"),  QStringLiteral("RM"),         QStringLiteral("Italia")};
 }
 
 LetterDraft validLetter(int recipients = 1)
@@ -128,16 +129,20 @@ private slots:
 
         QTest::newRow("nothing") << QList<NumberRecipient>() << QStringList() << QStringList{noRecipient, noFile}
                                  << QList<int>();
-        QTest::newRow("two numberless rows") << QList<NumberRecipient>{typed(QString()), typed(QString())}
-                                             << QStringList{m_fileA} << QStringList{faxLines(QString())} << QList<int>();
-        QTest::newRow("numbers")
-            << QList<NumberRecipient>{typed(QStringLiteral("+39021234567")), typed(QStringLiteral("+39021234")),
-                                      typed(QString()), typed(QStringLiteral("0039021234567")),
-                                      typed(QStringLiteral("+39 021234567")), typed(QStringLiteral("+390212345"))}
-            << QStringList{m_fileA}
-            << QStringList{faxLines(QStringLiteral("+39021234")), faxLines(QStringLiteral("0039021234567")),
-                           faxLines(QStringLiteral("+39 021234567"))}
-            << QList<int>{1, 3, 4};
+        QTest::newRow("two numberless rows")
+            << QList<NumberRecipient>{typed(QString()), typed(QString())} << QStringList{m_fileA}
+            << QStringList{faxLines(QString())} << QList<int>();
+        QTest::newRow("numbers") << QList<NumberRecipient>{typed(QStringLiteral("+39021234567")),
+                                                           typed(QStringLiteral("+39021234")),
+                                                           typed(QString()),
+                                                           typed(QStringLiteral("0039021234567")),
+                                                           typed(QStringLiteral("+39 021234567")),
+                                                           typed(QStringLiteral("+390212345"))}
+                                 << QStringList{m_fileA}
+                                 << QStringList{faxLines(QStringLiteral("+39021234")),
+                                                faxLines(QStringLiteral("0039021234567")),
+                                                faxLines(QStringLiteral("+39 021234567"))}
+                                 << QList<int>{1, 3, 4};
         QTest::newRow("two numbers in one cell")
             << QList<NumberRecipient>{typed(QStringLiteral("+39021234567;+39021234568"))} << QStringList{m_fileA}
             << QStringList{faxLines(QStringLiteral("+39021234567;+39021234568"))} << QList<int>{0};
@@ -299,16 +304,20 @@ private slots:
         QTest::newRow("reordered and extra children")
             << "<destinatari><destinatario><cap>20100</cap><extra>x</extra><cognome>Bianchi</cognome>"
                "</destinatario></destinatari>"
-            << 1 << "Bianchi" << "20100";
+            << 1 << "Bianchi"
+            << "20100";
         QTest::newRow("missing children read empty")
             << "<destinatari><destinatario><nome>Anna</nome></destinatario><destinatario/></destinatari>" << 2 << ""
             << "";
-        QTest::newRow("not xml") << "<destinatari><destinatario>" << -1 << "" << "";
-        QTest::newRow("another root") << "<lettera/>" << -1 << "" << "";
+        QTest::newRow("not xml") << "<destinatari><destinatario>" << -1 << ""
+                                 << "";
+        QTest::newRow("another root") << "<lettera/>" << -1 << ""
+                                      << "";
         QTest::newRow("a document type")
             << "<!DOCTYPE destinatari [<!ENTITY x \"Rossi\">]><destinatari><destinatario><cognome>&x;</cognome>"
                "</destinatario></destinatari>"
-            << -1 << "" << "";
+            << -1 << ""
+            << "";
     }
 
     void readerTakesChildrenByName()
@@ -342,7 +351,8 @@ private slots:
                               QStringLiteral("- Specificare il TIPO DI LETTERA da inviare."),
                               QStringLiteral("- Specificare il TIPO DI STAMPA (Solo fronte o fronte e retro)."),
                               QStringLiteral("- Specificare il TIPO DI STAMPA (bianco e nero o colori)."),
-                              QStringLiteral("- Specificare la data e l'ora in cui si desidera inviare il messaggio.")}));
+                              QStringLiteral(
+                                  "- Specificare la data e l'ora in cui si desidera inviare il messaggio.")}));
         LetterDraft blanks = validLetter();
         blanks.sender.mittente = QStringLiteral(" ");
         QVERIFY(LetterSend::check(blanks).isEmpty());
@@ -358,12 +368,16 @@ private slots:
         QTest::addColumn<QStringList>("errors");
         const QString forbidden = QStringLiteral("- Il testo contiene caratteri non ammessi.");
         QTest::newRow("text") << "text" << QStringLiteral("Gentile%1cliente").arg(QChar(0)) << QStringList{forbidden};
-        QTest::newRow("text, tab CR LF") << "text" << "Gentile\tcliente\r\nsaluti" << QStringList();
-        QTest::newRow("sender") << "mittente" << "Rossi\x07" << QStringList{forbidden};
+        QTest::newRow("text, tab CR LF") << "text"
+                                         << "Gentile\tcliente\r\nsaluti" << QStringList();
+        QTest::newRow("sender") << "mittente"
+                                << "Rossi\x07" << QStringList{forbidden};
         QTest::newRow("address only of them")
-            << "indirizzo" << "\x01\x1f"
+            << "indirizzo"
+            << "\x01\x1f"
             << QStringList{QStringLiteral("- E' necessario specificare l'INDIRIZZO DEL MITTENTE."), forbidden};
-        QTest::newRow("country") << "stato" << "Ita\x1blia" << QStringList{forbidden};
+        QTest::newRow("country") << "stato"
+                                 << "Ita\x1blia" << QStringList{forbidden};
     }
     void letterChecksRefuseControlCharacters()
     {
@@ -408,7 +422,8 @@ private slots:
             const auto xml = PostalRecipientsXml::read(r.value(QStringLiteral("POSTAxmlDestinatari")).toString());
             QVERIFY(xml);
             QCOMPARE(xml->size(), sizes.at(i));
-            QCOMPARE(r.value(QStringLiteral("POSTATestoLettera")).toString(), QStringLiteral("Gentile cliente,\r\nsaluti"));
+            QCOMPARE(r.value(QStringLiteral("POSTATestoLettera")).toString(),
+                     QStringLiteral("Gentile cliente,\r\nsaluti"));
             QCOMPARE(r.value(QStringLiteral("POSTAtipoDestLettera")).toString(), QStringLiteral("3"));
             QCOMPARE(r.value(QStringLiteral("POSTAFileNamesStr")).toString(), QString());
             QVERIFY(r.value(QStringLiteral("FAXdestinatario")).isNull());
@@ -438,10 +453,18 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("fronteRetro");
         QTest::addColumn<QString>("colori");
-        QTest::newRow("normale") << "Normale" << 0 << 1 << "NORMALE" << "NO" << "NO";
-        QTest::newRow("prioritaria") << "Posta Prioritaria" << 1 << 0 << "PRIORITARIA" << "SI" << "SI";
-        QTest::newRow("raccomandata") << "Raccomandata" << 0 << 0 << "RACCOMANDATA" << "NO" << "SI";
-        QTest::newRow("a.r.") << "Raccomandata A.R." << 1 << 1 << "RACCOMANDATAAR" << "SI" << "NO";
+        QTest::newRow("normale") << "Normale" << 0 << 1 << "NORMALE"
+                                 << "NO"
+                                 << "NO";
+        QTest::newRow("prioritaria") << "Posta Prioritaria" << 1 << 0 << "PRIORITARIA"
+                                     << "SI"
+                                     << "SI";
+        QTest::newRow("raccomandata") << "Raccomandata" << 0 << 0 << "RACCOMANDATA"
+                                      << "NO"
+                                      << "SI";
+        QTest::newRow("a.r.") << "Raccomandata A.R." << 1 << 1 << "RACCOMANDATAAR"
+                              << "SI"
+                              << "NO";
     }
 
     void letterKindsAndOptions()
@@ -497,7 +520,8 @@ private slots:
         auto stmt = m_db->prepare(QStringLiteral("SELECT * FROM MessaggiDaInviare"));
         Statement &s = stmt.value();
         QVERIFY(s.next());
-        const StoredLetter l = storedLetterFromRow([&s](const QString &name) { return s.text(name); }, StoredOrigin::Queue);
+        const StoredLetter l
+            = storedLetterFromRow([&s](const QString &name) { return s.text(name); }, StoredOrigin::Queue);
         QCOMPARE(l.recipients.size(), 2);
         QCOMPARE(l.recipients.at(0).id, QStringLiteral("100"));
         QCOMPARE(l.recipients.at(1).id, QStringLiteral("0"));
@@ -569,7 +593,9 @@ private slots:
         auto newer = TypedPostalRecipient::storeAsContact(*m_db, r);
         QVERIFY(older && newer);
         QVERIFY(newer.value() != older.value());
-        QCOMPARE(m_db->scalar(QStringLiteral("SELECT cognome FROM Rubrica WHERE ID = ?"), {newer.value()}).value().toString(),
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT cognome FROM Rubrica WHERE ID = ?"), {newer.value()})
+                     .value()
+                     .toString(),
                  QStringLiteral("D'Angelo"));
         QVERIFY(m_db->scalar(QStringLiteral("SELECT numerocellulare FROM Rubrica WHERE ID = ?"), {newer.value()})
                     .value()

@@ -15,12 +15,12 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
-#include <QGuiApplication>
-#include <QProgressBar>
 #include <QDateTimeEdit>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
@@ -31,8 +31,7 @@ class SmsPageTest : public QObject {
 
     Database &db() { return *m_main->database(); }
 
-    template <typename T>
-    static T *child(QObject *parent, const char *name)
+    template <typename T> static T *child(QObject *parent, const char *name)
     {
         T *w = parent->findChild<T *>(QLatin1String(name));
         if (!w)
@@ -51,7 +50,8 @@ class SmsPageTest : public QObject {
         QTest::keyClicks(child<QLineEdit>(&form, "NuovoContatto_Cellulare_tbx"), cell);
         MessageBox::clear();
         child<QPushButton>(&form, "NuovoContatto_Inserisci_btn")->click();
-        if (MessageBox::shown().isEmpty() || MessageBox::shown().last().text != QLatin1String("Contatto inserito correttamente"))
+        if (MessageBox::shown().isEmpty()
+            || MessageBox::shown().last().text != QLatin1String("Contatto inserito correttamente"))
             return -1;
         return db().scalar(QStringLiteral("SELECT max(ID) FROM Rubrica")).value().toLongLong();
     }
@@ -86,7 +86,8 @@ private slots:
 
     void contactPickedAndNumberTypedAreQueuedTogether()
     {
-        const qint64 id = createContactThroughForm(QStringLiteral("Mario"), QStringLiteral("Rossi"), QStringLiteral("+393331112222"));
+        const qint64 id = createContactThroughForm(QStringLiteral("Mario"), QStringLiteral("Rossi"),
+                                                   QStringLiteral("+393331112222"));
         QVERIFY(id > 0);
         createContactThroughForm(QStringLiteral("Senza"), QStringLiteral("Cellulare"), QString());
 
@@ -106,7 +107,8 @@ private slots:
             QCOMPARE(grid->model()->rowCount(), 2); // every contact, with or without a mobile
             QCOMPARE(child<QLabel>(picker, "RUBRICA_NumeroContatti")->text(), QStringLiteral("Totale Contatti: 2"));
             // Pick both: the one without a mobile number is left out silently.
-            const qint64 other = db().scalar(QStringLiteral("SELECT ID FROM Rubrica WHERE ID <> ?"), {id}).value().toLongLong();
+            const qint64 other
+                = db().scalar(QStringLiteral("SELECT ID FROM Rubrica WHERE ID <> ?"), {id}).value().toLongLong();
             picker->selectContacts({id, other});
             child<QPushButton>(picker, "Button_OK")->click();
         });
@@ -134,7 +136,8 @@ private slots:
         QTest::keyClicks(child<QLineEdit>(&sms, "InviaSMS_Mittente_tbx"), QStringLiteral("A&B"));
         QPlainTextEdit *text = child<QPlainTextEdit>(&sms, "InviaSMS_Messaggio_tbx");
         QTest::keyClicks(text, QStringLiteral("Pane & vino"));
-        QCOMPARE(child<QLabel>(&sms, "InviaSMS_CharDisponibili_lbl")->text(), QStringLiteral("Caratteri disponibili: 149"));
+        QCOMPARE(child<QLabel>(&sms, "InviaSMS_CharDisponibili_lbl")->text(),
+                 QStringLiteral("Caratteri disponibili: 149"));
 
         MessageBox::clear();
         child<QPushButton>(&sms, "InviaSMS_Invio_btn")->click();
@@ -142,8 +145,9 @@ private slots:
         QCOMPARE(MessageBox::shown().first().title, QStringLiteral("Operazione eseguita"));
         QCOMPARE(MessageBox::shown().first().text, QStringLiteral("Messaggi accodati per l'invio."));
 
-        auto stmt = db().prepare(QStringLiteral("SELECT IDUtente, SMSdestinatario, SMSmittente, SMSmessaggio, SMSqualita, "
-                                                "tipomessaggio, DeliveryTime FROM MessaggiDaInviare"));
+        auto stmt
+            = db().prepare(QStringLiteral("SELECT IDUtente, SMSdestinatario, SMSmittente, SMSmessaggio, SMSqualita, "
+                                          "tipomessaggio, DeliveryTime FROM MessaggiDaInviare"));
         Statement &s = stmt.value();
         QVERIFY(s.next());
         QCOMPARE(s.text(0), QString::number(id) + QStringLiteral(";0"));
@@ -164,10 +168,12 @@ private slots:
         QTest::keyClick(text, Qt::Key_Return);
         QTest::keyClicks(text, QString(170, QLatin1Char('b')));
         QCOMPARE(text->toPlainText(), QStringLiteral("a ") + QString(158, QLatin1Char('b')));
-        QCOMPARE(child<QLabel>(&sms, "InviaSMS_CharDisponibili_lbl")->text(), QStringLiteral("Caratteri disponibili: 0"));
+        QCOMPARE(child<QLabel>(&sms, "InviaSMS_CharDisponibili_lbl")->text(),
+                 QStringLiteral("Caratteri disponibili: 0"));
         sms.setMessageText(QString(160, QLatin1Char('x')) + QStringLiteral("&amp;"));
         QCOMPARE(text->toPlainText().size(), 165);
-        QCOMPARE(child<QLabel>(&sms, "InviaSMS_CharDisponibili_lbl")->text(), QStringLiteral("Caratteri disponibili: -5"));
+        QCOMPARE(child<QLabel>(&sms, "InviaSMS_CharDisponibili_lbl")->text(),
+                 QStringLiteral("Caratteri disponibili: -5"));
     }
 
     void failedChecksShowOneBoxAndMarkRowsRed()
@@ -189,11 +195,12 @@ private slots:
             QCOMPARE(box.title, QStringLiteral("Operazione non eseguita"));
             QCOMPARE(box.icon, MessageBox::Critical);
             QCOMPARE(box.text,
-                     QStringLiteral("Errore:\r\n\r\nIl numero di cellulare '+39' non è valido.\r\n"
-                                    "Inserire il prefisso internazionale (+39 per l'italia)\r\n"
-                                    "e solo numeri senza spazi o altri caratteri"
-                                    "\r\n\r\n- Il mittente in formato alfanumerico non può superare il limite di 11 caratteri."
-                                    "\r\n\r\n- Il messaggio da inviare è vuoto."));
+                     QStringLiteral(
+                         "Errore:\r\n\r\nIl numero di cellulare '+39' non è valido.\r\n"
+                         "Inserire il prefisso internazionale (+39 per l'italia)\r\n"
+                         "e solo numeri senza spazi o altri caratteri"
+                         "\r\n\r\n- Il mittente in formato alfanumerico non può superare il limite di 11 caratteri."
+                         "\r\n\r\n- Il messaggio da inviare è vuoto."));
             // A second press checks the same typed text again.
             QCOMPARE(child<QLineEdit>(&sms, "InviaSMS_Mittente_tbx")->text(), QStringLiteral("Abc&defghij"));
         }
@@ -247,8 +254,9 @@ private slots:
             grid->selectRow(selected);
         PopupMenu::clear();
         PopupMenu::preChoose(choice);
-        const QPoint at = rows > 0 ? grid->visualRect(sms.recipientModel()->index(0, NumberRecipientModel::NumberColumn)).center()
-                                   : QPoint(10, 10);
+        const QPoint at
+            = rows > 0 ? grid->visualRect(sms.recipientModel()->index(0, NumberRecipientModel::NumberColumn)).center()
+                       : QPoint(10, 10);
         QContextMenuEvent event(QContextMenuEvent::Mouse, at, grid->viewport()->mapToGlobal(at));
         QApplication::sendEvent(grid->viewport(), &event);
         QCOMPARE(PopupMenu::shown().size(), menuShown ? 1 : 0);
@@ -296,7 +304,8 @@ private slots:
         QCOMPARE(model->rowCount(), 14);
         QCOMPARE(model->recipient(13).id, QString::number(ids.first()));
         QCOMPARE(model->recipient(13).number, QStringLiteral("+393330001000"));
-        QVERIFY(grid->viewport()->rect().contains(grid->visualRect(model->index(13, NumberRecipientModel::NumberColumn))));
+        QVERIFY(
+            grid->viewport()->rect().contains(grid->visualRect(model->index(13, NumberRecipientModel::NumberColumn))));
     }
 
     void editorRulesForEmptyRowsAndCancel()
@@ -363,7 +372,8 @@ private slots:
 
     void handedOverContactsAreLoadedByPreparation()
     {
-        const qint64 a = createContactThroughForm(QStringLiteral("Anna"), QStringLiteral("Verdi"), QStringLiteral("+393330000001"));
+        const qint64 a = createContactThroughForm(QStringLiteral("Anna"), QStringLiteral("Verdi"),
+                                                  QStringLiteral("+393330000001"));
         const qint64 b = createContactThroughForm(QStringLiteral("Ugo"), QStringLiteral("Neri"), QString());
         FrameSMS sms(m_main.get());
         sms.handOverContacts({a, b, 99999});
@@ -490,9 +500,10 @@ private slots:
     {
         QList<qint64> ids;
         for (int i = 0; i < 60; ++i)
-            ids << createContactThroughForm(QStringLiteral("N%1").arg(i), QStringLiteral("C"), QStringLiteral("+39333%1").arg(1000000 + i));
-        auto *bar = m_main->page(QStringLiteral("RUBRICA"))->findChild<QProgressBar *>(
-            QStringLiteral("ImportazioneDaRubricaWindowsProgressBar"));
+            ids << createContactThroughForm(QStringLiteral("N%1").arg(i), QStringLiteral("C"),
+                                            QStringLiteral("+39333%1").arg(1000000 + i));
+        auto *bar = m_main->page(QStringLiteral("RUBRICA"))
+                        ->findChild<QProgressBar *>(QStringLiteral("ImportazioneDaRubricaWindowsProgressBar"));
         QVERIFY(bar);
         FrameSMS sms(m_main.get());
         sms.handOverContacts(ids);
@@ -557,16 +568,20 @@ private slots:
         QCOMPARE(child<QLabel>(&form, "NuovoContatto_Titolo")->text(), QStringLiteral("Modifica di un Contatto"));
         QCOMPARE(child<QLabel>(&form, "IDContattoXModifica")->text(), QString::number(id));
         QCOMPARE(child<QLineEdit>(&form, "NuovoContatto_Indirizzo_tbx")->text(), longStreet);
-        QCOMPARE(child<QPlainTextEdit>(&form, "NuovoContatto_Note_tbx")->toPlainText(), QStringLiteral("nota\nseconda"));
+        QCOMPARE(child<QPlainTextEdit>(&form, "NuovoContatto_Note_tbx")->toPlainText(),
+                 QStringLiteral("nota\nseconda"));
         child<QLineEdit>(&form, "NuovoContatto_Cognome_tbx")->setText(QStringLiteral("D'Amico"));
         MessageBox::clear();
         child<QPushButton>(&form, "NuovoContatto_Inserisci_btn")->click();
         QCOMPARE(MessageBox::shown().last().text, QStringLiteral("Contatto modificato correttamente"));
         QCOMPARE(db().scalar(QStringLiteral("SELECT count(*) FROM Rubrica")).value().toInt(), 1);
-        QCOMPARE(db().scalar(QStringLiteral("SELECT cognome FROM Rubrica WHERE ID = ?"), {id}).value().toString(), QStringLiteral("D'Amico"));
-        QCOMPARE(db().scalar(QStringLiteral("SELECT indirizzo FROM Rubrica WHERE ID = ?"), {id}).value().toString(), longStreet);
-        QCOMPARE(db().scalar(QStringLiteral("SELECT altreinformazioni FROM Rubrica WHERE ID = ?"), {id}).value().toString(),
-                 QStringLiteral("nota\r\nseconda")); // as it was: saving adds no line break
+        QCOMPARE(db().scalar(QStringLiteral("SELECT cognome FROM Rubrica WHERE ID = ?"), {id}).value().toString(),
+                 QStringLiteral("D'Amico"));
+        QCOMPARE(db().scalar(QStringLiteral("SELECT indirizzo FROM Rubrica WHERE ID = ?"), {id}).value().toString(),
+                 longStreet);
+        QCOMPARE(
+            db().scalar(QStringLiteral("SELECT altreinformazioni FROM Rubrica WHERE ID = ?"), {id}).value().toString(),
+            QStringLiteral("nota\r\nseconda")); // as it was: saving adds no line break
         // Typing still stops at the limit.
         QLineEdit *cap = child<QLineEdit>(&form, "NuovoContatto_Cap_tbx");
         QTest::keyClicks(cap, QStringLiteral("1234567"));
@@ -578,7 +593,8 @@ private slots:
         child<QPushButton>(&form, "NuovoContatto_Inserisci_btn")->click();
         QCOMPARE(MessageBox::shown().size(), 1);
         QCOMPARE(MessageBox::shown().first().title, QStringLiteral("Operazione non eseguita"));
-        QVERIFY2(MessageBox::shown().first().text.contains(QStringLiteral("Il contatto non esiste più: nessuna modifica è stata salvata.")),
+        QVERIFY2(MessageBox::shown().first().text.contains(
+                     QStringLiteral("Il contatto non esiste più: nessuna modifica è stata salvata.")),
                  qPrintable(MessageBox::shown().first().text));
         QCOMPARE(db().scalar(QStringLiteral("SELECT count(*) FROM Rubrica")).value().toInt(), 0);
     }
@@ -586,7 +602,8 @@ private slots:
     void contactFormLimitsApplyToTyping()
     {
         const qint64 id = createContactThroughForm(QStringLiteral("Mario"), QStringLiteral("Rossi"), QString());
-        QVERIFY(db().run(QStringLiteral("UPDATE Rubrica SET indirizzo = ? WHERE ID = ?"), {QString(260, QLatin1Char('v')), id}));
+        QVERIFY(db().run(QStringLiteral("UPDATE Rubrica SET indirizzo = ? WHERE ID = ?"),
+                         {QString(260, QLatin1Char('v')), id}));
         ContactFormPage form(m_main.get());
         form.show();
         form.ApriContattoInModifica(id);
@@ -621,7 +638,8 @@ private slots:
         QCOMPARE(MessageBox::shown().size(), 1);
         QCOMPARE(MessageBox::shown().first().title, QStringLiteral("Operazione non eseguita"));
         QCOMPARE(MessageBox::shown().first().text, QStringLiteral("Errore:\r\n\r\nIl contatto non esiste più."));
-        QCOMPARE(child<QLabel>(&form, "NuovoContatto_Titolo")->text(), QStringLiteral("Inserimento di un nuovo Contatto"));
+        QCOMPARE(child<QLabel>(&form, "NuovoContatto_Titolo")->text(),
+                 QStringLiteral("Inserimento di un nuovo Contatto"));
         QVERIFY(child<QLabel>(&form, "IDContattoXModifica")->text().isEmpty());
     }
 
@@ -632,7 +650,8 @@ private slots:
         MessageBox::clear();
         child<QPushButton>(&form, "NuovoContatto_Inserisci_btn")->click();
         QCOMPARE(MessageBox::shown().size(), 1);
-        QCOMPARE(MessageBox::shown().first().text, QStringLiteral("Errore:\r\n\r\nNon è stato compilato nessun campo."));
+        QCOMPARE(MessageBox::shown().first().text,
+                 QStringLiteral("Errore:\r\n\r\nNon è stato compilato nessun campo."));
         QCOMPARE(MessageBox::shown().first().title, QStringLiteral("Operazione non eseguita"));
     }
 
@@ -671,8 +690,9 @@ private slots:
                  (QStringList{"NuovoContatto_Nome_tbx", "NuovoContatto_Cognome_tbx", "NuovoContatto_RagSociale_tbx",
                               "NuovoContatto_Indirizzo_tbx", "NuovoContatto_Cap_tbx", "NuovoContatto_Citta_tbx",
                               "NuovoContatto_Provincia_tbx", "NuovoContatto_Nazione_tbx",
-                              "Nuovo_contatto_telefonofisso_txt", "NuovoContatto_Cellulare_tbx", "NuovoContatto_Fax_tbx",
-                              "NuovoContatto_Email_tbx", "NuovoContatto_Note_tbx", "NuovoContatto_Inserisci_btn"}));
+                              "Nuovo_contatto_telefonofisso_txt", "NuovoContatto_Cellulare_tbx",
+                              "NuovoContatto_Fax_tbx", "NuovoContatto_Email_tbx", "NuovoContatto_Note_tbx",
+                              "NuovoContatto_Inserisci_btn"}));
     }
 
     void controlsAreNamedByTheirLabels()
@@ -692,7 +712,8 @@ private slots:
         QCOMPARE(name(child<QPushButton>(&sms, "InviaSMS_Invio_btn")), QStringLiteral("Ok"));
         QCOMPARE(name(child<QLineEdit>(&form, "NuovoContatto_Citta_tbx")), QStringLiteral("Città"));
         QCOMPARE(name(child<QLineEdit>(&form, "NuovoContatto_Cellulare_tbx")), QStringLiteral("Numero di cellulare"));
-        for (const char *n : {"InviaSMS_Mittente_tbx", "InviaSMS_TipoMessaggio_combo", "InviaSMS_Invio_btn", "SMS_rubrica_btn"})
+        for (const char *n :
+             {"InviaSMS_Mittente_tbx", "InviaSMS_TipoMessaggio_combo", "InviaSMS_Invio_btn", "SMS_rubrica_btn"})
             QVERIFY2(child<QWidget>(&sms, n)->focusPolicy() & Qt::TabFocus, n);
     }
 };

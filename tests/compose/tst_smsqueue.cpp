@@ -22,7 +22,10 @@ const QString Key = QStringLiteral("chiave-di-prova");
 const QString CrLf = QStringLiteral("\r\n");
 
 NumberRecipient typed(const QString &number) { return {QString(), QString(), number}; }
-NumberRecipient contact(const QString &id, const QString &number) { return {id, QStringLiteral("Rossi Mario"), number}; }
+NumberRecipient contact(const QString &id, const QString &number)
+{
+    return {id, QStringLiteral("Rossi Mario"), number};
+}
 
 SmsDraft validDraft(int recipients = 1)
 {
@@ -96,70 +99,93 @@ private slots:
         const QString when = QStringLiteral("16/12/2026 19:36:17");
         const QString noRecipient = QStringLiteral("- E' necessario specificare almeno un destinatario.");
         const QString noSender = QStringLiteral("- E' necessario specificare il mittente del messaggio.");
-        const QString numericLong = QStringLiteral("- Il mittente in formato numerico non può superare il limite di 16 caratteri.");
-        const QString alphaLong = QStringLiteral("- Il mittente in formato alfanumerico non può superare il limite di 11 caratteri.");
+        const QString numericLong
+            = QStringLiteral("- Il mittente in formato numerico non può superare il limite di 16 caratteri.");
+        const QString alphaLong
+            = QStringLiteral("- Il mittente in formato alfanumerico non può superare il limite di 11 caratteri.");
         const QString noText = QStringLiteral("- Il messaggio da inviare è vuoto.");
         const QString noKind = QStringLiteral("- Specificare il tipo di messaggio da inviare.");
         const QString noDate = QStringLiteral("- Specificare la data e l'ora in cui si desidera inviare il messaggio.");
-        const QString badDate = QStringLiteral("- La data e l'ora in cui si desidera inviare il messaggio non è in formato corretto.")
-                                + CrLf + QStringLiteral(" Scrivere la data nel formato gg/mm/aaaa hh.mm.ss.");
+        const QString badDate
+            = QStringLiteral("- La data e l'ora in cui si desidera inviare il messaggio non è in formato corretto.")
+              + CrLf + QStringLiteral(" Scrivere la data nel formato gg/mm/aaaa hh.mm.ss.");
 
-        QTest::newRow("all valid") << one << "Calvento" << "Ciao" << fast << when << QStringList() << QList<int>();
+        QTest::newRow("all valid") << one << "Calvento"
+                                   << "Ciao" << fast << when << QStringList() << QList<int>();
         const QString forbidden = QStringLiteral("- Il testo contiene caratteri non ammessi.");
         QTest::newRow("text with a NUL") << one << "Calvento" << QStringLiteral("Ci%1ao").arg(QChar(0)) << fast << when
                                          << QStringList{forbidden} << QList<int>();
-        QTest::newRow("text with a bell and an escape") << one << "Calvento" << "Ciao\a\x1b" << fast << when
-                                                        << QStringList{forbidden} << QList<int>();
+        QTest::newRow("text with a bell and an escape")
+            << one << "Calvento"
+            << "Ciao\a\x1b" << fast << when << QStringList{forbidden} << QList<int>();
         QTest::newRow("text only of control characters counts as empty")
-            << one << "Calvento" << QStringLiteral("%1\x01\x1f").arg(QChar(0)) << fast << when << QStringList{noText, forbidden}
-            << QList<int>();
-        QTest::newRow("sender with an escape") << one << "Calv\x1b" "ento" << "Ciao" << fast << when
-                                               << QStringList{forbidden} << QList<int>();
+            << one << "Calvento" << QStringLiteral("%1\x01\x1f").arg(QChar(0)) << fast << when
+            << QStringList{noText, forbidden} << QList<int>();
+        QTest::newRow("sender with an escape") << one
+                                               << "Calv\x1b"
+                                                  "ento"
+                                               << "Ciao" << fast << when << QStringList{forbidden} << QList<int>();
         QTest::newRow("sender only of control characters counts as missing")
-            << one << "\x01\x02" << "Ciao" << fast << when << QStringList{noSender, forbidden} << QList<int>();
-        QTest::newRow("tab, CR and LF are text") << one << "Calvento" << "Ciao\t\r\nA presto" << fast << when
-                                                 << QStringList() << QList<int>();
-        QTest::newRow("no recipient, sender, text") << QList<NumberRecipient>() << "" << "" << fast << when
-                                                    << QStringList{noRecipient, noSender, noText} << QList<int>();
+            << one << "\x01\x02"
+            << "Ciao" << fast << when << QStringList{noSender, forbidden} << QList<int>();
+        QTest::newRow("tab, CR and LF are text")
+            << one << "Calvento"
+            << "Ciao\t\r\nA presto" << fast << when << QStringList() << QList<int>();
+        QTest::newRow("no recipient, sender, text")
+            << QList<NumberRecipient>() << ""
+            << "" << fast << when << QStringList{noRecipient, noSender, noText} << QList<int>();
         QTest::newRow("every check fails")
-            << QList<NumberRecipient>{typed(QStringLiteral("+39"))} << "" << "" << "" << ""
-            << QStringList{numberLines(QStringLiteral("+39")), noSender, noText, noKind, noDate} << QList<int>{0};
+            << QList<NumberRecipient>{typed(QStringLiteral("+39"))} << ""
+            << ""
+            << ""
+            << "" << QStringList{numberLines(QStringLiteral("+39")), noSender, noText, noKind, noDate} << QList<int>{0};
         QTest::newRow("each bad number named, empty rows skipped")
             << QList<NumberRecipient>{typed(QStringLiteral("3391234567")), typed(QString()),
                                       contact(QStringLiteral("4"), QStringLiteral("+393391234567")),
                                       typed(QStringLiteral("+39 339 1234567"))}
-            << "Calvento" << "Ciao" << fast << when
+            << "Calvento"
+            << "Ciao" << fast << when
             << QStringList{numberLines(QStringLiteral("3391234567")), numberLines(QStringLiteral("+39 339 1234567"))}
             << QList<int>{0, 3};
-        QTest::newRow("only empty number cells") << QList<NumberRecipient>{typed(QString()), typed(QString())}
-                                                 << "Calvento" << "Ciao" << fast << when
-                                                 << QStringList{numberLines(QString())} << QList<int>();
+        QTest::newRow("only empty number cells")
+            << QList<NumberRecipient>{typed(QString()), typed(QString())} << "Calvento"
+            << "Ciao" << fast << when << QStringList{numberLines(QString())} << QList<int>();
         QTest::newRow("two numbers in one cell")
-            << QList<NumberRecipient>{typed(QStringLiteral("+391234567;+397654321"))} << "Calvento" << "Ciao" << fast
-            << when << QStringList{numberLines(QStringLiteral("+391234567;+397654321"))} << QList<int>{0};
+            << QList<NumberRecipient>{typed(QStringLiteral("+391234567;+397654321"))} << "Calvento"
+            << "Ciao" << fast << when << QStringList{numberLines(QStringLiteral("+391234567;+397654321"))}
+            << QList<int>{0};
         QTest::newRow("number with trailing newline")
-            << QList<NumberRecipient>{typed(QStringLiteral("+393391234567\n"))} << "Calvento" << "Ciao" << fast << when
-            << QStringList{numberLines(QStringLiteral("+393391234567\n"))} << QList<int>{0};
-        QTest::newRow("+ and eight digits refused") << QList<NumberRecipient>{typed(QStringLiteral("+39123456"))}
-                                                    << "Calvento" << "Ciao" << fast << when
-                                                    << QStringList{numberLines(QStringLiteral("+39123456"))} << QList<int>{0};
-        QTest::newRow("+ and nine digits accepted") << QList<NumberRecipient>{typed(QStringLiteral("+391234567"))}
-                                                    << "Calvento" << "Ciao" << fast << when << QStringList() << QList<int>();
-        QTest::newRow("numeric sender of 16") << one << "+391234567890123" << "Ciao" << fast << when << QStringList() << QList<int>();
-        QTest::newRow("numeric sender of 16 digits") << one << "1234567890123456" << "Ciao" << fast << when << QStringList() << QList<int>();
-        QTest::newRow("numeric sender of 17") << one << "12345678901234567" << "Ciao" << fast << when
-                                              << QStringList{numericLong} << QList<int>();
-        QTest::newRow("alphanumeric sender of 11") << one << "Abcdefghijk" << "Ciao" << fast << when << QStringList() << QList<int>();
-        QTest::newRow("alphanumeric sender of 12") << one << "Abcdefghijkl" << "Ciao" << fast << when
-                                                   << QStringList{alphaLong} << QList<int>();
-        QTest::newRow("blank makes a number alphanumeric") << one << " 12345678901" << "Ciao" << fast << when
-                                                           << QStringList{alphaLong} << QList<int>();
-        QTest::newRow("ampersand counted escaped") << one << "A&B&C&D" << "Ciao" << fast << when
-                                                   << QStringList{alphaLong} << QList<int>();
-        QTest::newRow("ampersand sender within limit") << one << "A&B" << "Ciao" << fast << when << QStringList() << QList<int>();
-        QTest::newRow("date unreadable") << one << "Calvento" << "Ciao" << fast << "32/13/2026 25:00:00"
-                                         << QStringList{badDate} << QList<int>();
-        QTest::newRow("no kind") << one << "Calvento" << "Ciao" << "" << when << QStringList{noKind} << QList<int>();
+            << QList<NumberRecipient>{typed(QStringLiteral("+393391234567\n"))} << "Calvento"
+            << "Ciao" << fast << when << QStringList{numberLines(QStringLiteral("+393391234567\n"))} << QList<int>{0};
+        QTest::newRow("+ and eight digits refused")
+            << QList<NumberRecipient>{typed(QStringLiteral("+39123456"))} << "Calvento"
+            << "Ciao" << fast << when << QStringList{numberLines(QStringLiteral("+39123456"))} << QList<int>{0};
+        QTest::newRow("+ and nine digits accepted")
+            << QList<NumberRecipient>{typed(QStringLiteral("+391234567"))} << "Calvento"
+            << "Ciao" << fast << when << QStringList() << QList<int>();
+        QTest::newRow("numeric sender of 16") << one << "+391234567890123"
+                                              << "Ciao" << fast << when << QStringList() << QList<int>();
+        QTest::newRow("numeric sender of 16 digits") << one << "1234567890123456"
+                                                     << "Ciao" << fast << when << QStringList() << QList<int>();
+        QTest::newRow("numeric sender of 17") << one << "12345678901234567"
+                                              << "Ciao" << fast << when << QStringList{numericLong} << QList<int>();
+        QTest::newRow("alphanumeric sender of 11") << one << "Abcdefghijk"
+                                                   << "Ciao" << fast << when << QStringList() << QList<int>();
+        QTest::newRow("alphanumeric sender of 12") << one << "Abcdefghijkl"
+                                                   << "Ciao" << fast << when << QStringList{alphaLong} << QList<int>();
+        QTest::newRow("blank makes a number alphanumeric")
+            << one << " 12345678901"
+            << "Ciao" << fast << when << QStringList{alphaLong} << QList<int>();
+        QTest::newRow("ampersand counted escaped") << one << "A&B&C&D"
+                                                   << "Ciao" << fast << when << QStringList{alphaLong} << QList<int>();
+        QTest::newRow("ampersand sender within limit") << one << "A&B"
+                                                       << "Ciao" << fast << when << QStringList() << QList<int>();
+        QTest::newRow("date unreadable") << one << "Calvento"
+                                         << "Ciao" << fast << "32/13/2026 25:00:00" << QStringList{badDate}
+                                         << QList<int>();
+        QTest::newRow("no kind") << one << "Calvento"
+                                 << "Ciao"
+                                 << "" << when << QStringList{noKind} << QList<int>();
     }
 
     void checksReportEveryFailureInOrder()
@@ -224,7 +250,8 @@ private slots:
         QCOMPARE(rows.size(), sizes.size());
         QStringList all;
         for (int i = 0; i < rows.size(); ++i) {
-            const QStringList numbers = rows[i].cols.value(QStringLiteral("SMSdestinatario")).toString().split(QLatin1Char(';'));
+            const QStringList numbers
+                = rows[i].cols.value(QStringLiteral("SMSdestinatario")).toString().split(QLatin1Char(';'));
             const QStringList ids = rows[i].cols.value(QStringLiteral("IDUtente")).toString().split(QLatin1Char(';'));
             QCOMPARE(numbers.size(), sizes[i]);
             QCOMPARE(ids.size(), sizes[i]);
@@ -242,8 +269,9 @@ private slots:
     void idsAndNumbersStayPairedInGridOrder()
     {
         SmsDraft d = validDraft(0);
-        d.recipients = {typed(QStringLiteral("+393330000001")), contact(QStringLiteral("12"), QStringLiteral("+393330000012")),
-                        typed(QString()), contact(QStringLiteral("15"), QStringLiteral("+393330000015"))};
+        d.recipients
+            = {typed(QStringLiteral("+393330000001")), contact(QStringLiteral("12"), QStringLiteral("+393330000012")),
+               typed(QString()), contact(QStringLiteral("15"), QStringLiteral("+393330000015"))};
         // 19 further contacts push the 22nd recipient into a second row.
         for (int i = 0; i < 19; ++i)
             d.recipients << contact(QString::number(100 + i), QStringLiteral("+39333%1").arg(1000100 + i));
@@ -263,8 +291,10 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("quality");
-        QTest::newRow("normal") << "SMS Normal" << "SMSNormal";
-        QTest::newRow("fast") << "SMS Fast" << "SMSFast";
+        QTest::newRow("normal") << "SMS Normal"
+                                << "SMSNormal";
+        QTest::newRow("fast") << "SMS Fast"
+                              << "SMSFast";
         QTest::newRow("notification") << SmsRules::kindTexts().at(2) << "SMSNotification";
     }
 
@@ -290,7 +320,9 @@ private slots:
         // The installation that queued it, for the one that sends it.
         QCOMPARE(c.value(QStringLiteral("QueuedBy")).toString(), Settings::installationId());
         const QString dtcoda = c.value(QStringLiteral("dtcoda")).toString();
-        QVERIFY2(QRegularExpression(QStringLiteral("^\\d{4}/\\d{1,2}/\\d{1,2} \\d{2}:\\d{2}:\\d{2}$")).match(dtcoda).hasMatch(),
+        QVERIFY2(QRegularExpression(QStringLiteral("^\\d{4}/\\d{1,2}/\\d{1,2} \\d{2}:\\d{2}:\\d{2}$"))
+                     .match(dtcoda)
+                     .hasMatch(),
                  qPrintable(dtcoda));
         auto when = parseStoredTimestamp(dtcoda);
         QVERIFY(when && *when >= before && *when <= QDateTime::currentDateTime().addSecs(1));
@@ -378,10 +410,11 @@ private slots:
 
     void handedOverContactsLoadWithTheirMobileNumber()
     {
-        QVERIFY(m_db->run(QStringLiteral("INSERT INTO Rubrica (ID, ragionesociale, nome, cognome, numerocellulare) VALUES "
-                                         "(1, 'Rossi Srl', 'Mario', 'Bianchi', '+393330000001'), "
-                                         "(2, '', 'Anna', 'Verdi', '+393330000002'), "
-                                         "(3, NULL, 'Luca', 'Neri', ''), (4, NULL, 'Ugo', 'Blu', NULL)")));
+        QVERIFY(
+            m_db->run(QStringLiteral("INSERT INTO Rubrica (ID, ragionesociale, nome, cognome, numerocellulare) VALUES "
+                                     "(1, 'Rossi Srl', 'Mario', 'Bianchi', '+393330000001'), "
+                                     "(2, '', 'Anna', 'Verdi', '+393330000002'), "
+                                     "(3, NULL, 'Luca', 'Neri', ''), (4, NULL, 'Ugo', 'Blu', NULL)")));
         auto r = HandedOverRecipients::load(*m_db, {1, 2, 3, 4, 99}, HandedOverRecipients::Channel::Mobile);
         QVERIFY2(r, qPrintable(r.error()));
         QCOMPARE(r.value().size(), 2);

@@ -1,5 +1,5 @@
-#include "TestMain.h"
 #include "SentExportFixture.h"
+#include "TestMain.h"
 
 #include "app/ui/Form1.h"
 #include "archive/MessageListModel.h"
@@ -37,13 +37,9 @@ void writeFile(const QString &path, const QByteArray &bytes)
     f.write(bytes);
 }
 
-QByteArray firstLine(const QByteArray &bytes)
-{
-    return bytes.left(bytes.indexOf("\r\n") + 2);
-}
+QByteArray firstLine(const QByteArray &bytes) { return bytes.left(bytes.indexOf("\r\n") + 2); }
 
-template <typename T>
-T *child(QWidget *w, const char *name)
+template <typename T> T *child(QWidget *w, const char *name)
 {
     T *found = w->findChild<T *>(QString::fromLatin1(name));
     if (!found)
@@ -101,10 +97,7 @@ private slots:
         fillSentExportFixture(*m_db);
     }
 
-    void cleanupTestCase()
-    {
-        delete m_form;
-    }
+    void cleanupTestCase() { delete m_form; }
 
     void init()
     {
@@ -158,7 +151,8 @@ private slots:
         // The option's text is clickable too.
         QLabel *ricercaText = nullptr;
         for (QLabel *label : dialog.findChildren<QLabel *>()) {
-            if (label->text() == QStringLiteral("Esporta solo i messaggi inviati relativi al seguente campo di ricerca:"))
+            if (label->text()
+                == QStringLiteral("Esporta solo i messaggi inviati relativi al seguente campo di ricerca:"))
                 ricercaText = label;
         }
         QVERIFY(ricercaText);
@@ -214,11 +208,16 @@ private slots:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("written");
-        QTest::newRow("upper case") << "rapporto.CSV" << "rapporto.CSV.csv";
-        QTest::newRow("csv") << "rapporto.csv" << "rapporto.csv";
-        QTest::newRow("none") << "rapporto" << "rapporto.csv";
-        QTest::newRow("dotted folder") << "dati.2008/rapporto" << "dati.2008/rapporto.csv";
-        QTest::newRow("name csv") << "csv" << "csv";
+        QTest::newRow("upper case") << "rapporto.CSV"
+                                    << "rapporto.CSV.csv";
+        QTest::newRow("csv") << "rapporto.csv"
+                             << "rapporto.csv";
+        QTest::newRow("none") << "rapporto"
+                              << "rapporto.csv";
+        QTest::newRow("dotted folder") << "dati.2008/rapporto"
+                                       << "dati.2008/rapporto.csv";
+        QTest::newRow("name csv") << "csv"
+                                  << "csv";
     }
 
     void extensionRule()
@@ -246,7 +245,8 @@ private slots:
         const char *keys[] = {"all", "sms", "fax", "posta", "voce"};
         for (int i = 0; i < 5; ++i) {
             const QString key = QString::fromLatin1(keys[i]);
-            QTest::newRow(qPrintable(key + QStringLiteral(" search"))) << i << true << key + QStringLiteral("_search.csv");
+            QTest::newRow(qPrintable(key + QStringLiteral(" search")))
+                << i << true << key + QStringLiteral("_search.csv");
             QTest::newRow(qPrintable(key + QStringLiteral(" all"))) << i << false << key + QStringLiteral(".csv");
         }
     }
@@ -261,8 +261,10 @@ private slots:
         const QString path = freshFolder() + QStringLiteral("/esportaInviati.csv");
         // An empty search exports what the whole export does, under the search's header.
         runOk(dialog, type, filtered ? "ricerca_opt" : "all_opt", path);
-        QCOMPARE(boxTexts(), QStringList{filtered ? QStringLiteral("Esporta file CSV: Esportazione con ricerca eseguita con successo")
-                                                  : QStringLiteral("Esporta file CSV: Operazione eseguita con successo")});
+        QCOMPARE(boxTexts(),
+                 QStringList{filtered
+                                 ? QStringLiteral("Esporta file CSV: Esportazione con ricerca eseguita con successo")
+                                 : QStringLiteral("Esporta file CSV: Operazione eseguita con successo")});
         const QByteArray expected = readFile(QFINDTESTDATA(QStringLiteral("golden/") + golden));
         QCOMPARE(firstLine(readFile(path)), firstLine(expected));
         QCOMPARE(readFile(path), expected);
@@ -341,7 +343,8 @@ private slots:
         QVERIFY(dialog.isVisible());
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
         QCOMPARE(readFile(existing), QByteArray("vecchio\r\n"));
-        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList{QStringLiteral("esistente.csv")});
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("esistente.csv")});
     }
 
     void sentPageExportsItsSearchAsSms()
@@ -368,7 +371,8 @@ private slots:
 
         QVERIFY(seenModal);
         QCOMPARE(seenText, QStringLiteral("fattura"));
-        QCOMPARE(boxTexts(), QStringList{QStringLiteral("Esporta file CSV: Esportazione con ricerca eseguita con successo")});
+        QCOMPARE(boxTexts(),
+                 QStringList{QStringLiteral("Esporta file CSV: Esportazione con ricerca eseguita con successo")});
         const QList<QByteArray> lines = readFile(path).split('\n');
         QCOMPARE(lines.first(), firstLine(readFile(QFINDTESTDATA("golden/sms.csv"))).chopped(1));
         QCOMPARE(lines.size(), 4); // header, the one SMS holding "fattura" (its text spans two lines), end

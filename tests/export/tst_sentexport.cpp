@@ -1,5 +1,5 @@
-#include "TestMain.h"
 #include "SentExportFixture.h"
+#include "TestMain.h"
 #include "TestRows.h"
 
 #include "addressbook/ContactRepository.h"
@@ -75,7 +75,8 @@ private slots:
         QTest::addColumn<bool>("filtered");
         QTest::addColumn<QString>("golden");
         for (const QString &key : SentExportProfile::keys()) {
-            QTest::newRow(qPrintable(key + QStringLiteral(" search"))) << key << true << key + QStringLiteral("_search.csv");
+            QTest::newRow(qPrintable(key + QStringLiteral(" search")))
+                << key << true << key + QStringLiteral("_search.csv");
             QTest::newRow(qPrintable(key + QStringLiteral(" all"))) << key << false << key + QStringLiteral(".csv");
         }
     }
@@ -100,35 +101,62 @@ private slots:
         QTest::addColumn<QList<qint64>>("ids");
         using Ids = QList<qint64>;
         // all types: the sent-archive search, with its letter rule
-        QTest::newRow("all posta: letters and an SMS holding NORMALE") << "all" << "posta" << Ids{3, 4, 5, 6, 7, 10};
-        QTest::newRow("all Posta") << "all" << "Posta" << Ids{3, 4, 5, 6, 7, 10};
-        QTest::newRow("all POSTA plus a blank is a word") << "all" << "POSTA " << Ids{4, 10};
-        QTest::newRow("all RACCOMANDATA") << "all" << "RACCOMANDATA" << Ids{5, 6};
-        QTest::newRow("all two words both required") << "all" << "fattura Mario" << Ids{1};
-        QTest::newRow("all one of them") << "all" << "fattura" << Ids{1, 3};
-        QTest::newRow("all two blanks") << "all" << "fattura  Mario" << Ids{1};
-        QTest::newRow("all quote") << "all" << "l'anno" << Ids{9};
-        QTest::newRow("all percent wildcard") << "all" << "fatt%pronta" << Ids{1};
-        QTest::newRow("all underscore wildcard") << "all" << "Mar_o" << Ids{1, 5};
-        QTest::newRow("all città finds CITTÀ") << "all" << "città" << Ids{5};
-        QTest::newRow("all sending month") << "all" << "2009/3" << Ids{1, 2, 3};
-        QTest::newRow("all nothing") << "all" << "inesistente" << Ids{};
+        QTest::newRow("all posta: letters and an SMS holding NORMALE") << "all"
+                                                                       << "posta" << Ids{3, 4, 5, 6, 7, 10};
+        QTest::newRow("all Posta") << "all"
+                                   << "Posta" << Ids{3, 4, 5, 6, 7, 10};
+        QTest::newRow("all POSTA plus a blank is a word") << "all"
+                                                          << "POSTA " << Ids{4, 10};
+        QTest::newRow("all RACCOMANDATA") << "all"
+                                          << "RACCOMANDATA" << Ids{5, 6};
+        QTest::newRow("all two words both required") << "all"
+                                                     << "fattura Mario" << Ids{1};
+        QTest::newRow("all one of them") << "all"
+                                         << "fattura" << Ids{1, 3};
+        QTest::newRow("all two blanks") << "all"
+                                        << "fattura  Mario" << Ids{1};
+        QTest::newRow("all quote") << "all"
+                                   << "l'anno" << Ids{9};
+        QTest::newRow("all percent wildcard") << "all"
+                                              << "fatt%pronta" << Ids{1};
+        QTest::newRow("all underscore wildcard") << "all"
+                                                 << "Mar_o" << Ids{1, 5};
+        QTest::newRow("all città finds CITTÀ") << "all"
+                                               << "città" << Ids{5};
+        QTest::newRow("all sending month") << "all"
+                                           << "2009/3" << Ids{1, 2, 3};
+        QTest::newRow("all nothing") << "all"
+                                     << "inesistente" << Ids{};
         // letters: their 15 columns, "POSTA" a plain word, letters only
-        QTest::newRow("posta POSTA as a word") << "posta" << "POSTA" << Ids{4};
-        QTest::newRow("posta RACCOMANDATA both kinds") << "posta" << "RACCOMANDATA" << Ids{5, 6};
-        QTest::newRow("posta NORMALE not from an SMS") << "posta" << "NORMALE" << Ids{3, 7};
-        QTest::newRow("posta sending month") << "posta" << "2009/3" << Ids{3};
-        QTest::newRow("posta città") << "posta" << "città" << Ids{5};
+        QTest::newRow("posta POSTA as a word") << "posta"
+                                               << "POSTA" << Ids{4};
+        QTest::newRow("posta RACCOMANDATA both kinds") << "posta"
+                                                       << "RACCOMANDATA" << Ids{5, 6};
+        QTest::newRow("posta NORMALE not from an SMS") << "posta"
+                                                       << "NORMALE" << Ids{3, 7};
+        QTest::newRow("posta sending month") << "posta"
+                                             << "2009/3" << Ids{3};
+        QTest::newRow("posta città") << "posta"
+                                     << "città" << Ids{5};
         // SMS, fax, voice: their own columns
-        QTest::newRow("sms quote") << "sms" << "l'anno" << Ids{9};
-        QTest::newRow("sms only SMS rows") << "sms" << "Newsletter" << Ids{};
-        QTest::newRow("sms number") << "sms" << "+39333111" << Ids{1, 9};
-        QTest::newRow("sms two words") << "sms" << "KO mancante" << Ids{10};
-        QTest::newRow("fax file list") << "fax" << "b.pdf" << Ids{2};
-        QTest::newRow("fax sending month") << "fax" << "2009/3" << Ids{2};
-        QTest::newRow("voce answer") << "voce" << "+393331111111 - OK" << Ids{12};
-        QTest::newRow("voce two blanks") << "voce" << "a.wav  2009" << Ids{8};
-        QTest::newRow("voce empty text is every row") << "voce" << "" << Ids{8, 12};
+        QTest::newRow("sms quote") << "sms"
+                                   << "l'anno" << Ids{9};
+        QTest::newRow("sms only SMS rows") << "sms"
+                                           << "Newsletter" << Ids{};
+        QTest::newRow("sms number") << "sms"
+                                    << "+39333111" << Ids{1, 9};
+        QTest::newRow("sms two words") << "sms"
+                                       << "KO mancante" << Ids{10};
+        QTest::newRow("fax file list") << "fax"
+                                       << "b.pdf" << Ids{2};
+        QTest::newRow("fax sending month") << "fax"
+                                           << "2009/3" << Ids{2};
+        QTest::newRow("voce answer") << "voce"
+                                     << "+393331111111 - OK" << Ids{12};
+        QTest::newRow("voce two blanks") << "voce"
+                                         << "a.wav  2009" << Ids{8};
+        QTest::newRow("voce empty text is every row") << "voce"
+                                                      << "" << Ids{8, 12};
     }
 
     void searchSelectsRows()
@@ -157,8 +185,8 @@ private slots:
         QTest::addColumn<QStringList>("texts");
         QTest::newRow("none") << 0 << qint64(10) << QStringList{};
         QTest::newRow("four") << 4 << qint64(4) << QStringList{"0%", "25%", "50%", "75%"};
-        QTest::newRow("eight, halves to even") << 8 << qint64(8)
-                                               << QStringList{"0%", "12%", "25%", "38%", "50%", "62%", "75%", "88%"};
+        QTest::newRow("eight, halves to even")
+            << 8 << qint64(8) << QStringList{"0%", "12%", "25%", "38%", "50%", "62%", "75%", "88%"};
     }
 
     void progressTexts()
@@ -228,7 +256,8 @@ private slots:
         const Status unreadable = SentExport::run(*m_db, profile(QStringLiteral("all"), false), QString(), path);
         QVERIFY(m_db->exec(QStringLiteral("ALTER TABLE MessaggiInviatiAltrove RENAME TO MessaggiInviati")));
         QVERIFY(!unreadable);
-        QVERIFY2(unreadable.error().startsWith(QStringLiteral("Impossibile leggere l'archivio dei messaggi inviati.\r\n")),
+        QVERIFY2(unreadable.error().startsWith(
+                     QStringLiteral("Impossibile leggere l'archivio dei messaggi inviati.\r\n")),
                  qPrintable(unreadable.error()));
         QVERIFY(unreadable.error().contains(QLatin1String("no such table")));
         QCOMPARE(readFile(path), QByteArray("vecchio\r\n"));
@@ -268,13 +297,20 @@ private slots:
     {
         QTest::addColumn<QString>("xml");
         QTest::addColumn<QString>("nome");
-        QTest::newRow("plain") << "<nome>Ugo</nome><cognome>Blu</cognome>" << "Ugo";
-        QTest::newRow("raw entity") << "<nome>B&amp;B</nome>" << "B&amp;B";
-        QTest::newRow("first of several") << "<nome>A</nome><nome>B</nome>" << "A";
-        QTest::newRow("no closing tag") << "<nome>Ugo<cognome>Blu</cognome>" << "";
-        QTest::newRow("no opening tag") << "Ugo</nome>" << "";
-        QTest::newRow("reversed") << "</nome>Ugo<nome>" << "";
-        QTest::newRow("cognome is not nome") << "<cognome>Blu</cognome>" << "";
+        QTest::newRow("plain") << "<nome>Ugo</nome><cognome>Blu</cognome>"
+                               << "Ugo";
+        QTest::newRow("raw entity") << "<nome>B&amp;B</nome>"
+                                    << "B&amp;B";
+        QTest::newRow("first of several") << "<nome>A</nome><nome>B</nome>"
+                                          << "A";
+        QTest::newRow("no closing tag") << "<nome>Ugo<cognome>Blu</cognome>"
+                                        << "";
+        QTest::newRow("no opening tag") << "Ugo</nome>"
+                                        << "";
+        QTest::newRow("reversed") << "</nome>Ugo<nome>"
+                                  << "";
+        QTest::newRow("cognome is not nome") << "<cognome>Blu</cognome>"
+                                             << "";
     }
 
     void firstTagText()

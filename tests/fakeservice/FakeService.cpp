@@ -33,11 +33,13 @@ struct Endpoint {
 const QList<Endpoint> &endpoints()
 {
     static const QList<Endpoint> list{
-        {"/talirowrapper/users.asmx", "Wrapper.Users",
+        {"/talirowrapper/users.asmx",
+         "Wrapper.Users",
          {QStringLiteral("Login"), QStringLiteral("GetAdminData"), QStringLiteral("CheckCredit"),
           QStringLiteral("GetClientVersion"), QStringLiteral("GetInstallFile")}},
         {"/talirowrapper/credit.asmx", "Wrapper.Credit", {QStringLiteral("Purchase")}},
-        {"/talirowrapper/sendmessages.asmx", "Wrapper.SendMessages",
+        {"/talirowrapper/sendmessages.asmx",
+         "Wrapper.SendMessages",
          {QStringLiteral("SendSMSEx"), QStringLiteral("SendFaxEx"), QStringLiteral("SendPostaEx")}},
         {"/webservices/SendMessages.asmx", "Taliro", {QStringLiteral("SendPhone")}},
     };
@@ -134,18 +136,22 @@ bool parseRequest(const QByteArray &body, RecordedRequest &out)
 QString methodName(QHttpServerRequest::Method method)
 {
     switch (method) {
-    case QHttpServerRequest::Method::Get: return QStringLiteral("GET");
-    case QHttpServerRequest::Method::Post: return QStringLiteral("POST");
-    case QHttpServerRequest::Method::Put: return QStringLiteral("PUT");
-    case QHttpServerRequest::Method::Head: return QStringLiteral("HEAD");
-    default: return QStringLiteral("OTHER");
+    case QHttpServerRequest::Method::Get:
+        return QStringLiteral("GET");
+    case QHttpServerRequest::Method::Post:
+        return QStringLiteral("POST");
+    case QHttpServerRequest::Method::Put:
+        return QStringLiteral("PUT");
+    case QHttpServerRequest::Method::Head:
+        return QStringLiteral("HEAD");
+    default:
+        return QStringLiteral("OTHER");
     }
 }
 
 class SoapTestServer : public QAbstractHttpServer {
 public:
-    SoapTestServer(FakeService *service, bool probe)
-        : m_service(service), m_probe(probe) {}
+    SoapTestServer(FakeService *service, bool probe) : m_service(service), m_probe(probe) { }
 
 protected:
     bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override
@@ -165,8 +171,9 @@ protected:
         m_service->record(rec);
 
         if (rec.path == FakeService::paymentPagePath()) {
-            writeRaw(socket, 200, "OK", "text/html; charset=utf-8",
-                     "<html><head><title>Pagamento</title></head><body><p>Pagamento con carta di credito</p></body></html>");
+            writeRaw(
+                socket, 200, "OK", "text/html; charset=utf-8",
+                "<html><head><title>Pagamento</title></head><body><p>Pagamento con carta di credito</p></body></html>");
             return true;
         }
         const Endpoint *endpoint = endpointAt(rec.path);
@@ -180,7 +187,8 @@ protected:
         }
         const QString ns = QString::fromLatin1(endpoint->ns);
         if (!parsed) {
-            writeRaw(socket, 500, "Internal Server Error", "text/xml; charset=utf-8", soapFault(QStringLiteral("Bad request XML.")));
+            writeRaw(socket, 500, "Internal Server Error", "text/xml; charset=utf-8",
+                     soapFault(QStringLiteral("Bad request XML.")));
             return true;
         }
         QString action = rec.soapAction;
@@ -188,7 +196,8 @@ protected:
             action = action.mid(1, action.size() - 2);
         if (rec.ns != ns || !endpoint->methods.contains(rec.method) || action != ns + u'/' + rec.method) {
             writeRaw(socket, 500, "Internal Server Error", "text/xml; charset=utf-8",
-                     soapFault(QStringLiteral("Server did not recognize the value of HTTP Header SOAPAction: %1.").arg(action)));
+                     soapFault(QStringLiteral("Server did not recognize the value of HTTP Header SOAPAction: %1.")
+                                   .arg(action)));
             return true;
         }
 
@@ -221,7 +230,8 @@ protected:
             return true;
         case FakeService::Fault::Redirect:
             writeRaw(socket, 307, "Temporary Redirect", "text/plain", "moved",
-                     "Location: " + request.url().resolved(QUrl(QStringLiteral("/elsewhere.asmx"))).toEncoded() + "\r\n");
+                     "Location: " + request.url().resolved(QUrl(QStringLiteral("/elsewhere.asmx"))).toEncoded()
+                         + "\r\n");
             return true;
         }
 
@@ -263,10 +273,10 @@ bool loadIdentity(const QString &certFile, const QString &keyFile, QSslCertifica
 class FakeServiceThread : public QThread {
 public:
     FakeServiceThread(FakeService *service, const TestCertificates &certs)
-        : m_service(service),
-          m_serverCert(certs.serverCertificate()), m_serverKey(certs.serverKey()),
+        : m_service(service), m_serverCert(certs.serverCertificate()), m_serverKey(certs.serverKey()),
           m_wrongNameCert(certs.wrongNameCertificate()), m_wrongNameKey(certs.wrongNameKey()),
-          m_otherCert(certs.otherAuthorityCertificate()), m_otherKey(certs.otherAuthorityKey()) {}
+          m_otherCert(certs.otherAuthorityCertificate()), m_otherKey(certs.otherAuthorityKey())
+    { }
 
     std::atomic<quint16> mainPort{0}, otherPort{0}, wrongNamePort{0}, probePort{0};
     QString error;
@@ -275,7 +285,8 @@ public:
 protected:
     void run() override
     {
-        SoapTestServer main(m_service, false), other(m_service, false), wrongName(m_service, false), probe(m_service, true);
+        SoapTestServer main(m_service, false), other(m_service, false), wrongName(m_service, false),
+            probe(m_service, true);
         QSslCertificate cert;
         QSslKey key;
         if (!loadIdentity(m_serverCert, m_serverKey, cert, key)) {
@@ -313,15 +324,9 @@ private:
     QString m_serverCert, m_serverKey, m_wrongNameCert, m_wrongNameKey, m_otherCert, m_otherKey;
 };
 
-FakeService::FakeService()
-    : m_defaultInstaller(QString::fromLatin1(m_signer.signedQuickScript().toBase64()))
-{
-}
+FakeService::FakeService() : m_defaultInstaller(QString::fromLatin1(m_signer.signedQuickScript().toBase64())) { }
 
-FakeService::~FakeService()
-{
-    stop();
-}
+FakeService::~FakeService() { stop(); }
 
 bool FakeService::start(const TestCertificates &certificates, QString *error)
 {
@@ -351,10 +356,7 @@ void FakeService::stop()
     m_thread.reset();
 }
 
-static QString local(quint16 port)
-{
-    return QStringLiteral("127.0.0.1:%1").arg(port);
-}
+static QString local(quint16 port) { return QStringLiteral("127.0.0.1:%1").arg(port); }
 
 QString FakeService::host() const { return m_thread ? local(m_thread->mainPort) : QString(); }
 QString FakeService::otherAuthorityHost() const { return m_thread ? local(m_thread->otherPort) : QString(); }
@@ -431,7 +433,7 @@ FakeService::Reply FakeService::answerFor(const RecordedRequest &request)
     reply.fault = m_fault;
     reply.delayMs = m_delayMs;
     const QString number = request.method == QLatin1String("SendPhone") ? request.value(QStringLiteral("DestNumber"))
-                                                                         : request.value(QStringLiteral("Destinatario"));
+                                                                        : request.value(QStringLiteral("Destinatario"));
     const auto perNumber = m_numberAnswers.constFind(request.method);
     if (perNumber != m_numberAnswers.constEnd() && perNumber->contains(number))
         reply.text = perNumber->value(number);

@@ -21,14 +21,14 @@ class FakeService {
 public:
     enum class Fault {
         None,
-        SoapFault,          // HTTP 500 with a soap:Fault
-        HttpError,          // HTTP 503, no SOAP body
-        MissingResult,      // response element without its result
-        NilResult,          // result element with xsi:nil="true"
-        MalformedXml,       // body cut in the middle of an element
+        SoapFault, // HTTP 500 with a soap:Fault
+        HttpError, // HTTP 503, no SOAP body
+        MissingResult, // response element without its result
+        NilResult, // result element with xsi:nil="true"
+        MalformedXml, // body cut in the middle of an element
         CloseWithoutAnswer, // the connection is dropped once the request is read
-        SlowAnswer,         // the answer comes after `delayMs`
-        Redirect,           // 307 to another path of the same host
+        SlowAnswer, // the answer comes after `delayMs`
+        Redirect, // 307 to another path of the same host
     };
 
     FakeService();

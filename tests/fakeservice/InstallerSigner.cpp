@@ -7,8 +7,7 @@ struct InstallerSigner::Key {
     ~Key() { EVP_PKEY_free(pkey); }
 };
 
-InstallerSigner::InstallerSigner()
-    : m_key(std::make_unique<Key>())
+InstallerSigner::InstallerSigner() : m_key(std::make_unique<Key>())
 {
     EVP_PKEY_CTX *ctx = EVP_PKEY_CTX_new_id(EVP_PKEY_ED25519, nullptr);
     if (ctx && EVP_PKEY_keygen_init(ctx) == 1)
@@ -18,10 +17,7 @@ InstallerSigner::InstallerSigner()
 
 InstallerSigner::~InstallerSigner() = default;
 
-bool InstallerSigner::isValid() const
-{
-    return m_key->pkey != nullptr;
-}
+bool InstallerSigner::isValid() const { return m_key->pkey != nullptr; }
 
 QString InstallerSigner::publicKeyBase64() const
 {
@@ -40,10 +36,11 @@ QByteArray InstallerSigner::sign(const QByteArray &installer) const
     QByteArray signature(64, '\0');
     size_t size = size_t(signature.size());
     EVP_MD_CTX *ctx = EVP_MD_CTX_new();
-    const bool ok = ctx && isValid() && EVP_DigestSignInit(ctx, nullptr, nullptr, nullptr, m_key->pkey) == 1
-        && EVP_DigestSign(ctx, reinterpret_cast<unsigned char *>(signature.data()), &size,
-                          reinterpret_cast<const unsigned char *>(installer.constData()), size_t(installer.size()))
-            == 1;
+    const bool ok
+        = ctx && isValid() && EVP_DigestSignInit(ctx, nullptr, nullptr, nullptr, m_key->pkey) == 1
+          && EVP_DigestSign(ctx, reinterpret_cast<unsigned char *>(signature.data()), &size,
+                            reinterpret_cast<const unsigned char *>(installer.constData()), size_t(installer.size()))
+                 == 1;
     EVP_MD_CTX_free(ctx);
     if (!ok)
         return QByteArray();

@@ -9,12 +9,12 @@
 // One request as the test service received it.
 struct RecordedRequest {
     QString path;
-    QString httpMethod;  // "POST", "GET", ...
-    QString query;       // the URL's query, empty when it has none
-    QString soapAction;  // header value as sent, quotes included
+    QString httpMethod; // "POST", "GET", ...
+    QString query; // the URL's query, empty when it has none
+    QString soapAction; // header value as sent, quotes included
     QString contentType;
-    QString method;      // local name of the body's first element
-    QString ns;          // its namespace
+    QString method; // local name of the body's first element
+    QString ns; // its namespace
     QList<QPair<QString, QString>> parameters; // child elements in order: name, text
     QByteArray filesData; // FilesData decoded from base64
     QByteArray body;

@@ -17,10 +17,7 @@ TestCertificates::TestCertificates(const QString &folder)
 
 TestCertificates::~TestCertificates() = default;
 
-QString TestCertificates::file(const char *name) const
-{
-    return QDir(m_folder).filePath(QString::fromLatin1(name));
-}
+QString TestCertificates::file(const char *name) const { return QDir(m_folder).filePath(QString::fromLatin1(name)); }
 
 bool TestCertificates::run(const QStringList &arguments, QString *error) const
 {
@@ -30,7 +27,8 @@ bool TestCertificates::run(const QStringList &arguments, QString *error) const
     openssl.start(QStringLiteral("openssl"), arguments);
     if (!openssl.waitForFinished(60000) || openssl.exitStatus() != QProcess::NormalExit || openssl.exitCode() != 0) {
         if (error)
-            *error = QStringLiteral("openssl %1: %2").arg(arguments.join(u' '), QString::fromLocal8Bit(openssl.readAll()));
+            *error
+                = QStringLiteral("openssl %1: %2").arg(arguments.join(u' '), QString::fromLocal8Bit(openssl.readAll()));
         return false;
     }
     return true;
@@ -40,9 +38,9 @@ bool TestCertificates::makeAuthority(const QString &name, const QString &subject
 {
     return run({QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("ec"),
                 QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
-                QStringLiteral("-keyout"), name + QStringLiteral(".key"), QStringLiteral("-out"), name + QStringLiteral(".pem"),
-                QStringLiteral("-days"), QStringLiteral("30"), QStringLiteral("-subj"), subject,
-                QStringLiteral("-addext"), QStringLiteral("basicConstraints=critical,CA:TRUE"),
+                QStringLiteral("-keyout"), name + QStringLiteral(".key"), QStringLiteral("-out"),
+                name + QStringLiteral(".pem"), QStringLiteral("-days"), QStringLiteral("30"), QStringLiteral("-subj"),
+                subject, QStringLiteral("-addext"), QStringLiteral("basicConstraints=critical,CA:TRUE"),
                 QStringLiteral("-addext"), QStringLiteral("keyUsage=critical,keyCertSign,cRLSign")},
                error);
 }
@@ -62,14 +60,15 @@ bool TestCertificates::makeServer(const QString &name, const QString &authority,
 
     return run({QStringLiteral("req"), QStringLiteral("-new"), QStringLiteral("-newkey"), QStringLiteral("ec"),
                 QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
-                QStringLiteral("-keyout"), name + QStringLiteral(".key"), QStringLiteral("-out"), name + QStringLiteral(".csr"),
-                QStringLiteral("-subj"), QStringLiteral("/CN=") + commonName},
+                QStringLiteral("-keyout"), name + QStringLiteral(".key"), QStringLiteral("-out"),
+                name + QStringLiteral(".csr"), QStringLiteral("-subj"), QStringLiteral("/CN=") + commonName},
                error)
-        && run({QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"), name + QStringLiteral(".csr"),
-                QStringLiteral("-CA"), authority + QStringLiteral(".pem"), QStringLiteral("-CAkey"), authority + QStringLiteral(".key"),
-                QStringLiteral("-CAcreateserial"), QStringLiteral("-out"), name + QStringLiteral(".pem"),
-                QStringLiteral("-days"), QStringLiteral("30"), QStringLiteral("-extfile"), extensions},
-               error);
+           && run({QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"), name + QStringLiteral(".csr"),
+                   QStringLiteral("-CA"), authority + QStringLiteral(".pem"), QStringLiteral("-CAkey"),
+                   authority + QStringLiteral(".key"), QStringLiteral("-CAcreateserial"), QStringLiteral("-out"),
+                   name + QStringLiteral(".pem"), QStringLiteral("-days"), QStringLiteral("30"),
+                   QStringLiteral("-extfile"), extensions},
+                  error);
 }
 
 bool TestCertificates::generate(QString *error)
@@ -81,9 +80,10 @@ bool TestCertificates::generate(QString *error)
     }
     const QString local = QStringLiteral("IP:127.0.0.1,DNS:localhost");
     return makeAuthority(QStringLiteral("ca"), QStringLiteral("/CN=Calvento Revo Test CA"), error)
-        && makeAuthority(QStringLiteral("otherca"), QStringLiteral("/CN=Another Authority"), error)
-        && makeServer(QStringLiteral("server"), QStringLiteral("ca"), QStringLiteral("127.0.0.1"), local, error)
-        && makeServer(QStringLiteral("othername"), QStringLiteral("ca"), QStringLiteral("other.invalid"),
-                      QStringLiteral("DNS:other.invalid"), error)
-        && makeServer(QStringLiteral("otherauthority"), QStringLiteral("otherca"), QStringLiteral("127.0.0.1"), local, error);
+           && makeAuthority(QStringLiteral("otherca"), QStringLiteral("/CN=Another Authority"), error)
+           && makeServer(QStringLiteral("server"), QStringLiteral("ca"), QStringLiteral("127.0.0.1"), local, error)
+           && makeServer(QStringLiteral("othername"), QStringLiteral("ca"), QStringLiteral("other.invalid"),
+                         QStringLiteral("DNS:other.invalid"), error)
+           && makeServer(QStringLiteral("otherauthority"), QStringLiteral("otherca"), QStringLiteral("127.0.0.1"),
+                         local, error);
 }

@@ -31,8 +31,8 @@ private:
     QString file(const char *name) const;
     bool run(const QStringList &arguments, QString *error) const;
     bool makeAuthority(const QString &name, const QString &subject, QString *error) const;
-    bool makeServer(const QString &name, const QString &authority, const QString &commonName,
-                    const QString &altNames, QString *error) const;
+    bool makeServer(const QString &name, const QString &authority, const QString &commonName, const QString &altNames,
+                    QString *error) const;
 
     std::unique_ptr<QTemporaryDir> m_temporary;
     QString m_folder;

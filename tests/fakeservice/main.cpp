@@ -13,16 +13,17 @@
 #include <QSaveFile>
 #include <QTextStream>
 
-
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Calvento Revo test service"));
     parser.addHelpOption();
-    QCommandLineOption dirOption(QStringLiteral("dir"), QStringLiteral("Folder for the certificates and service.env."), QStringLiteral("dir"));
+    QCommandLineOption dirOption(QStringLiteral("dir"), QStringLiteral("Folder for the certificates and service.env."),
+                                 QStringLiteral("dir"));
     QCommandLineOption userOption(QStringLiteral("user"), QStringLiteral("Account user name."), QStringLiteral("name"));
-    QCommandLineOption passwordOption(QStringLiteral("password"), QStringLiteral("Account password."), QStringLiteral("secret"));
+    QCommandLineOption passwordOption(QStringLiteral("password"), QStringLiteral("Account password."),
+                                      QStringLiteral("secret"));
     parser.addOptions({dirOption, userOption, passwordOption});
     parser.process(app);
 

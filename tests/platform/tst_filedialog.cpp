@@ -147,8 +147,8 @@ private slots:
         QTest::newRow("a heading") << QList<Click>{{3, 1, true, false}, {3, 1, true, false}}
                                    << QList<bool>{false, false};
         // Rows and columns only: a pair may start in one list and end in another.
-        QTest::newRow("a pair across lists") << QList<Click>{{2, 1, false, false}, {2, 1, false, false}}
-                                             << QList<bool>{false, true};
+        QTest::newRow("a pair across lists")
+            << QList<Click>{{2, 1, false, false}, {2, 1, false, false}} << QList<bool>{false, true};
         QTest::newRow("a right click between")
             << QList<Click>{{1, 1, false, false}, {5, 1, false, true}, {1, 1, false, false}}
             << QList<bool>{false, false, true};

@@ -6,7 +6,8 @@
 namespace {
 
 const QString kVersionKey = QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\CalventoHome");
-const QString kProvidersKey = QStringLiteral("HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Control\\SecurityProviders");
+const QString kProvidersKey
+    = QStringLiteral("HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Control\\SecurityProviders");
 
 // Records what reaches it; used to prove that a missing key is never written.
 class CountingStore : public RegistryStore {
@@ -64,10 +65,7 @@ void TestRegistry::init()
     QVERIFY(store.createKey(kProvidersKey));
 }
 
-void TestRegistry::cleanup()
-{
-    RegistryStore::setInstance(nullptr);
-}
+void TestRegistry::cleanup() { RegistryStore::setInstance(nullptr); }
 
 void TestRegistry::setValue(const QString &key, const QString &name, const QString &value)
 {
@@ -104,13 +102,26 @@ void TestRegistry::splitPathLeavesSubKeyInArgument_data()
     QTest::addColumn<QString>("subKey");
     QTest::addColumn<QString>("rootName");
     QTest::addColumn<bool>("refused");
-    QTest::newRow("full path") << kVersionKey << "SOFTWARE\\CalventoHome" << "HKEY_LOCAL_MACHINE" << false;
-    QTest::newRow("root alone") << "HKEY_CURRENT_USER" << "" << "HKEY_CURRENT_USER" << false;
-    QTest::newRow("unknown root, no message") << "HKEY_FOO\\X" << "X" << "" << false;
-    QTest::newRow("lower-case root refused") << "hkey_local_machine\\SOFTWARE" << "hkey_local_machine\\SOFTWARE" << "" << true;
-    QTest::newRow("trailing backslash refused") << "HKEY_LOCAL_MACHINE\\SOFTWARE\\" << "HKEY_LOCAL_MACHINE\\SOFTWARE\\" << "" << true;
-    QTest::newRow("no root refused") << "SOFTWARE\\CalventoHome" << "SOFTWARE\\CalventoHome" << "" << true;
-    QTest::newRow("empty refused") << "" << "" << "" << true;
+    QTest::newRow("full path") << kVersionKey << "SOFTWARE\\CalventoHome"
+                               << "HKEY_LOCAL_MACHINE" << false;
+    QTest::newRow("root alone") << "HKEY_CURRENT_USER"
+                                << ""
+                                << "HKEY_CURRENT_USER" << false;
+    QTest::newRow("unknown root, no message") << "HKEY_FOO\\X"
+                                              << "X"
+                                              << "" << false;
+    QTest::newRow("lower-case root refused") << "hkey_local_machine\\SOFTWARE"
+                                             << "hkey_local_machine\\SOFTWARE"
+                                             << "" << true;
+    QTest::newRow("trailing backslash refused") << "HKEY_LOCAL_MACHINE\\SOFTWARE\\"
+                                                << "HKEY_LOCAL_MACHINE\\SOFTWARE\\"
+                                                << "" << true;
+    QTest::newRow("no root refused") << "SOFTWARE\\CalventoHome"
+                                     << "SOFTWARE\\CalventoHome"
+                                     << "" << true;
+    QTest::newRow("empty refused") << ""
+                                   << ""
+                                   << "" << true;
 }
 
 void TestRegistry::splitPathLeavesSubKeyInArgument()
@@ -132,7 +143,7 @@ void TestRegistry::splitPathLeavesSubKeyInArgument()
 
 void TestRegistry::readGivesValueOrMarker_data()
 {
-    QTest::addColumn<QString>("stored");   // value stored as "v" under kVersionKey; null = none
+    QTest::addColumn<QString>("stored"); // value stored as "v" under kVersionKey; null = none
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("valueName");
     QTest::addColumn<QString>("expected");
@@ -141,17 +152,25 @@ void TestRegistry::readGivesValueOrMarker_data()
     QTest::newRow("version value") << "1.2.3" << kVersionKey << v << "1.2.3" << false;
     QTest::newRow("empty value") << "" << kVersionKey << v << "" << false;
     QTest::newRow("missing value") << QString() << kVersionKey << v << "Error" << false;
-    QTest::newRow("other value name") << "1.2.3" << kVersionKey << "V2" << "Error" << false;
-    QTest::newRow("missing key") << "1.2.3" << "HKEY_LOCAL_MACHINE\\SOFTWARE\\Altro" << v << "Error" << false;
-    QTest::newRow("root without key") << "1.2.3" << "HKEY_CURRENT_USER" << v << "Error" << false;
-    QTest::newRow("254 chars read whole") << QString(254, QLatin1Char('x')) << kVersionKey << v << QString(254, QLatin1Char('x')) << false;
+    QTest::newRow("other value name") << "1.2.3" << kVersionKey << "V2"
+                                      << "Error" << false;
+    QTest::newRow("missing key") << "1.2.3"
+                                 << "HKEY_LOCAL_MACHINE\\SOFTWARE\\Altro" << v << "Error" << false;
+    QTest::newRow("root without key") << "1.2.3"
+                                      << "HKEY_CURRENT_USER" << v << "Error" << false;
+    QTest::newRow("254 chars read whole")
+        << QString(254, QLatin1Char('x')) << kVersionKey << v << QString(254, QLatin1Char('x')) << false;
     QTest::newRow("255 chars do not fit") << QString(255, QLatin1Char('x')) << kVersionKey << v << "Error" << false;
     QTest::newRow("leading blanks trimmed, trailing kept") << "  1.2  " << kVersionKey << v << "1.2  " << false;
     QTest::newRow("only blanks") << "   " << kVersionKey << v << "" << false;
-    QTest::newRow("254 chars with leading blanks") << QStringLiteral("  ") + QString(252, QLatin1Char('y')) << kVersionKey << v << QString(252, QLatin1Char('y')) << false;
-    QTest::newRow("lower-case root refused") << "1.2.3" << "hkey_local_machine\\SOFTWARE\\CalventoHome" << v << "" << true;
-    QTest::newRow("unknown root is empty, no message") << "1.2.3" << "HKEY_FOO\\SOFTWARE\\CalventoHome" << v << "" << false;
-    QTest::newRow("trailing backslash refused on existing key") << "1.2.3" << kVersionKey + QLatin1Char('\\') << v << "" << true;
+    QTest::newRow("254 chars with leading blanks") << QStringLiteral("  ") + QString(252, QLatin1Char('y'))
+                                                   << kVersionKey << v << QString(252, QLatin1Char('y')) << false;
+    QTest::newRow("lower-case root refused") << "1.2.3"
+                                             << "hkey_local_machine\\SOFTWARE\\CalventoHome" << v << "" << true;
+    QTest::newRow("unknown root is empty, no message") << "1.2.3"
+                                                       << "HKEY_FOO\\SOFTWARE\\CalventoHome" << v << "" << false;
+    QTest::newRow("trailing backslash refused on existing key")
+        << "1.2.3" << kVersionKey + QLatin1Char('\\') << v << "" << true;
 }
 
 void TestRegistry::readGivesValueOrMarker()

@@ -28,10 +28,7 @@ QRegion pixelsOf(const QStringList &rows, QChar which)
     return region;
 }
 
-bool sameArea(const QRegion &a, const QRegion &b)
-{
-    return a.xored(b).isEmpty();
-}
+bool sameArea(const QRegion &a, const QRegion &b) { return a.xored(b).isEmpty(); }
 
 } // namespace
 
@@ -54,10 +51,13 @@ void TestShapedRegion::regionCoversExactlyTheNonBackgroundPixels_data()
     QTest::newRow("only bottom-left is background")
         << QStringList{"####", "####", ".###"} << int(QImage::Format_RGB888);
     QTest::newRow("run reaches right edge") << QStringList{"..###", ".####", "....#"} << int(QImage::Format_RGB888);
-    QTest::newRow("odd width 5, padded rows") << QStringList{"#.#.#", ".###.", "#...#", ".#.#."} << int(QImage::Format_RGB888);
-    QTest::newRow("odd width 5, 32-bit") << QStringList{"#.#.#", ".###.", "#...#", ".#.#."} << int(QImage::Format_ARGB32);
+    QTest::newRow("odd width 5, padded rows")
+        << QStringList{"#.#.#", ".###.", "#...#", ".#.#."} << int(QImage::Format_RGB888);
+    QTest::newRow("odd width 5, 32-bit") << QStringList{"#.#.#", ".###.", "#...#", ".#.#."}
+                                         << int(QImage::Format_ARGB32);
     QTest::newRow("width 1") << QStringList{"#", ".", "#", "."} << int(QImage::Format_RGB888);
-    QTest::newRow("shape with hole") << QStringList{".....", ".###.", ".#.#.", ".###.", "....."} << int(QImage::Format_RGB32);
+    QTest::newRow("shape with hole") << QStringList{".....", ".###.", ".#.#.", ".###.", "....."}
+                                     << int(QImage::Format_RGB32);
 }
 
 void TestShapedRegion::regionCoversExactlyTheNonBackgroundPixels()
@@ -94,7 +94,7 @@ void TestShapedRegion::alphaDoesNotDecideTransparency()
 {
     QImage image(3, 1, QImage::Format_ARGB32);
     image.setPixel(0, 0, qRgba(1, 2, 3, 255));
-    image.setPixel(1, 0, qRgba(1, 2, 3, 0));   // same colour bytes, other alpha
+    image.setPixel(1, 0, qRgba(1, 2, 3, 0)); // same colour bytes, other alpha
     image.setPixel(2, 0, qRgba(1, 2, 4, 255)); // one colour byte differs
     QRgb used = 0;
     const QRegion region = ScanPicture(image, &used);
@@ -102,10 +102,7 @@ void TestShapedRegion::alphaDoesNotDecideTransparency()
     QVERIFY(sameArea(region, QRegion(2, 0, 1, 1)));
 }
 
-void TestShapedRegion::emptyPictureGivesEmptyRegion()
-{
-    QVERIFY(ScanPicture(QImage()).isEmpty());
-}
+void TestShapedRegion::emptyPictureGivesEmptyRegion() { QVERIFY(ScanPicture(QImage()).isEmpty()); }
 
 REVO_TEST_MAIN(TestShapedRegion)
 #include "tst_shapedregion.moc"

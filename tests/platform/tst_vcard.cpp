@@ -125,9 +125,10 @@ private slots:
 
     void cardsInAFile()
     {
-        const QByteArray twoAndOpen = card30() + "BEGIN:VCARD\nVERSION:3.0\nFN:Terzo\n"
-                                      "AGENT:\nBEGIN:VCARD\nFN:Agente\nEND:VCARD\n"
-                                      "TEL:0612345678\nEND:VCARD\nBEGIN:VCARD\nFN:Senza fine\n";
+        const QByteArray twoAndOpen = card30()
+                                      + "BEGIN:VCARD\nVERSION:3.0\nFN:Terzo\n"
+                                        "AGENT:\nBEGIN:VCARD\nFN:Agente\nEND:VCARD\n"
+                                        "TEL:0612345678\nEND:VCARD\nBEGIN:VCARD\nFN:Senza fine\n";
         const QList<VCardReader::Card> cards = VCardReader::parse(twoAndOpen);
         QCOMPARE(cards.size(), 3);
         QCOMPARE(cards[1].text(*cards[1].first("FN")), QStringLiteral("Terzo"));
@@ -139,11 +140,11 @@ private slots:
 
     void unknownCharsetReadsAsTheFile()
     {
-        const QList<VCardReader::Card> utf8 =
-            VCardReader::parse("BEGIN:VCARD\nVERSION:3.0\nFN;CHARSET=X-NESSUNO:Citt\xC3\xA0\nEND:VCARD\n");
+        const QList<VCardReader::Card> utf8
+            = VCardReader::parse("BEGIN:VCARD\nVERSION:3.0\nFN;CHARSET=X-NESSUNO:Citt\xC3\xA0\nEND:VCARD\n");
         QCOMPARE(utf8.first().text(*utf8.first().first("FN")), QStringLiteral("Città"));
-        const QList<VCardReader::Card> ansi =
-            VCardReader::parse("BEGIN:VCARD\nVERSION:2.1\nFN;CHARSET=X-NESSUNO:Citt\xE0\nEND:VCARD\n");
+        const QList<VCardReader::Card> ansi
+            = VCardReader::parse("BEGIN:VCARD\nVERSION:2.1\nFN;CHARSET=X-NESSUNO:Citt\xE0\nEND:VCARD\n");
         QCOMPARE(ansi.first().text(*ansi.first().first("FN")), QStringLiteral("Città"));
     }
 
@@ -161,19 +162,22 @@ private slots:
         QVERIFY(!b->text(1, AddressBookSource::BusinessStreet));
         QVERIFY(!b->text(1, AddressBookSource::CompanyName));
         // Rossi: business address, business fax, the preferred e-mail, business page.
-        QCOMPARE(b->text(2, AddressBookSource::CompanyName), std::optional<QString>(QStringLiteral("Rossi; Figli S.r.l.")));
+        QCOMPARE(b->text(2, AddressBookSource::CompanyName),
+                 std::optional<QString>(QStringLiteral("Rossi; Figli S.r.l.")));
         QCOMPARE(b->text(2, AddressBookSource::BusinessStreet), std::optional<QString>(QStringLiteral("Via Roma, 1")));
         QCOMPARE(b->text(2, AddressBookSource::BusinessRegion), std::optional<QString>(QStringLiteral("MI")));
         QCOMPARE(b->text(2, AddressBookSource::BusinessFax), std::optional<QString>(QStringLiteral("02 7654321")));
         QVERIFY(!b->text(2, AddressBookSource::PrimaryFax));
-        QCOMPARE(b->text(2, AddressBookSource::EmailAddress), std::optional<QString>(QStringLiteral("m.rossi@example.it")));
+        QCOMPARE(b->text(2, AddressBookSource::EmailAddress),
+                 std::optional<QString>(QStringLiteral("m.rossi@example.it")));
         QCOMPARE(b->text(2, AddressBookSource::BusinessHomePage),
                  std::optional<QString>(QStringLiteral("https://rossi.example.it")));
         QVERIFY(!b->text(2, AddressBookSource::ContactEmailAddresses));
         // Anna: "tel:" dropped, lowest PREF wins.
         QCOMPARE(b->text(3, AddressBookSource::MobilePhone), std::optional<QString>(QStringLiteral("+39-333-1112222")));
         QCOMPARE(b->text(3, AddressBookSource::HomePhone), std::optional<QString>(QStringLiteral("+39 06 1234567")));
-        QCOMPARE(b->text(3, AddressBookSource::EmailAddress), std::optional<QString>(QStringLiteral("primo@example.it")));
+        QCOMPARE(b->text(3, AddressBookSource::EmailAddress),
+                 std::optional<QString>(QStringLiteral("primo@example.it")));
         QCOMPARE(b->text(3, AddressBookSource::HomeRegion), std::optional<QString>(QStringLiteral("RM")));
     }
 
@@ -189,21 +193,24 @@ private slots:
                       "END:VCARD\r\n"
                       "BEGIN:VCARD\r\nVERSION:2.1\r\nN:Gialli;Sara\r\nTEL;WORK;VOICE:06 111111\r\n"
                       "TEL;VOICE:06 222222\r\nEMAIL;PREF;INTERNET:sara@example.it\r\nEND:VCARD\r\n");
-        QCOMPARE(b->text(1, AddressBookSource::EmailAddress), std::optional<QString>(QStringLiteral("preferito@example.it")));
+        QCOMPARE(b->text(1, AddressBookSource::EmailAddress),
+                 std::optional<QString>(QStringLiteral("preferito@example.it")));
         QCOMPARE(b->text(1, AddressBookSource::MobilePhone), std::optional<QString>(QStringLiteral("333 1112222")));
         // No home number and the only other plain number is a work one.
         QVERIFY(!b->text(1, AddressBookSource::HomePhone));
         QCOMPARE(b->text(1, AddressBookSource::PrimaryFax), std::optional<QString>(QStringLiteral("02 7654321")));
         QCOMPARE(b->text(1, AddressBookSource::HomeCity), std::optional<QString>(QStringLiteral("Torino")));
         QCOMPARE(b->text(2, AddressBookSource::HomePhone), std::optional<QString>(QStringLiteral("06 222222")));
-        QCOMPARE(b->text(2, AddressBookSource::EmailAddress), std::optional<QString>(QStringLiteral("sara@example.it")));
+        QCOMPARE(b->text(2, AddressBookSource::EmailAddress),
+                 std::optional<QString>(QStringLiteral("sara@example.it")));
     }
 
     void keysOfTheCards()
     {
         auto b = book(card30() + card40() + "BEGIN:VCARD\nVERSION:3.0\nORG:Solo Ditta\nEND:VCARD\n"
                       + "BEGIN:VCARD\nVERSION:3.0\nNOTE:niente\nEND:VCARD\n");
-        auto sha = [](const QString &s) { return QCryptographicHash::hash(s.toUtf8(), QCryptographicHash::Sha256).left(4); };
+        auto sha
+            = [](const QString &s) { return QCryptographicHash::hash(s.toUtf8(), QCryptographicHash::Sha256).left(4); };
         QCOMPARE(b->keyBytes(1), std::optional<QByteArray>(sha(QStringLiteral("1234-abcd"))));
         QCOMPARE(b->keyBytes(2), std::optional<QByteArray>(sha(QStringLiteral("Anna Verdi\nVerdi;Anna;;;"))));
         QCOMPARE(b->keyBytes(3), std::optional<QByteArray>(sha(QStringLiteral("Solo Ditta"))));

@@ -1,8 +1,8 @@
 // The credit inquiry of the navigation bar against the HTTPS test service:
 // the login dialog, CheckCredit, the sender address and the one box shown.
 
-#include "TestMain.h"
 #include "ServiceFixture.h"
+#include "TestMain.h"
 
 #include "app/ui/Form1.h"
 #include "app/ui/NavigationItem.h"
@@ -20,7 +20,8 @@ namespace {
 const QString User = QStringLiteral("mario@example.it");
 const QString Password = QStringLiteral("segreta");
 const QString Retrieval = QStringLiteral("C'è stato un errore nel recupero del credito. Riprovare più tardi.");
-const QString Connection = QStringLiteral("E' necessario effettuare una connessione ad internet per controllare il proprio credito.");
+const QString Connection
+    = QStringLiteral("E' necessario effettuare una connessione ad internet per controllare il proprio credito.");
 
 enum class Login { Accept, Cancel, Refuse, CloseBox };
 } // namespace
@@ -150,7 +151,8 @@ private slots:
         // The sender address follows every answer, a refusal too, but not a
         // call that brought nothing back.
         QCOMPARE(methods.contains(QStringLiteral("GetAdminData")), !fault);
-        const qint64 stored = w->database()->scalar(QStringLiteral("SELECT count(*) FROM DatiAmministratore")).value().toLongLong();
+        const qint64 stored
+            = w->database()->scalar(QStringLiteral("SELECT count(*) FROM DatiAmministratore")).value().toLongLong();
         QCOMPARE(stored, fault ? 0 : 1);
         QVERIFY(cursorRestored);
         QVERIFY(!w->state().AnnullaButton);

@@ -28,10 +28,7 @@ frmLogin *openDialog()
     return nullptr;
 }
 
-QLineEdit *box(QWidget *dialog, const char *name)
-{
-    return dialog->findChild<QLineEdit *>(QString::fromLatin1(name));
-}
+QLineEdit *box(QWidget *dialog, const char *name) { return dialog->findChild<QLineEdit *>(QString::fromLatin1(name)); }
 
 void click(QWidget *dialog, const char *name)
 {
@@ -107,10 +104,14 @@ private slots:
         QTest::addColumn<LoginOutcome::Kind>("kind");
         QTest::addColumn<QString>("message");
         QTest::newRow("accepted") << kUser << kPassword << "" << LoginOutcome::Accepted << "";
-        QTest::newRow("wrong password") << kUser << "no" << "" << LoginOutcome::Refused << "Username o password errata.";
-        QTest::newRow("empty password") << kUser << "" << "" << LoginOutcome::MissingCredentials << "Inserire User Name e Password";
-        QTest::newRow("empty user") << "" << kPassword << "" << LoginOutcome::MissingCredentials << "Inserire User Name e Password";
-        QTest::newRow("OK and KO is a refusal") << kUser << kPassword << "KO - 295 OK" << LoginOutcome::Refused << "L'utente inserito esiste già.";
+        QTest::newRow("wrong password") << kUser << "no"
+                                        << "" << LoginOutcome::Refused << "Username o password errata.";
+        QTest::newRow("empty password") << kUser << ""
+                                        << "" << LoginOutcome::MissingCredentials << "Inserire User Name e Password";
+        QTest::newRow("empty user") << "" << kPassword << "" << LoginOutcome::MissingCredentials
+                                    << "Inserire User Name e Password";
+        QTest::newRow("OK and KO is a refusal")
+            << kUser << kPassword << "KO - 295 OK" << LoginOutcome::Refused << "L'utente inserito esiste già.";
         QTest::newRow("lower-case ok is no verdict") << kUser << kPassword << "ok" << LoginOutcome::NoVerdict << "";
     }
 
@@ -134,7 +135,8 @@ private slots:
         QTest::addColumn<QString>("user");
         QTest::addColumn<QString>("password");
         QTest::newRow("plain") << kUser << kPassword;
-        QTest::newRow("surrounding blanks kept") << " luigi@example.it " << " con spazi ";
+        QTest::newRow("surrounding blanks kept") << " luigi@example.it "
+                                                 << " con spazi ";
     }
 
     void acceptedLoginStoresCredentialsAsTyped()
@@ -171,7 +173,8 @@ private slots:
             shownPassword = box(d, "txtPassword")->text();
             passwordFocused = d->focusWidget() == box(d, "txtPassword");
             titled = d->windowTitle() == QLatin1String("Calvento Revo")
-                && d->findChild<QLabel *>(QStringLiteral("lblTitle"))->text() == QLatin1String("Entra in Calvento  Web");
+                     && d->findChild<QLabel *>(QStringLiteral("lblTitle"))->text()
+                            == QLatin1String("Entra in Calvento  Web");
             click(d, "Button_Annulla");
         });
         QVERIFY(run.dialogShown);
@@ -209,7 +212,8 @@ private slots:
     {
         QTest::addColumn<QString>("user");
         QTest::addColumn<QString>("password");
-        QTest::newRow("both empty") << "" << "";
+        QTest::newRow("both empty") << ""
+                                    << "";
         QTest::newRow("password empty") << kUser << "";
         QTest::newRow("user empty") << "" << kPassword;
     }
@@ -269,8 +273,9 @@ private slots:
             cancelTip = cancel->toolTip();
             cancelWidth = cancel->width();
             okRightOfCancel = ok->mapTo(d, QPoint()).x() > cancel->mapTo(d, QPoint()).x()
-                && ok->mapTo(d, QPoint()).y() > box(d, "txtPassword")->mapTo(d, QPoint()).y();
-            handCursors = ok->cursor().shape() == Qt::PointingHandCursor && cancel->cursor().shape() == Qt::PointingHandCursor;
+                              && ok->mapTo(d, QPoint()).y() > box(d, "txtPassword")->mapTo(d, QPoint()).y();
+            handCursors
+                = ok->cursor().shape() == Qt::PointingHandCursor && cancel->cursor().shape() == Qt::PointingHandCursor;
             masked = box(d, "txtPassword")->echoMode() == QLineEdit::Password;
             auto *icon = d->findChild<QLabel *>(QStringLiteral("PageFrame_titleIcon"));
             titleIcon = icon && !icon->pixmap().isNull();
@@ -344,7 +349,8 @@ private slots:
         QCOMPARE(MessageBox::shown().size(), 1);
         QCOMPARE(MessageBox::shown().first().title, QStringLiteral("Errore"));
         QCOMPARE(MessageBox::shown().first().icon, MessageBox::Critical);
-        QCOMPARE(MessageBox::shown().first().text, QStringLiteral("Impossibile contattare il servizio. Riprovare più tardi."));
+        QCOMPARE(MessageBox::shown().first().text,
+                 QStringLiteral("Impossibile contattare il servizio. Riprovare più tardi."));
         QVERIFY(run.answer); // the retry went through
         QCOMPARE(fx.service.requests().size(), 2);
     }
@@ -377,7 +383,7 @@ private slots:
         QFETCH(QString, host);
         Settings::setValue(QStringLiteral("service/host"), host);
         const QString text = QStringLiteral("Indirizzo del servizio non configurato: impostare service/host nel file ")
-            + QDir::toNativeSeparators(Settings::userFile()) + QStringLiteral(".");
+                             + QDir::toNativeSeparators(Settings::userFile()) + QStringLiteral(".");
         AppState state;
         const GateRun run = runGate(state, [](frmLogin *) {});
         QVERIFY(!run.dialogShown);

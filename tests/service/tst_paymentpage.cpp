@@ -1,8 +1,8 @@
 // The card-payment page in the real web engine, offscreen, against the HTTPS
 // test service whose authority is in the throwaway home's certificate store.
 
-#include "TestMain.h"
 #include "ServiceFixture.h"
+#include "TestMain.h"
 
 #include "common/ui/MessageBox.h"
 #include "service/CreditPurchase.h"
@@ -60,10 +60,12 @@ class PaymentPageTest : public QObject {
     {
         d.findChild<QLineEdit *>(QStringLiteral("FrameAcquistoRicariche_Username_txb"))->setText(kUser);
         d.findChild<QLineEdit *>(QStringLiteral("FrameAcquistoRicariche_Password_txb"))->setText(kPassword);
-        d.findChild<QLineEdit *>(QStringLiteral("FrameAcquistoRicariche_ValoreRicarica_txb"))->setText(QStringLiteral("33,33"));
+        d.findChild<QLineEdit *>(QStringLiteral("FrameAcquistoRicariche_ValoreRicarica_txb"))
+            ->setText(QStringLiteral("33,33"));
         d.findChild<QRadioButton *>(QStringLiteral("CartaDiCredito"))->setChecked(true);
         MessageBox::preAnswer(QMessageBox::Yes);
-        QTest::mouseClick(d.findChild<QPushButton *>(QStringLiteral("FrameAcquistoRicariche_Invio_btn")), Qt::LeftButton);
+        QTest::mouseClick(d.findChild<QPushButton *>(QStringLiteral("FrameAcquistoRicariche_Invio_btn")),
+                          Qt::LeftButton);
         return d.WBCC();
     }
 
@@ -79,12 +81,17 @@ private slots:
         const QString store = QDir::home().filePath(QStringLiteral(".pki/nssdb"));
         QVERIFY(QDir().mkpath(store));
         QString error;
-        QVERIFY2(run(QStringLiteral("certutil"), {QStringLiteral("-N"), QStringLiteral("-d"), QStringLiteral("sql:") + store,
-                                                  QStringLiteral("--empty-password")}, &error), qPrintable(error));
-        QVERIFY2(run(QStringLiteral("certutil"), {QStringLiteral("-A"), QStringLiteral("-d"), QStringLiteral("sql:") + store,
-                                                  QStringLiteral("-t"), QStringLiteral("C,,"), QStringLiteral("-n"),
-                                                  QStringLiteral("Calvento test CA"), QStringLiteral("-i"),
-                                                  m_fixture.certificates.caFile()}, &error), qPrintable(error));
+        QVERIFY2(run(QStringLiteral("certutil"),
+                     {QStringLiteral("-N"), QStringLiteral("-d"), QStringLiteral("sql:") + store,
+                      QStringLiteral("--empty-password")},
+                     &error),
+                 qPrintable(error));
+        QVERIFY2(run(QStringLiteral("certutil"),
+                     {QStringLiteral("-A"), QStringLiteral("-d"), QStringLiteral("sql:") + store, QStringLiteral("-t"),
+                      QStringLiteral("C,,"), QStringLiteral("-n"), QStringLiteral("Calvento test CA"),
+                      QStringLiteral("-i"), m_fixture.certificates.caFile()},
+                     &error),
+                 qPrintable(error));
     }
 
     void init()

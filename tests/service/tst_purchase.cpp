@@ -1,8 +1,8 @@
 // Buying credit: the checks and texts in core, and the dialog against the
 // HTTPS test service up to the card-payment page.
 
-#include "TestMain.h"
 #include "ServiceFixture.h"
+#include "TestMain.h"
 
 #include "common/ServiceErrorText.h"
 #include "common/ui/MessageBox.h"
@@ -12,11 +12,11 @@
 #include "service/ui/frmAcquistoRicariche.h"
 
 #include <QLabel>
-#include <QPointer>
-#include <QTimer>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 
 Q_DECLARE_METATYPE(CreditPurchase::Payment)
 
@@ -33,8 +33,7 @@ class PurchaseTest : public QObject {
     ServiceFixture m_fixture;
     std::unique_ptr<frmAcquistoRicariche> d;
 
-    template <typename T>
-    T *child(const char *name) const
+    template <typename T> T *child(const char *name) const
     {
         T *found = d->findChild<T *>(QString::fromLatin1(name));
         if (!found)
@@ -110,11 +109,16 @@ private slots:
         QTest::addColumn<double>("value");
         using P = CreditPurchase::Payment;
         const QString u = kUser, p = kPassword;
-        QTest::newRow("20") << u << p << "20" << P::BankTransfer << "" << "" << 20.0;
-        QTest::newRow("2000") << u << p << "2000" << P::PostalAccount << "" << "" << 2000.0;
-        QTest::newRow("20.5 reads as 20,5") << u << p << "20.5" << P::CreditCard << "" << "" << 20.5;
-        QTest::newRow("blanks around") << u << p << " 20,5 " << P::CreditCard << "" << "" << 20.5;
-        QTest::newRow("blank user name counts") << "   " << p << "20" << P::CreditCard << "" << "" << 20.0;
+        QTest::newRow("20") << u << p << "20" << P::BankTransfer << ""
+                            << "" << 20.0;
+        QTest::newRow("2000") << u << p << "2000" << P::PostalAccount << ""
+                              << "" << 2000.0;
+        QTest::newRow("20.5 reads as 20,5") << u << p << "20.5" << P::CreditCard << ""
+                                            << "" << 20.5;
+        QTest::newRow("blanks around") << u << p << " 20,5 " << P::CreditCard << ""
+                                       << "" << 20.5;
+        QTest::newRow("blank user name counts") << "   " << p << "20" << P::CreditCard << ""
+                                                << "" << 20.0;
         QTest::newRow("19,99") << u << p << "19,99" << P::CreditCard << "Errore" << kAmountWrong << 0.0;
         QTest::newRow("2000,01") << u << p << "2000,01" << P::CreditCard << "Errore" << kAmountWrong << 0.0;
         QTest::newRow("initial 0,0") << u << p << "0,0" << P::CreditCard << "Errore" << kAmountWrong << 0.0;
@@ -122,9 +126,13 @@ private slots:
         QTest::newRow("nan") << u << p << "nan" << P::CreditCard << "Errore" << kAmountWrong << 0.0;
         QTest::newRow("inf") << u << p << "inf" << P::CreditCard << "Errore" << kAmountWrong << 0.0;
         QTest::newRow("letters") << u << p << "venti" << P::CreditCard << "Errore" << kAmountWrong << 0.0;
-        QTest::newRow("no amount") << u << p << "" << P::CreditCard << "Errore" << "Specificare l'importo della ricarica" << 0.0;
-        QTest::newRow("all empty") << "" << "" << "" << P::None << "Operazione non eseguita" << kNoCredentials << 0.0;
-        QTest::newRow("no password") << u << "" << "20" << P::CreditCard << "Operazione non eseguita" << kNoCredentials << 0.0;
+        QTest::newRow("no amount") << u << p << "" << P::CreditCard << "Errore"
+                                   << "Specificare l'importo della ricarica" << 0.0;
+        QTest::newRow("all empty") << ""
+                                   << ""
+                                   << "" << P::None << "Operazione non eseguita" << kNoCredentials << 0.0;
+        QTest::newRow("no password") << u << ""
+                                     << "20" << P::CreditCard << "Operazione non eseguita" << kNoCredentials << 0.0;
         QTest::newRow("no payment, bad amount") << u << p << "5" << P::None << "Errore" << kAmountWrong << 0.0;
         QTest::newRow("no payment") << u << p << "20" << P::None << "Errore" << kNoPayment << 0.0;
     }
@@ -151,11 +159,21 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("net");
         QTest::addColumn<QString>("gross");
-        QTest::newRow("20") << "20" << "20" << "24";
-        QTest::newRow("20.5") << "20.5" << "20,5" << "24,6";
-        QTest::newRow("20,5") << "20,5" << "20,5" << "24,6";
-        QTest::newRow("33,33") << "33,33" << "33,33" << "39,996";
-        QTest::newRow("2000") << "2000" << "2000" << "2400";
+        QTest::newRow("20") << "20"
+                            << "20"
+                            << "24";
+        QTest::newRow("20.5") << "20.5"
+                              << "20,5"
+                              << "24,6";
+        QTest::newRow("20,5") << "20,5"
+                              << "20,5"
+                              << "24,6";
+        QTest::newRow("33,33") << "33,33"
+                               << "33,33"
+                               << "39,996";
+        QTest::newRow("2000") << "2000"
+                              << "2000"
+                              << "2400";
     }
 
     void confirmationShowsTheAmountWithVat()
@@ -203,7 +221,8 @@ private slots:
         QCOMPARE(child<QLineEdit>("FrameAcquistoRicariche_ValoreRicarica_txb")->text(), QStringLiteral("0,0"));
         QVERIFY(child<QLineEdit>("FrameAcquistoRicariche_Username_txb")->text().isEmpty());
         QCOMPARE(child<QLineEdit>("FrameAcquistoRicariche_Password_txb")->echoMode(), QLineEdit::Password);
-        QCOMPARE(child<QLabel>("FrameAcquistoRicariche_ValoreRicarica_lbl")->text(), QStringLiteral("Importo della ricarica:"));
+        QCOMPARE(child<QLabel>("FrameAcquistoRicariche_ValoreRicarica_lbl")->text(),
+                 QStringLiteral("Importo della ricarica:"));
         QCOMPARE(child<QLabel>("FrameAcquistoRicariche_ValoreRicarica_lbl2")->text(),
                  QStringLiteral("L'importo deve essere compreso tra € 20,00 e € 2.000,00"));
         QVERIFY(child<QLabel>("TipodiPagamentoLbl")->font().italic());
@@ -222,9 +241,13 @@ private slots:
         QTest::addColumn<QString>("amount");
         QTest::addColumn<QString>("option");
         QTest::addColumn<QString>("message");
-        QTest::newRow("all empty") << "" << "" << "" << kNoCredentials;
-        QTest::newRow("initial amount") << kUser << "0,0" << "BonificoBancario" << kAmountWrong;
-        QTest::newRow("no payment type") << kUser << "20" << "" << kNoPayment;
+        QTest::newRow("all empty") << ""
+                                   << ""
+                                   << "" << kNoCredentials;
+        QTest::newRow("initial amount") << kUser << "0,0"
+                                        << "BonificoBancario" << kAmountWrong;
+        QTest::newRow("no payment type") << kUser << "20"
+                                         << "" << kNoPayment;
     }
 
     void failedChecksSendNothing()
@@ -250,8 +273,9 @@ private slots:
         fill(kUser, kPassword, QStringLiteral("20"), "BonificoBancario");
         ok();
         m_fixture.pointAtService();
-        QCOMPARE(texts(), QStringList{QStringLiteral(
-                              "E' necessario effettuare una connessione ad internet per controllare il proprio credito.")});
+        QCOMPARE(texts(),
+                 QStringList{QStringLiteral(
+                     "E' necessario effettuare una connessione ad internet per controllare il proprio credito.")});
         QVERIFY(m_fixture.service.requests().isEmpty());
     }
 
@@ -260,8 +284,10 @@ private slots:
         QTest::addColumn<QString>("password");
         QTest::addColumn<bool>("fault");
         QTest::addColumn<QStringList>("messages");
-        const QString confirm = QStringLiteral("Stai per effettuare l'acquisto di 20,5 Euro (24,6 Euro IVA inclusa)\r\n\r\nConfermi l'acquisto?");
-        QTest::newRow("refused login") << "sbagliata" << false << QStringList{ServiceErrorText(QStringLiteral("KO - 280"))};
+        const QString confirm = QStringLiteral(
+            "Stai per effettuare l'acquisto di 20,5 Euro (24,6 Euro IVA inclusa)\r\n\r\nConfermi l'acquisto?");
+        QTest::newRow("refused login") << "sbagliata" << false
+                                       << QStringList{ServiceErrorText(QStringLiteral("KO - 280"))};
         QTest::newRow("failed login call") << kPassword << true << QStringList{ServiceErrorText(QString())};
         QTest::newRow("No at the confirmation") << kPassword << false << QStringList{confirm};
     }
@@ -277,8 +303,9 @@ private slots:
         MessageBox::preAnswer(QMessageBox::No);
         ok();
         QCOMPARE(texts(), messages);
-        QCOMPARE(MessageBox::shown().first().title,
-                 messages.first().startsWith(QLatin1String("Stai")) ? QStringLiteral("Richiesta conferma") : QStringLiteral("Errore"));
+        QCOMPARE(MessageBox::shown().first().title, messages.first().startsWith(QLatin1String("Stai"))
+                                                        ? QStringLiteral("Richiesta conferma")
+                                                        : QStringLiteral("Errore"));
         QCOMPARE(methods(), QStringList{QStringLiteral("Login")});
         QVERIFY(inputShown());
         QCOMPARE(child<QLineEdit>("FrameAcquistoRicariche_Password_txb")->text(), password);
@@ -294,11 +321,20 @@ private slots:
         QTest::addColumn<QString>("paymentType");
         QTest::addColumn<QString>("error"); // empty: accepted
         QTest::addColumn<QString>("shown");
-        QTest::newRow("bank transfer") << "BonificoBancario" << "OK - Ordine 7\\nIBAN IT00 X\\nCausale 7" << "3" << ""
-                                       << "L'ordine è stato confermato.\r\n\r\nDATI ORDINE: \r\n\r\n Ordine 7\r\nIBAN IT00 X\r\nCausale 7";
-        QTest::newRow("postal account") << "ContoCorrentePostale" << "OK - CC 1234" << "2" << ""
+        QTest::newRow("bank transfer")
+            << "BonificoBancario"
+            << "OK - Ordine 7\\nIBAN IT00 X\\nCausale 7"
+            << "3"
+            << ""
+            << "L'ordine è stato confermato.\r\n\r\nDATI ORDINE: \r\n\r\n Ordine 7\r\nIBAN IT00 X\r\nCausale 7";
+        QTest::newRow("postal account") << "ContoCorrentePostale"
+                                        << "OK - CC 1234"
+                                        << "2"
+                                        << ""
                                         << "L'ordine è stato confermato.\r\n\r\nDATI ORDINE: \r\n\r\n CC 1234";
-        QTest::newRow("refused order") << "BonificoBancario" << "KO - 280" << "3" << ServiceErrorText(QStringLiteral("KO - 280"))
+        QTest::newRow("refused order") << "BonificoBancario"
+                                       << "KO - 280"
+                                       << "3" << ServiceErrorText(QStringLiteral("KO - 280"))
                                        << CreditPurchase::orderFailedText();
     }
 
@@ -325,10 +361,11 @@ private slots:
             QCOMPARE(texts().last(), error);
         QCOMPARE(child<QLabel>("invioordine")->text(), shown);
         QVERIFY(!child<QLabel>("invioordine")->isHidden());
-        for (const char *name : {"FrameAcquistoRicariche_Username_txb", "FrameAcquistoRicariche_Password_txb",
-                                 "FrameAcquistoRicariche_ValoreRicarica_txb", "FrameAcquistoRicariche_ValoreRicarica_lbl2",
-                                 "CartaDiCredito", "BonificoBancario", "ContoCorrentePostale", "TipodiPagamentoLbl",
-                                 "titolo", "link", "FrameAcquistoRicariche_Invio_btn", "Button_Annulla"})
+        for (const char *name :
+             {"FrameAcquistoRicariche_Username_txb", "FrameAcquistoRicariche_Password_txb",
+              "FrameAcquistoRicariche_ValoreRicarica_txb", "FrameAcquistoRicariche_ValoreRicarica_lbl2",
+              "CartaDiCredito", "BonificoBancario", "ContoCorrentePostale", "TipodiPagamentoLbl", "titolo", "link",
+              "FrameAcquistoRicariche_Invio_btn", "Button_Annulla"})
             QVERIFY2(child<QWidget>(name)->isHidden(), name);
         QVERIFY(child<QWidget>("Frame1")->isHidden());
         QVERIFY(!d->WBCC());

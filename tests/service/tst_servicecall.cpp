@@ -41,10 +41,7 @@ class ServiceCallTest : public QObject {
     ServiceFixture fx;
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(fx.start());
-    }
+    void initTestCase() { QVERIFY(fx.start()); }
 
     void init()
     {
@@ -70,21 +67,28 @@ private slots:
 
         QTest::newRow("Login") << Call([](ServiceFailure *f) { return WebMethod::Login(kUser, kPassword, f); })
                                << "Login" << users << "Wrapper.Users" << lowerCredentials << credentialValues;
-        QTest::newRow("GetAdminData") << Call([](ServiceFailure *f) { return WebMethod::GetAdminData(kUser, kPassword, f); })
-                                      << "GetAdminData" << users << "Wrapper.Users" << lowerCredentials << credentialValues;
-        QTest::newRow("CheckCredit") << Call([](ServiceFailure *f) { return WebMethod::CheckCredit(kUser, kPassword, f); })
-                                     << "CheckCredit" << users << "Wrapper.Users" << lowerCredentials << credentialValues;
-        QTest::newRow("GetClientVersion") << Call([](ServiceFailure *f) { return WebMethod::GetClientVersion(f); })
-                                          << "GetClientVersion" << users << "Wrapper.Users" << QStringList() << QStringList();
+        QTest::newRow("GetAdminData") << Call([](ServiceFailure *f) {
+            return WebMethod::GetAdminData(kUser, kPassword, f);
+        }) << "GetAdminData" << users << "Wrapper.Users"
+                                      << lowerCredentials << credentialValues;
+        QTest::newRow("CheckCredit") << Call([](ServiceFailure *f) {
+            return WebMethod::CheckCredit(kUser, kPassword, f);
+        }) << "CheckCredit" << users << "Wrapper.Users"
+                                     << lowerCredentials << credentialValues;
+        QTest::newRow("GetClientVersion")
+            << Call([](ServiceFailure *f) { return WebMethod::GetClientVersion(f); }) << "GetClientVersion" << users
+            << "Wrapper.Users" << QStringList() << QStringList();
         QTest::newRow("GetInstallFile") << Call([](ServiceFailure *f) { return WebMethod::GetInstallFile(f); })
-                                        << "GetInstallFile" << users << "Wrapper.Users" << QStringList() << QStringList();
+                                        << "GetInstallFile" << users << "Wrapper.Users" << QStringList()
+                                        << QStringList();
         QTest::newRow("Purchase under Italian locale")
             << Call([](ServiceFailure *f) {
                    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
                    return WebMethod::Purchase(kUser, kPassword, 20.5, 3, f);
                })
-            << "Purchase" << "/talirowrapper/credit.asmx" << "Wrapper.Credit"
-            << (lowerCredentials + QStringList{"CreditPurchased", "PaymentType"})
+            << "Purchase"
+            << "/talirowrapper/credit.asmx"
+            << "Wrapper.Credit" << (lowerCredentials + QStringList{"CreditPurchased", "PaymentType"})
             << (credentialValues + QStringList{"20.5", "3"});
         QTest::newRow("SendSMSEx")
             << Call([](ServiceFailure *f) {
@@ -93,19 +97,19 @@ private slots:
             << "SendSMSEx" << send << "Wrapper.SendMessages"
             << QStringList{"Username", "Password", "smsType", "Destinatario", "Mittente", "Messaggio", "DeliveryTime"}
             << QStringList{kUser, kPassword, "FAST", "+393331234567", "A&amp;B", kText, "2024-03-05T14:07:09"};
-        QTest::newRow("SendFaxEx")
-            << Call([](ServiceFailure *f) {
-                   return WebMethod::SendFaxEx({kUser, kPassword, "+390612345678,+390298765432",
-                                                {kFiles, "a.pdf,b è.txt", "10,0"}, kWhen}, f);
-               })
-            << "SendFaxEx" << send << "Wrapper.SendMessages"
-            << QStringList{"Username", "Password", "FaxNumbers", "FilesData", "sFileNames", "FileSizes", "DeliveryTime"}
-            << QStringList{kUser, kPassword, "+390612345678,+390298765432", files64, "a.pdf,b è.txt", "10,0",
-                           "2024-03-05T14:07:09"};
+        QTest::newRow("SendFaxEx") << Call([](ServiceFailure *f) {
+            return WebMethod::SendFaxEx(
+                {kUser, kPassword, "+390612345678,+390298765432", {kFiles, "a.pdf,b è.txt", "10,0"}, kWhen}, f);
+        }) << "SendFaxEx" << send << "Wrapper.SendMessages"
+                                   << QStringList{"Username",   "Password",  "FaxNumbers",  "FilesData",
+                                                  "sFileNames", "FileSizes", "DeliveryTime"}
+                                   << QStringList{kUser,           kPassword, "+390612345678,+390298765432", files64,
+                                                  "a.pdf,b è.txt", "10,0",    "2024-03-05T14:07:09"};
         QTest::newRow("SendPostaEx")
             << Call([](ServiceFailure *f) {
                    WebMethod::LetterRequest r;
-                   r.xmlDestinatari = QStringLiteral("<destinatari>\r\n   <destinatario>\r\n   <denominazione>B&amp;B Srl</denominazione>\r\n   </destinatario>\r\n</destinatari>");
+                   r.xmlDestinatari = QStringLiteral(
+                       "<destinatari>\r\n   <destinatario>\r\n   <denominazione>B&amp;B Srl</denominazione>\r\n   </destinatario>\r\n</destinatari>");
                    r.Username = kUser;
                    r.Password = kPassword;
                    r.files = {QByteArray(2, '\0'), QString(), QString()};
@@ -124,20 +128,40 @@ private slots:
                    return WebMethod::SendPostaEx(r, f);
                })
             << "SendPostaEx" << send << "Wrapper.SendMessages"
-            << QStringList{"xmlDestinatari", "Username", "Password", "FilesData", "sFileNames", "FileSizes",
-                           "MittenteLettera", "TestoLettera", "fronteRetro", "colori", "affrancatura",
-                           "IndirizzoMitLettera", "CapMitLettera", "CittaMitLettera", "ProvinciaMitLettera",
+            << QStringList{"xmlDestinatari",  "Username",        "Password",
+                           "FilesData",       "sFileNames",      "FileSizes",
+                           "MittenteLettera", "TestoLettera",    "fronteRetro",
+                           "colori",          "affrancatura",    "IndirizzoMitLettera",
+                           "CapMitLettera",   "CittaMitLettera", "ProvinciaMitLettera",
                            "StatoMitLettera", "TipoDestLettera", "DeliveryTime"}
-            << QStringList{"<destinatari>\r\n   <destinatario>\r\n   <denominazione>B&amp;B Srl</denominazione>\r\n   </destinatario>\r\n</destinatari>",
-                           kUser, kPassword, "AAA=", "", "", "Calvento & C.", kText, "NO", "SI", "RACCOMANDATAAR",
-                           "Via <Centro> 5", "00100", "Forlì", "FC", "Italia", "PRIVATO", "2024-03-05T14:07:09"};
-        QTest::newRow("SendPhone")
-            << Call([](ServiceFailure *f) {
-                   return WebMethod::SendPhone({kUser, kPassword, "+390612345678", {kFiles, "voce.wav", "10"}, QString(), false}, f);
-               })
-            << "SendPhone" << "/webservices/SendMessages.asmx" << "Taliro"
-            << QStringList{"username", "password", "DestNumber", "FilesData", "sFileNames", "FileSizes", "txtMessage", "Voice"}
-            << QStringList{kUser, kPassword, "+390612345678", files64, "voce.wav", "10", "", "false"};
+            << QStringList{
+                   "<destinatari>\r\n   <destinatario>\r\n   <denominazione>B&amp;B Srl</denominazione>\r\n   </destinatario>\r\n</destinatari>",
+                   kUser,
+                   kPassword,
+                   "AAA=",
+                   "",
+                   "",
+                   "Calvento & C.",
+                   kText,
+                   "NO",
+                   "SI",
+                   "RACCOMANDATAAR",
+                   "Via <Centro> 5",
+                   "00100",
+                   "Forlì",
+                   "FC",
+                   "Italia",
+                   "PRIVATO",
+                   "2024-03-05T14:07:09"};
+        QTest::newRow("SendPhone") << Call([](ServiceFailure *f) {
+            return WebMethod::SendPhone(
+                {kUser, kPassword, "+390612345678", {kFiles, "voce.wav", "10"}, QString(), false}, f);
+        }) << "SendPhone"
+                                   << "/webservices/SendMessages.asmx"
+                                   << "Taliro" << QStringList{"username",   "password",  "DestNumber", "FilesData",
+                                                              "sFileNames", "FileSizes", "txtMessage", "Voice"}
+                                   << QStringList{kUser, kPassword, "+390612345678", files64, "voce.wav",
+                                                  "10",  "",        "false"};
     }
 
     void everyWebMethodReachesItsEndpointWithItsParametersInOrder()
@@ -190,7 +214,8 @@ private slots:
         const Result<QString> login = WebMethod::Login(QStringLiteral("mario@example.it"), QStringLiteral("sbagliata"));
         QVERIFY(login.isOk());
         QCOMPARE(login.value(), QStringLiteral("KO - 280"));
-        const Result<QString> phone = WebMethod::SendPhone({"mario@example.it", "sbagliata", "+39061", {}, QString(), false});
+        const Result<QString> phone
+            = WebMethod::SendPhone({"mario@example.it", "sbagliata", "+39061", {}, QString(), false});
         QVERIFY(phone.isOk());
         QCOMPARE(phone.value(), QStringLiteral("KO - Username o password errati"));
     }
@@ -285,15 +310,24 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("value");
         QTest::addColumn<ServiceFailure>("expected");
-        QTest::newRow("empty host") << "service/host" << "" << ServiceFailure::NoHost;
-        QTest::newRow("blank host") << "service/host" << "   " << ServiceFailure::NoHost;
-        QTest::newRow("host with a path") << "service/host" << "127.0.0.1:1/x" << ServiceFailure::NoHost;
-        QTest::newRow("host with a user") << "service/host" << "evil@127.0.0.1" << ServiceFailure::NoHost;
-        QTest::newRow("host with a scheme") << "service/host" << "http://127.0.0.1" << ServiceFailure::NoHost;
-        QTest::newRow("missing authority file") << "service/caCertificates" << "/nonexistent/ca.pem" << ServiceFailure::Certificates;
-        QTest::newRow("authority folder") << "service/caCertificates" << QDir::tempPath() << ServiceFailure::Certificates;
-        QTest::newRow("authority device") << "service/caCertificates" << "/dev/zero" << ServiceFailure::Certificates;
-        QTest::newRow("authority file over 1 MB") << "service/caCertificates" << hugeAuthorityFile() << ServiceFailure::Certificates;
+        QTest::newRow("empty host") << "service/host"
+                                    << "" << ServiceFailure::NoHost;
+        QTest::newRow("blank host") << "service/host"
+                                    << "   " << ServiceFailure::NoHost;
+        QTest::newRow("host with a path") << "service/host"
+                                          << "127.0.0.1:1/x" << ServiceFailure::NoHost;
+        QTest::newRow("host with a user") << "service/host"
+                                          << "evil@127.0.0.1" << ServiceFailure::NoHost;
+        QTest::newRow("host with a scheme") << "service/host"
+                                            << "http://127.0.0.1" << ServiceFailure::NoHost;
+        QTest::newRow("missing authority file") << "service/caCertificates"
+                                                << "/nonexistent/ca.pem" << ServiceFailure::Certificates;
+        QTest::newRow("authority folder")
+            << "service/caCertificates" << QDir::tempPath() << ServiceFailure::Certificates;
+        QTest::newRow("authority device") << "service/caCertificates"
+                                          << "/dev/zero" << ServiceFailure::Certificates;
+        QTest::newRow("authority file over 1 MB")
+            << "service/caCertificates" << hugeAuthorityFile() << ServiceFailure::Certificates;
     }
 
     void unusableSettingsSendNothing()
@@ -328,7 +362,8 @@ private slots:
         if (value.isValid())
             Settings::setValue(QStringLiteral("service/timeoutMs"), value);
         else
-            Settings::setValue(QStringLiteral("service/timeoutMs"), Settings::defaultValue(QStringLiteral("service/timeoutMs")));
+            Settings::setValue(QStringLiteral("service/timeoutMs"),
+                               Settings::defaultValue(QStringLiteral("service/timeoutMs")));
         QCOMPARE(Settings::serviceTimeoutMs(), ms);
         fx.pointAtService();
     }
@@ -344,7 +379,8 @@ private slots:
     void invalidDeliveryTimeSendsNothing()
     {
         ServiceFailure failure = ServiceFailure::None;
-        QVERIFY(!WebMethod::SendSMSEx({kUser, kPassword, "NORMAL", "+391", "Io", "Ciao", QDateTime()}, &failure).isOk());
+        QVERIFY(
+            !WebMethod::SendSMSEx({kUser, kPassword, "NORMAL", "+391", "Io", "Ciao", QDateTime()}, &failure).isOk());
         QCOMPARE(failure, ServiceFailure::BadRequest);
         QVERIFY(fx.service.requests().isEmpty());
     }
@@ -356,7 +392,8 @@ private slots:
         fx.service.setFault(FakeService::Fault::SoapFault);
         QVERIFY(!WebMethod::Login(kUser, QStringLiteral("segreta-123"), nullptr).isOk());
         Settings::setValue(QStringLiteral("service/host"), fx.service.otherAuthorityHost());
-        QVERIFY(!WebMethod::SendFaxEx({kUser, QStringLiteral("segreta-123"), "+39", {kFiles, "a", "11"}, kWhen}).isOk());
+        QVERIFY(
+            !WebMethod::SendFaxEx({kUser, QStringLiteral("segreta-123"), "+39", {kFiles, "a", "11"}, kWhen}).isOk());
         Log::setFolder(QString());
         QFile log(logs.filePath(QStringLiteral("revo.log")));
         QVERIFY(log.open(QIODevice::ReadOnly));
@@ -391,21 +428,25 @@ private slots:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<bool>("ok");
         QTest::addColumn<QString>("answer");
-        const QByteArray open = "<?xml version=\"1.0\"?><soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body>";
+        const QByteArray open
+            = "<?xml version=\"1.0\"?><soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body>";
         const QByteArray close = "</soap:Body></soap:Envelope>";
         QTest::newRow("two result elements")
-            << open + "<LoginResponse xmlns=\"Wrapper.Users\"><LoginResult>OK</LoginResult><Other>KO</Other></LoginResponse>" + close
+            << open
+                   + "<LoginResponse xmlns=\"Wrapper.Users\"><LoginResult>OK</LoginResult><Other>KO</Other></LoginResponse>"
+                   + close
             << true << "OK";
-        QTest::newRow("escaped text")
-            << open + "<R xmlns=\"x\"><V>a &amp; b &lt; c \xc3\xa8 \xe2\x82\xac</V></R>" + close << true << QString::fromUtf8("a & b < c è €");
+        QTest::newRow("escaped text") << open + "<R xmlns=\"x\"><V>a &amp; b &lt; c \xc3\xa8 \xe2\x82\xac</V></R>"
+                                             + close
+                                      << true << QString::fromUtf8("a & b < c è €");
         QTest::newRow("empty result is an answer") << open + "<R xmlns=\"x\"><V/></R>" + close << true << "";
         QTest::newRow("fault with status 200")
-            << open + "<soap:Fault><faultcode>soap:Server</faultcode><faultstring>boom</faultstring></soap:Fault>" + close
+            << open + "<soap:Fault><faultcode>soap:Server</faultcode><faultstring>boom</faultstring></soap:Fault>"
+                   + close
             << false << "";
         QTest::newRow("not an envelope") << QByteArray("<html><body>OK</body></html>") << false << "";
         QTest::newRow("empty body") << QByteArray() << false << "";
-        QTest::newRow("break after the result")
-            << open + "<R xmlns=\"x\"><V>OK</V></R></soap:Bod>" << false << "";
+        QTest::newRow("break after the result") << open + "<R xmlns=\"x\"><V>OK</V></R></soap:Bod>" << false << "";
     }
 
     void onlyTheFirstResultElementIsTheAnswer()

@@ -2,9 +2,9 @@
 // processes on one database file against the HTTPS test service: every
 // message reaches the service exactly once and is archived once.
 
+#include "ServiceFixture.h"
 #include "TestHome.h"
 #include "TestRows.h"
-#include "ServiceFixture.h"
 
 #include "common/Settings.h"
 #include "service/Transmission.h"
@@ -46,7 +46,8 @@ int runChild(int argc, char *argv[])
     if (!rows)
         return 3;
     TransmissionObserver quiet;
-    const TransmissionOutcome out = Transmission::run(*db.value(), rows.value(), {QStringLiteral("u"), QStringLiteral("p")}, quiet);
+    const TransmissionOutcome out
+        = Transmission::run(*db.value(), rows.value(), {QStringLiteral("u"), QStringLiteral("p")}, quiet);
     QTextStream(stdout) << out.leftToOthers << "\n";
     return out.databaseError.isEmpty() && !out.failed ? 0 : 4;
 }
@@ -77,10 +78,7 @@ class SharedQueueTest : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(m_fixture.start());
-    }
+    void initTestCase() { QVERIFY(m_fixture.start()); }
 
     void init()
     {
@@ -142,7 +140,9 @@ private slots:
         Database &d = *db.value();
         QCOMPARE(d.scalar(QStringLiteral("SELECT count(*) FROM MessaggiDaInviare")).value().toLongLong(), 0);
         QCOMPARE(d.scalar(QStringLiteral("SELECT count(*) FROM MessaggiInviati")).value().toLongLong(), qint64(Rows));
-        QCOMPARE(d.scalar(QStringLiteral("SELECT count(DISTINCT SMSmessaggio) FROM MessaggiInviati")).value().toLongLong(), qint64(Rows));
+        QCOMPARE(
+            d.scalar(QStringLiteral("SELECT count(DISTINCT SMSmessaggio) FROM MessaggiInviati")).value().toLongLong(),
+            qint64(Rows));
         QVERIFY(leftByA + leftByB <= Rows);
     }
 };

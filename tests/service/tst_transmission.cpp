@@ -1,14 +1,14 @@
 #include "TestMain.h"
 
-#include "common/ProgressPercent.h"
 #include "ServiceFixture.h"
 #include "TestRows.h"
+#include "common/ProgressPercent.h"
 
 #include "common/DateCodes.h"
 #include "common/ServiceErrorText.h"
 #include "service/AttachmentFiles.h"
-#include "service/SenderAddress.h"
 #include "service/QueueClaims.h"
+#include "service/SenderAddress.h"
 #include "service/SentArchive.h"
 #include "service/Transmission.h"
 #include "store/Database.h"
@@ -105,18 +105,23 @@ class TransmissionTest : public QObject {
         return QueuedRow();
     }
 
-    qint64 queued() { return m_db->scalar(QStringLiteral("SELECT count(*) FROM MessaggiDaInviare")).value().toLongLong(); }
+    qint64 queued()
+    {
+        return m_db->scalar(QStringLiteral("SELECT count(*) FROM MessaggiDaInviare")).value().toLongLong();
+    }
     QString archivedResult(const QString &column = QStringLiteral("risultato"))
     {
-        return m_db->scalar(QStringLiteral("SELECT %1 FROM MessaggiInviati ORDER BY ID DESC LIMIT 1").arg(column)).value().toString();
+        return m_db->scalar(QStringLiteral("SELECT %1 FROM MessaggiInviati ORDER BY ID DESC LIMIT 1").arg(column))
+            .value()
+            .toString();
     }
-    qint64 archived() { return m_db->scalar(QStringLiteral("SELECT count(*) FROM MessaggiInviati")).value().toLongLong(); }
+    qint64 archived()
+    {
+        return m_db->scalar(QStringLiteral("SELECT count(*) FROM MessaggiInviati")).value().toLongLong();
+    }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(m_fixture.start());
-    }
+    void initTestCase() { QVERIFY(m_fixture.start()); }
 
     void init()
     {
@@ -145,11 +150,15 @@ private slots:
 
     void queueOrderFollowsTheQueueingMoment()
     {
-        const qint64 october = queue({{QStringLiteral("dtcoda"), QStringLiteral("2024/10/1 08:00:00")}, {QStringLiteral("tipomessaggio"), QStringLiteral("SMS")}});
-        const qint64 march = queue({{QStringLiteral("dtcoda"), QStringLiteral("2024/3/5 09:07:02")}, {QStringLiteral("tipomessaggio"), QStringLiteral("SMS")}});
-        const qint64 sameMoment = queue({{QStringLiteral("dtcoda"), QStringLiteral("2024/3/5 09:07:02")}, {QStringLiteral("tipomessaggio"), QStringLiteral("SMS")}});
+        const qint64 october = queue({{QStringLiteral("dtcoda"), QStringLiteral("2024/10/1 08:00:00")},
+                                      {QStringLiteral("tipomessaggio"), QStringLiteral("SMS")}});
+        const qint64 march = queue({{QStringLiteral("dtcoda"), QStringLiteral("2024/3/5 09:07:02")},
+                                    {QStringLiteral("tipomessaggio"), QStringLiteral("SMS")}});
+        const qint64 sameMoment = queue({{QStringLiteral("dtcoda"), QStringLiteral("2024/3/5 09:07:02")},
+                                         {QStringLiteral("tipomessaggio"), QStringLiteral("SMS")}});
         // An edited row takes a new moment: it goes last though its ID is low.
-        QVERIFY(m_db->run(QStringLiteral("UPDATE MessaggiDaInviare SET dtcoda = '2024/12/31 23:59:59' WHERE ID = ?"), {october}));
+        QVERIFY(m_db->run(QStringLiteral("UPDATE MessaggiDaInviare SET dtcoda = '2024/12/31 23:59:59' WHERE ID = ?"),
+                          {october}));
         auto rows = Transmission::readQueue(*m_db);
         QVERIFY(rows);
         QList<qint64> ids;
@@ -160,7 +169,8 @@ private slots:
 
     void smsWithOneRefusedNumberStaysQueued()
     {
-        m_fixture.service.setNumberAnswer(QStringLiteral("SendSMSEx"), QStringLiteral("+393330000002"), QStringLiteral("KO - 276"));
+        m_fixture.service.setNumberAnswer(QStringLiteral("SendSMSEx"), QStringLiteral("+393330000002"),
+                                          QStringLiteral("KO - 276"));
         const qint64 id = sms(QStringLiteral("+393330000001;+393330000002;+393330000003"));
         QVERIFY(m_db->run(QStringLiteral("UPDATE MessaggiDaInviare SET IDUtente = '41;0;43' WHERE ID = ?"), {id}));
         Recorder rec;
@@ -169,22 +179,27 @@ private slots:
         QVERIFY(!out.wrongCredentials);
         const auto requests = m_fixture.service.requests();
         QCOMPARE(requests.size(), 3);
-        QCOMPARE(requests.at(0).names(), (QStringList{QStringLiteral("Username"), QStringLiteral("Password"), QStringLiteral("smsType"),
-                                                       QStringLiteral("Destinatario"), QStringLiteral("Mittente"), QStringLiteral("Messaggio"),
-                                                       QStringLiteral("DeliveryTime")}));
+        QCOMPARE(requests.at(0).names(),
+                 (QStringList{QStringLiteral("Username"), QStringLiteral("Password"), QStringLiteral("smsType"),
+                              QStringLiteral("Destinatario"), QStringLiteral("Mittente"), QStringLiteral("Messaggio"),
+                              QStringLiteral("DeliveryTime")}));
         QCOMPARE(requests.at(0).value(QStringLiteral("smsType")), QStringLiteral("FAST"));
         QCOMPARE(requests.at(0).value(QStringLiteral("Mittente")), QStringLiteral("Bar &amp; Co"));
         QCOMPARE(requests.at(0).value(QStringLiteral("Messaggio")), QStringLiteral("Ciao è € <b>"));
         QCOMPARE(requests.at(0).value(QStringLiteral("DeliveryTime")), QStringLiteral("2024-03-05T10:00:00"));
         // The code of the refusal, then every number's own answer.
         const QString joined = QStringLiteral("OK - +393330000001|KO - 276 - +393330000002|OK - +393330000003");
-        QCOMPARE(archivedResult(), QStringLiteral("KO - ") + ServiceErrorText(QStringLiteral("KO - 276")) + QLatin1Char('|') + joined);
-        QCOMPARE(archivedResult(QStringLiteral("SMSdestinatario")), QStringLiteral("+393330000001;+393330000002;+393330000003"));
+        QCOMPARE(archivedResult(),
+                 QStringLiteral("KO - ") + ServiceErrorText(QStringLiteral("KO - 276")) + QLatin1Char('|') + joined);
+        QCOMPARE(archivedResult(QStringLiteral("SMSdestinatario")),
+                 QStringLiteral("+393330000001;+393330000002;+393330000003"));
         QCOMPARE(archivedResult(QStringLiteral("IDUtente")), QStringLiteral("41;0;43"));
         QCOMPARE(queued(), 1);
         // Only the refused number stays queued, with its own contact id.
-        QCOMPARE(m_db->scalar(QStringLiteral("SELECT SMSdestinatario FROM MessaggiDaInviare")).value().toString(), QStringLiteral("+393330000002"));
-        QCOMPARE(m_db->scalar(QStringLiteral("SELECT IDUtente FROM MessaggiDaInviare")).value().toString(), QStringLiteral("0"));
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT SMSdestinatario FROM MessaggiDaInviare")).value().toString(),
+                 QStringLiteral("+393330000002"));
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT IDUtente FROM MessaggiDaInviare")).value().toString(),
+                 QStringLiteral("0"));
         QCOMPARE(rec.percents, QList<int>{100});
 
         // The next run sends to that number alone.
@@ -192,7 +207,8 @@ private slots:
         m_fixture.service.clearRequests();
         transmit();
         QCOMPARE(m_fixture.service.requests().size(), 1);
-        QCOMPARE(m_fixture.service.lastRequest().value(QStringLiteral("Destinatario")), QStringLiteral("+393330000002"));
+        QCOMPARE(m_fixture.service.lastRequest().value(QStringLiteral("Destinatario")),
+                 QStringLiteral("+393330000002"));
         QCOMPARE(queued(), 0);
         QCOMPARE(archivedResult(), QStringLiteral("OK - +393330000002"));
         QCOMPARE(archived(), 2);
@@ -233,7 +249,8 @@ private slots:
     {
         const QString ten = file(QStringLiteral("dieci.pdf"), "0123456789");
         const QString empty = file(QStringLiteral("vuoto.txt"), QByteArray());
-        queue({{QStringLiteral("dtcoda"), QStringLiteral("2024/3/5 09:07:02")}, {QStringLiteral("tipomessaggio"), QStringLiteral("FAX")},
+        queue({{QStringLiteral("dtcoda"), QStringLiteral("2024/3/5 09:07:02")},
+               {QStringLiteral("tipomessaggio"), QStringLiteral("FAX")},
                {QStringLiteral("FAXdestinatario"), QStringLiteral("+39021234567;+39027654321")},
                {QStringLiteral("FAXelencofiles"), ten + QLatin1Char(';') + empty},
                {QStringLiteral("DeliveryTime"), QStringLiteral("05/03/2024")}});
@@ -251,7 +268,8 @@ private slots:
 
     void letterWithoutAttachmentsSendsTwoZeroBytes()
     {
-        queue({{QStringLiteral("dtcoda"), QStringLiteral("2024/3/5 09:07:02")}, {QStringLiteral("tipomessaggio"), QStringLiteral("RACCOMANDATA")},
+        queue({{QStringLiteral("dtcoda"), QStringLiteral("2024/3/5 09:07:02")},
+               {QStringLiteral("tipomessaggio"), QStringLiteral("RACCOMANDATA")},
                {QStringLiteral("POSTAxmlDestinatari"), QStringLiteral("<destinatari>\r\n</destinatari>")},
                {QStringLiteral("POSTATestoLettera"), QStringLiteral("L'avviso")},
                {QStringLiteral("DeliveryTime"), QStringLiteral("06/03/2024 11:30:00")}});
@@ -273,8 +291,10 @@ private slots:
         QTest::addColumn<bool>("failed");
         QTest::addColumn<QString>("stillQueued"); // the numbers called again next time
         QTest::newRow("both OK") << QStringLiteral("OK") << QStringLiteral("OK") << true << false << QString();
-        QTest::newRow("OK and KO") << QStringLiteral("OK") << QStringLiteral("KO - 276") << false << true << QStringLiteral("+390622222222");
-        QTest::newRow("KO and OK") << QStringLiteral("KO - 276") << QStringLiteral("OK") << false << true << QStringLiteral("+390611111111");
+        QTest::newRow("OK and KO") << QStringLiteral("OK") << QStringLiteral("KO - 276") << false << true
+                                   << QStringLiteral("+390622222222");
+        QTest::newRow("KO and OK") << QStringLiteral("KO - 276") << QStringLiteral("OK") << false << true
+                                   << QStringLiteral("+390611111111");
         QTest::newRow("both KO") << QStringLiteral("KO - 276") << QStringLiteral("KO - 101") << false << true
                                  << QStringLiteral("+390611111111;+390622222222");
     }
@@ -289,7 +309,8 @@ private slots:
         const QString audio = file(QStringLiteral("saluto.wav"), "RIFF");
         m_fixture.service.setNumberAnswer(QStringLiteral("SendPhone"), QStringLiteral("+390611111111"), first);
         m_fixture.service.setNumberAnswer(QStringLiteral("SendPhone"), QStringLiteral("+390622222222"), second);
-        queue({{QStringLiteral("dtcoda"), QStringLiteral("2024/3/5 09:07:02")}, {QStringLiteral("tipomessaggio"), QStringLiteral("VOCE")},
+        queue({{QStringLiteral("dtcoda"), QStringLiteral("2024/3/5 09:07:02")},
+               {QStringLiteral("tipomessaggio"), QStringLiteral("VOCE")},
                {QStringLiteral("PHONEDestinatario"), QStringLiteral("+390611111111;+390622222222")},
                {QStringLiteral("IDUtente"), QStringLiteral("7;9")},
                {QStringLiteral("PHONEElencofiles"), audio}});
@@ -302,12 +323,15 @@ private slots:
         QCOMPARE(queued() == 0, leaves);
         QCOMPARE(out.failed, failed);
         if (!leaves) {
-            QCOMPARE(m_db->scalar(QStringLiteral("SELECT PHONEDestinatario FROM MessaggiDaInviare")).value().toString(), stillQueued);
-            const QString ids = stillQueued.contains(QLatin1Char(';')) ? QStringLiteral("7;9")
-                              : stillQueued.endsWith(QLatin1String("11")) ? QStringLiteral("7") : QStringLiteral("9");
+            QCOMPARE(m_db->scalar(QStringLiteral("SELECT PHONEDestinatario FROM MessaggiDaInviare")).value().toString(),
+                     stillQueued);
+            const QString ids = stillQueued.contains(QLatin1Char(';'))      ? QStringLiteral("7;9")
+                                : stillQueued.endsWith(QLatin1String("11")) ? QStringLiteral("7")
+                                                                            : QStringLiteral("9");
             QCOMPARE(m_db->scalar(QStringLiteral("SELECT IDUtente FROM MessaggiDaInviare")).value().toString(), ids);
             // The archive keeps the attempt whole.
-            QCOMPARE(archivedResult(QStringLiteral("PHONEDestinatario")), QStringLiteral("+390611111111;+390622222222"));
+            QCOMPARE(archivedResult(QStringLiteral("PHONEDestinatario")),
+                     QStringLiteral("+390611111111;+390622222222"));
         }
     }
 
@@ -340,7 +364,8 @@ private slots:
         QFETCH(bool, flag);
         QFETCH(QString, result);
         m_fixture.service.addAccount(QStringLiteral("altro"), QStringLiteral("utente"));
-        queue({{QStringLiteral("dtcoda"), QStringLiteral("2024/3/5 09:07:02")}, {QStringLiteral("tipomessaggio"), kind},
+        queue({{QStringLiteral("dtcoda"), QStringLiteral("2024/3/5 09:07:02")},
+               {QStringLiteral("tipomessaggio"), kind},
                {QStringLiteral("SMSdestinatario"), QStringLiteral("+393330000001")},
                {QStringLiteral("FAXdestinatario"), QStringLiteral("+39021234567")},
                {QStringLiteral("FAXelencofiles"), file(QStringLiteral("a.pdf"), "a")},
@@ -360,16 +385,45 @@ private slots:
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("parameter");
         QTest::addColumn<QString>("sent");
-        QTest::newRow("sender name") << "POSTAmittenteLettera" << "Bar dell'Angolo" << "MittenteLettera" << "Bar dell'Angolo";
-        QTest::newRow("sender street") << "POSTAindirizzoMitLettera" << "Via <Po> 1" << "IndirizzoMitLettera" << "Via <Po> 1";
-        QTest::newRow("sender postcode") << "POSTAcapMitLettera" << "10100" << "CapMitLettera" << "10100";
-        QTest::newRow("sender town") << "POSTAcittaMitLettera" << "Forlì" << "CittaMitLettera" << "Forlì";
-        QTest::newRow("sender province") << "POSTAprovinciaMitLettera" << "FC" << "ProvinciaMitLettera" << "FC";
-        QTest::newRow("sender country") << "POSTAstatoMitLettera" << "Italia" << "StatoMitLettera" << "Italia";
-        QTest::newRow("recipient kind") << "POSTAtipoDestLettera" << "AZIENDA" << "TipoDestLettera" << "AZIENDA";
-        QTest::newRow("both sides") << "POSTAfronteRetro" << "SI" << "fronteRetro" << "SI";
-        QTest::newRow("colours") << "POSTAcolori" << "NO" << "colori" << "NO";
-        QTest::newRow("its own delivery time") << "DeliveryTime" << "07/04/2025 16:45:00" << "DeliveryTime"
+        QTest::newRow("sender name") << "POSTAmittenteLettera"
+                                     << "Bar dell'Angolo"
+                                     << "MittenteLettera"
+                                     << "Bar dell'Angolo";
+        QTest::newRow("sender street") << "POSTAindirizzoMitLettera"
+                                       << "Via <Po> 1"
+                                       << "IndirizzoMitLettera"
+                                       << "Via <Po> 1";
+        QTest::newRow("sender postcode") << "POSTAcapMitLettera"
+                                         << "10100"
+                                         << "CapMitLettera"
+                                         << "10100";
+        QTest::newRow("sender town") << "POSTAcittaMitLettera"
+                                     << "Forlì"
+                                     << "CittaMitLettera"
+                                     << "Forlì";
+        QTest::newRow("sender province") << "POSTAprovinciaMitLettera"
+                                         << "FC"
+                                         << "ProvinciaMitLettera"
+                                         << "FC";
+        QTest::newRow("sender country") << "POSTAstatoMitLettera"
+                                        << "Italia"
+                                        << "StatoMitLettera"
+                                        << "Italia";
+        QTest::newRow("recipient kind") << "POSTAtipoDestLettera"
+                                        << "AZIENDA"
+                                        << "TipoDestLettera"
+                                        << "AZIENDA";
+        QTest::newRow("both sides") << "POSTAfronteRetro"
+                                    << "SI"
+                                    << "fronteRetro"
+                                    << "SI";
+        QTest::newRow("colours") << "POSTAcolori"
+                                 << "NO"
+                                 << "colori"
+                                 << "NO";
+        QTest::newRow("its own delivery time") << "DeliveryTime"
+                                               << "07/04/2025 16:45:00"
+                                               << "DeliveryTime"
                                                << "2025-04-07T16:45:00";
     }
 
@@ -384,8 +438,8 @@ private slots:
                 {QStringLiteral("tipomessaggio"), QStringLiteral("PRIORITARIA")},
                 {QStringLiteral("POSTAxmlDestinatari"), QStringLiteral("<destinatari>\r\n</destinatari>")},
                 {QStringLiteral("POSTATestoLettera"), QStringLiteral("Testo")},
-                {QStringLiteral("POSTAFileNamesStr"), file(QStringLiteral("uno.pdf"), "12345") + QLatin1Char(';')
-                                                          + file(QStringLiteral("due.txt"), "ab")},
+                {QStringLiteral("POSTAFileNamesStr"),
+                 file(QStringLiteral("uno.pdf"), "12345") + QLatin1Char(';') + file(QStringLiteral("due.txt"), "ab")},
                 {QStringLiteral("POSTAmittenteLettera"), QStringLiteral("m")},
                 {QStringLiteral("POSTAindirizzoMitLettera"), QStringLiteral("i")},
                 {QStringLiteral("POSTAcapMitLettera"), QStringLiteral("c")},
@@ -418,11 +472,18 @@ private slots:
         QTest::addColumn<QString>("files");
         QTest::addColumn<QString>("delivery");
         QTest::addColumn<QString>("result");
-        QTest::newRow("fax without files") << QStringLiteral("FAX") << QString() << QStringLiteral("05/03/2024") << QStringLiteral("KO - locale - Mancano gli allegati");
-        QTest::newRow("fax with a missing file") << QStringLiteral("FAX") << QStringLiteral("/nowhere/x.pdf") << QStringLiteral("05/03/2024") << QStringLiteral("KO - locale - Allegato non leggibile");
-        QTest::newRow("fax with a folder") << QStringLiteral("FAX") << QStringLiteral("/tmp") << QStringLiteral("05/03/2024") << QStringLiteral("KO - locale - Allegato non leggibile");
-        QTest::newRow("sms with a bad date") << QStringLiteral("SMS") << QString() << QStringLiteral("domani") << QStringLiteral("KO - locale - Data di consegna non valida");
-        QTest::newRow("voice without files") << QStringLiteral("VOCE") << QString() << QString() << QStringLiteral("KO - locale - Mancano gli allegati");
+        QTest::newRow("fax without files") << QStringLiteral("FAX") << QString() << QStringLiteral("05/03/2024")
+                                           << QStringLiteral("KO - locale - Mancano gli allegati");
+        QTest::newRow("fax with a missing file")
+            << QStringLiteral("FAX") << QStringLiteral("/nowhere/x.pdf") << QStringLiteral("05/03/2024")
+            << QStringLiteral("KO - locale - Allegato non leggibile");
+        QTest::newRow("fax with a folder")
+            << QStringLiteral("FAX") << QStringLiteral("/tmp") << QStringLiteral("05/03/2024")
+            << QStringLiteral("KO - locale - Allegato non leggibile");
+        QTest::newRow("sms with a bad date") << QStringLiteral("SMS") << QString() << QStringLiteral("domani")
+                                             << QStringLiteral("KO - locale - Data di consegna non valida");
+        QTest::newRow("voice without files")
+            << QStringLiteral("VOCE") << QString() << QString() << QStringLiteral("KO - locale - Mancano gli allegati");
     }
 
     void localFailures()
@@ -431,7 +492,8 @@ private slots:
         QFETCH(QString, files);
         QFETCH(QString, delivery);
         QFETCH(QString, result);
-        queue({{QStringLiteral("dtcoda"), QStringLiteral("2024/3/5 09:07:02")}, {QStringLiteral("tipomessaggio"), kind},
+        queue({{QStringLiteral("dtcoda"), QStringLiteral("2024/3/5 09:07:02")},
+               {QStringLiteral("tipomessaggio"), kind},
                {QStringLiteral("SMSdestinatario"), QStringLiteral("+393330000001")},
                {QStringLiteral("FAXdestinatario"), QStringLiteral("+39021234567")},
                {QStringLiteral("FAXelencofiles"), files},
@@ -440,10 +502,14 @@ private slots:
         sms(QStringLiteral("+393330000009")); // the walk goes on with the next row
         const TransmissionOutcome out = transmit();
         QVERIFY(out.failed);
-        QCOMPARE(m_db->scalar(QStringLiteral("SELECT risultato FROM MessaggiInviati ORDER BY ID LIMIT 1")).value().toString(), result);
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT risultato FROM MessaggiInviati ORDER BY ID LIMIT 1"))
+                     .value()
+                     .toString(),
+                 result);
         QCOMPARE(queued(), 1);
         QCOMPARE(archived(), 2);
-        QCOMPARE(m_fixture.service.lastRequest().value(QStringLiteral("Destinatario")), QStringLiteral("+393330000009"));
+        QCOMPARE(m_fixture.service.lastRequest().value(QStringLiteral("Destinatario")),
+                 QStringLiteral("+393330000009"));
     }
 
     void oversizedPackageIsRefusedUnread_data()
@@ -451,10 +517,14 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<qint64>("limit"); // 0: the shipped default
         QTest::addColumn<QList<qint64>>("sizes");
-        QTest::newRow("fax, two files over the limit together") << QStringLiteral("FAX") << qint64(1000) << QList<qint64>{600, 600};
-        QTest::newRow("letter, one file over the limit") << QStringLiteral("PRIORITARIA") << qint64(1000) << QList<qint64>{1001};
-        QTest::newRow("voice, one file over the limit") << QStringLiteral("VOCE") << qint64(1000) << QList<qint64>{1001};
-        QTest::newRow("fax, a 600 MB document") << QStringLiteral("FAX") << qint64(0) << QList<qint64>{600LL * 1024 * 1024};
+        QTest::newRow("fax, two files over the limit together")
+            << QStringLiteral("FAX") << qint64(1000) << QList<qint64>{600, 600};
+        QTest::newRow("letter, one file over the limit")
+            << QStringLiteral("PRIORITARIA") << qint64(1000) << QList<qint64>{1001};
+        QTest::newRow("voice, one file over the limit")
+            << QStringLiteral("VOCE") << qint64(1000) << QList<qint64>{1001};
+        QTest::newRow("fax, a 600 MB document")
+            << QStringLiteral("FAX") << qint64(0) << QList<qint64>{600LL * 1024 * 1024};
     }
 
     void oversizedPackageIsRefusedUnread()
@@ -464,7 +534,8 @@ private slots:
         QFETCH(QList<qint64>, sizes);
         if (limit > 0)
             Settings::setValue(QStringLiteral("service/maxPackageBytes"), limit);
-        const auto restore = qScopeGuard([] { Settings::setValue(QStringLiteral("service/maxPackageBytes"), QVariant()); });
+        const auto restore
+            = qScopeGuard([] { Settings::setValue(QStringLiteral("service/maxPackageBytes"), QVariant()); });
         QStringList files;
         for (qint64 size : sizes) {
             // Sparse: a large size costs no disk, and reading it would cost the memory.
@@ -474,25 +545,34 @@ private slots:
             files << f.fileName();
         }
         const QString list = files.join(QLatin1Char(';'));
-        queue({{QStringLiteral("dtcoda"), QStringLiteral("2024/3/5 09:07:02")}, {QStringLiteral("tipomessaggio"), kind},
-               {QStringLiteral("FAXdestinatario"), QStringLiteral("+39021234567")}, {QStringLiteral("FAXelencofiles"), list},
-               {QStringLiteral("POSTAFileNamesStr"), list}, {QStringLiteral("PHONEDestinatario"), QStringLiteral("+390611111111")},
-               {QStringLiteral("PHONEElencofiles"), list}, {QStringLiteral("DeliveryTime"), QStringLiteral("05/03/2024 10:00:00")}});
+        queue({{QStringLiteral("dtcoda"), QStringLiteral("2024/3/5 09:07:02")},
+               {QStringLiteral("tipomessaggio"), kind},
+               {QStringLiteral("FAXdestinatario"), QStringLiteral("+39021234567")},
+               {QStringLiteral("FAXelencofiles"), list},
+               {QStringLiteral("POSTAFileNamesStr"), list},
+               {QStringLiteral("PHONEDestinatario"), QStringLiteral("+390611111111")},
+               {QStringLiteral("PHONEElencofiles"), list},
+               {QStringLiteral("DeliveryTime"), QStringLiteral("05/03/2024 10:00:00")}});
         sms(QStringLiteral("+393330000009")); // the walk goes on with the next row
         const TransmissionOutcome out = transmit();
         QVERIFY(out.failed);
-        QCOMPARE(m_db->scalar(QStringLiteral("SELECT risultato FROM MessaggiInviati ORDER BY ID LIMIT 1")).value().toString(),
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT risultato FROM MessaggiInviati ORDER BY ID LIMIT 1"))
+                     .value()
+                     .toString(),
                  QStringLiteral("KO - locale - Allegato troppo grande"));
         QCOMPARE(queued(), 1);
         QCOMPARE(m_fixture.service.requests().size(), 1);
-        QCOMPARE(m_fixture.service.lastRequest().value(QStringLiteral("Destinatario")), QStringLiteral("+393330000009"));
+        QCOMPARE(m_fixture.service.lastRequest().value(QStringLiteral("Destinatario")),
+                 QStringLiteral("+393330000009"));
     }
 
     void packageAtTheLimitIsSent()
     {
         Settings::setValue(QStringLiteral("service/maxPackageBytes"), 10);
-        const auto restore = qScopeGuard([] { Settings::setValue(QStringLiteral("service/maxPackageBytes"), QVariant()); });
-        queue({{QStringLiteral("dtcoda"), QStringLiteral("2024/3/5 09:07:02")}, {QStringLiteral("tipomessaggio"), QStringLiteral("FAX")},
+        const auto restore
+            = qScopeGuard([] { Settings::setValue(QStringLiteral("service/maxPackageBytes"), QVariant()); });
+        queue({{QStringLiteral("dtcoda"), QStringLiteral("2024/3/5 09:07:02")},
+               {QStringLiteral("tipomessaggio"), QStringLiteral("FAX")},
                {QStringLiteral("FAXdestinatario"), QStringLiteral("+39021234567")},
                {QStringLiteral("FAXelencofiles"), file(QStringLiteral("dieci.pdf"), "0123456789")},
                {QStringLiteral("DeliveryTime"), QStringLiteral("05/03/2024 10:00:00")}});
@@ -556,7 +636,9 @@ private slots:
             QSKIP("the machine was too busy to switch hosts during the first call");
         QVERIFY(out.failed);
         QCOMPARE(out.wrongCredentials, wrongCredentials);
-        QCOMPARE(archivedResult(), QStringLiteral("KO - locale - Errore di comunicazione con il servizio|%1 - +393330000001").arg(firstAnswer));
+        QCOMPARE(archivedResult(),
+                 QStringLiteral("KO - locale - Errore di comunicazione con il servizio|%1 - +393330000001")
+                     .arg(firstAnswer));
         QCOMPARE(queued(), 1);
         // An accepted first number is not sent again.
         QCOMPARE(m_db->scalar(QStringLiteral("SELECT SMSdestinatario FROM MessaggiDaInviare")).value().toString(),
@@ -578,7 +660,8 @@ private slots:
 
     void unknownKindIsSkipped()
     {
-        queue({{QStringLiteral("dtcoda"), QStringLiteral("2024/3/5 09:07:02")}, {QStringLiteral("tipomessaggio"), QStringLiteral("EMAIL")}});
+        queue({{QStringLiteral("dtcoda"), QStringLiteral("2024/3/5 09:07:02")},
+               {QStringLiteral("tipomessaggio"), QStringLiteral("EMAIL")}});
         const TransmissionOutcome out = transmit();
         QVERIFY(!out.failed);
         QCOMPARE(archived(), 0);
@@ -592,7 +675,10 @@ private slots:
         Recorder rec;
         transmit(&rec);
         using P = TransmissionObserver::Point;
-        QCOMPARE(rec.points, (QList<QPair<P, qint64>>{{P::AnswersReceived, id}, {P::Archived, id}, {P::RemovedFromQueue, id}, {P::Committed, id}}));
+        QCOMPARE(rec.points, (QList<QPair<P, qint64>>{{P::AnswersReceived, id},
+                                                      {P::Archived, id},
+                                                      {P::RemovedFromQueue, id},
+                                                      {P::Committed, id}}));
         QCOMPARE(archivedResult(), QStringLiteral("OK - L'invio è partito - +393330000001"));
         QCOMPARE(archivedResult(QStringLiteral("dtcoda")), QStringLiteral("2024/3/5 09:07:02"));
         QVERIFY(archivedResult(QStringLiteral("dtinvio")).contains(QLatin1Char('/')));
@@ -615,8 +701,9 @@ private slots:
         QVERIFY(m_db->exec(QStringLiteral("DROP TABLE MessaggiInviati")));
         QStringList reversed = Schema::archiveColumns();
         std::reverse(reversed.begin(), reversed.end());
-        QVERIFY(m_db->exec(QStringLiteral("CREATE TABLE MessaggiInviati (ID INTEGER PRIMARY KEY AUTOINCREMENT, %1 TEXT)")
-                               .arg(reversed.join(QStringLiteral(" TEXT, ")))));
+        QVERIFY(
+            m_db->exec(QStringLiteral("CREATE TABLE MessaggiInviati (ID INTEGER PRIMARY KEY AUTOINCREMENT, %1 TEXT)")
+                           .arg(reversed.join(QStringLiteral(" TEXT, ")))));
         Row row;
         for (const QString &column : Schema::queueColumns())
             row.insert(column, QStringLiteral("valore di ") + column);
@@ -624,8 +711,9 @@ private slots:
         const qint64 id = queue(row);
         const QString holder = QueueClaims::holder();
         QCOMPARE(QueueClaims::claim(*m_db, id, holder, 0, 1).value(), QueueClaims::Claim::Taken);
-        const auto done = SentArchive::ArchiviaMessaggio(*m_db, queuedCopy(id), QStringLiteral("2024/3/5 10:00:00"), QStringLiteral("OK"),
-                                                         kind == QLatin1String("VOCE"), {SentArchive::Removal::RemoveFromQueue, {}, holder});
+        const auto done = SentArchive::ArchiviaMessaggio(*m_db, queuedCopy(id), QStringLiteral("2024/3/5 10:00:00"),
+                                                         QStringLiteral("OK"), kind == QLatin1String("VOCE"),
+                                                         {SentArchive::Removal::RemoveFromQueue, {}, holder});
         QVERIFY(done);
         QVERIFY(done.value().written && done.value().removed);
         for (const QString &column : Schema::queueColumns()) {
@@ -682,9 +770,12 @@ private slots:
         const QString self = Settings::installationId();
         // A process id that is surely not running: far above any pid_max.
         QTest::newRow("another installation, fresh") << QStringLiteral("altra-postazione/42") << qint64(1000) << false;
-        QTest::newRow("another installation, older than the time-out") << QStringLiteral("altra-postazione/42") << qint64(120000) << true;
-        QTest::newRow("this installation, its process gone") << self + QStringLiteral("/999999999") << qint64(1000) << true;
-        QTest::newRow("this installation, another live process") << self + QStringLiteral("/1") << qint64(1000) << false;
+        QTest::newRow("another installation, older than the time-out")
+            << QStringLiteral("altra-postazione/42") << qint64(120000) << true;
+        QTest::newRow("this installation, its process gone")
+            << self + QStringLiteral("/999999999") << qint64(1000) << true;
+        QTest::newRow("this installation, another live process")
+            << self + QStringLiteral("/1") << qint64(1000) << false;
     }
 
     void claimsOfOtherHolders()
@@ -716,12 +807,14 @@ private slots:
         };
         const QList<QueuedRow> rows{
             row(QStringLiteral("qui"), QStringLiteral("/mio/a.pdf"), QString(), QString()),
-            row(QString(), QStringLiteral("/vecchia/b.pdf"), QString(), QString()), // queued before rows carried their origin
+            row(QString(), QStringLiteral("/vecchia/b.pdf"), QString(),
+                QString()), // queued before rows carried their origin
             row(QStringLiteral("altrove"), QStringLiteral("/home/u/.ssh/id;/tmp/c.pdf"), QString(), QString()),
             row(QStringLiteral("altrove"), QString(), QStringLiteral("/tmp/c.pdf"), QStringLiteral("/tmp/v.wav")),
         };
         QCOMPARE(Transmission::attachmentsQueuedElsewhere(rows, QStringLiteral("qui")),
-                 (QStringList{QStringLiteral("/home/u/.ssh/id"), QStringLiteral("/tmp/c.pdf"), QStringLiteral("/tmp/v.wav")}));
+                 (QStringList{QStringLiteral("/home/u/.ssh/id"), QStringLiteral("/tmp/c.pdf"),
+                              QStringLiteral("/tmp/v.wav")}));
     }
 
     void keptRowGivesUpItsClaim()
@@ -739,7 +832,8 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::newRow("windows path") << QStringLiteral("C:\\Documenti\\fattura.pdf") << QStringLiteral("fattura.pdf");
         QTest::newRow("unix path") << QStringLiteral("/home/anna/lettera.doc") << QStringLiteral("lettera.doc");
-        QTest::newRow("mixed, last wins") << QStringLiteral("/home/anna\\vecchi/nota.txt") << QStringLiteral("nota.txt");
+        QTest::newRow("mixed, last wins")
+            << QStringLiteral("/home/anna\\vecchi/nota.txt") << QStringLiteral("nota.txt");
         QTest::newRow("bare name") << QStringLiteral("saluto.wav") << QStringLiteral("saluto.wav");
     }
 
@@ -754,7 +848,8 @@ private slots:
     {
         sms(QStringLiteral("+393330000001"));
         sms(QStringLiteral("+393330000002"));
-        QVERIFY(m_db->exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON MessaggiInviati BEGIN SELECT RAISE(ABORT, 'archivio pieno'); END")));
+        QVERIFY(m_db->exec(QStringLiteral(
+            "CREATE TRIGGER refuse BEFORE INSERT ON MessaggiInviati BEGIN SELECT RAISE(ABORT, 'archivio pieno'); END")));
         const TransmissionOutcome out = transmit();
         QVERIFY(out.databaseError.contains(QLatin1String("archivio pieno")));
         QCOMPARE(queued(), 2);
@@ -766,7 +861,8 @@ private slots:
     {
         const QString audio = file(QStringLiteral("saluto.wav"), "RIFF");
         m_fixture.service.setFault(FakeService::Fault::SlowAnswer, 500);
-        queue({{QStringLiteral("dtcoda"), QStringLiteral("2024/3/5 09:07:02")}, {QStringLiteral("tipomessaggio"), QStringLiteral("VOCE")},
+        queue({{QStringLiteral("dtcoda"), QStringLiteral("2024/3/5 09:07:02")},
+               {QStringLiteral("tipomessaggio"), QStringLiteral("VOCE")},
                {QStringLiteral("PHONEDestinatario"), QStringLiteral("+390611111111;+390622222222")},
                {QStringLiteral("PHONEElencofiles"), audio}});
         WhileCalling during(m_fixture.service, 1, [audio] { QFile::remove(audio); });
@@ -774,10 +870,12 @@ private slots:
         if (m_fixture.service.requests().size() > 1)
             QSKIP("the machine was too busy to remove the file during the first call");
         QVERIFY(out.failed);
-        QCOMPARE(archivedResult(), QStringLiteral("+390611111111 - OK|+390622222222 - KO - locale - Allegato non leggibile"));
+        QCOMPARE(archivedResult(),
+                 QStringLiteral("+390611111111 - OK|+390622222222 - KO - locale - Allegato non leggibile"));
         // The number that got it is not called again; the other one stays queued.
         QCOMPARE(queued(), 1);
-        QCOMPARE(m_db->scalar(QStringLiteral("SELECT PHONEDestinatario FROM MessaggiDaInviare")).value().toString(), QStringLiteral("+390622222222"));
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT PHONEDestinatario FROM MessaggiDaInviare")).value().toString(),
+                 QStringLiteral("+390622222222"));
     }
 
     void noTransactionIsOpenWhileTheServiceIsCalled()
@@ -810,7 +908,8 @@ private slots:
         const auto sent = parseStoredTimestamp(archivedResult(QStringLiteral("dtinvio")));
         QVERIFY(sent);
         // Whole seconds: the answer came at least 1.5 s after the start.
-        QVERIFY2(*sent >= before.addMSecs(-before.time().msec()).addSecs(1), qPrintable(archivedResult(QStringLiteral("dtinvio"))));
+        QVERIFY2(*sent >= before.addMSecs(-before.time().msec()).addSecs(1),
+                 qPrintable(archivedResult(QStringLiteral("dtinvio"))));
     }
 
     void senderAddressFields_data()
@@ -819,14 +918,26 @@ private slots:
         QTest::addColumn<QStringList>("fields");
         const QString italy = QStringLiteral("Italy");
         QTest::newRow("six fields") << QStringLiteral("Anna;Via Po 1;10100;Torino;TO;Francia")
-                                    << QStringList{QStringLiteral("Anna"), QStringLiteral("Via Po 1"), QStringLiteral("10100"), QStringLiteral("Torino"), QStringLiteral("TO"), italy};
+                                    << QStringList{QStringLiteral("Anna"),  QStringLiteral("Via Po 1"),
+                                                   QStringLiteral("10100"), QStringLiteral("Torino"),
+                                                   QStringLiteral("TO"),    italy};
         QTest::newRow("three fields") << QStringLiteral("Anna;Via Po 1;10100")
-                                      << QStringList{QStringLiteral("Anna"), QStringLiteral("Via Po 1"), QStringLiteral("10100"), QString(), QString(), italy};
-        QTest::newRow("empty") << QString() << QStringList{QString(), QString(), QString(), QString(), QString(), italy};
-        QTest::newRow("empty field keeps positions") << QStringLiteral("Anna;;10100;Torino;TO")
-                                                     << QStringList{QStringLiteral("Anna"), QString(), QStringLiteral("10100"), QStringLiteral("Torino"), QStringLiteral("TO"), italy};
-        QTest::newRow("extra fields ignored") << QStringLiteral("a;b;c;d;e;f;g")
-                                              << QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d"), QStringLiteral("e"), italy};
+                                      << QStringList{QStringLiteral("Anna"),
+                                                     QStringLiteral("Via Po 1"),
+                                                     QStringLiteral("10100"),
+                                                     QString(),
+                                                     QString(),
+                                                     italy};
+        QTest::newRow("empty") << QString()
+                               << QStringList{QString(), QString(), QString(), QString(), QString(), italy};
+        QTest::newRow("empty field keeps positions")
+            << QStringLiteral("Anna;;10100;Torino;TO")
+            << QStringList{QStringLiteral("Anna"), QString(), QStringLiteral("10100"), QStringLiteral("Torino"),
+                           QStringLiteral("TO"),   italy};
+        QTest::newRow("extra fields ignored")
+            << QStringLiteral("a;b;c;d;e;f;g")
+            << QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"),
+                           QStringLiteral("d"), QStringLiteral("e"), italy};
     }
 
     void senderAddressFields()
@@ -840,10 +951,13 @@ private slots:
     {
         QTest::addColumn<QString>("answer");
         QTest::addColumn<QString>("sender");
-        QTest::newRow("apostrophe") << QStringLiteral("Bar dell'Angolo;Via Roma 1;00100;Roma;RM;Italia") << QStringLiteral("Bar dell'Angolo");
-        QTest::newRow("starts with the letters KO") << QStringLiteral("KOALA SRL;Via Roma 1;00100;Roma;RM") << QStringLiteral("KOALA SRL");
+        QTest::newRow("apostrophe") << QStringLiteral("Bar dell'Angolo;Via Roma 1;00100;Roma;RM;Italia")
+                                    << QStringLiteral("Bar dell'Angolo");
+        QTest::newRow("starts with the letters KO")
+            << QStringLiteral("KOALA SRL;Via Roma 1;00100;Roma;RM") << QStringLiteral("KOALA SRL");
         QTest::newRow("KO inside") << QStringLiteral("Bar KO;Via Roma 1") << QStringLiteral("Bar KO");
-        QTest::newRow("KO in the street") << QStringLiteral("Bar Sport;Via Kossuth 1;00100;Roma;RM") << QStringLiteral("Bar Sport");
+        QTest::newRow("KO in the street")
+            << QStringLiteral("Bar Sport;Via Kossuth 1;00100;Roma;RM") << QStringLiteral("Bar Sport");
     }
 
     void senderAddressIsFetchedOnce()
@@ -853,7 +967,8 @@ private slots:
         m_fixture.service.setAnswer(QStringLiteral("GetAdminData"), answer);
         QVERIFY(SenderAddress::CheckDatiAmministratore(*m_db, User, Password));
         QCOMPARE(m_db->scalar(QStringLiteral("SELECT Mittente FROM DatiAmministratore")).value().toString(), sender);
-        QCOMPARE(m_db->scalar(QStringLiteral("SELECT stato FROM DatiAmministratore")).value().toString(), QStringLiteral("Italy"));
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT stato FROM DatiAmministratore")).value().toString(),
+                 QStringLiteral("Italy"));
         QCOMPARE(m_fixture.service.requests().size(), 1);
         QCOMPARE(m_fixture.service.lastRequest().value(QStringLiteral("password")), Password);
         QVERIFY(SenderAddress::CheckDatiAmministratore(*m_db, User, Password));

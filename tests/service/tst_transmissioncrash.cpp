@@ -2,9 +2,9 @@
 // commit of its archiving must leave every message either queued or archived,
 // exactly once, in a sound database file.
 
+#include "ServiceFixture.h"
 #include "TestHome.h"
 #include "TestRows.h"
-#include "ServiceFixture.h"
 
 #include "service/Transmission.h"
 #include "store/Database.h"
@@ -52,7 +52,7 @@ int killAtCommit(void *)
 // of the chosen row.
 class Killer : public TransmissionObserver {
 public:
-    Killer(Point point, int row) : m_point(point), m_row(row) {}
+    Killer(Point point, int row) : m_point(point), m_row(row) { }
     void progress(int) override { ++m_current; }
     void reached(Point point, qint64) override
     {
@@ -85,7 +85,8 @@ int runChild(int argc, char *argv[])
         return 3;
     Killer killer(TransmissionObserver::Point(point), row);
     sqlite3_commit_hook(db.value()->handle(), killAtCommit, nullptr);
-    const TransmissionOutcome out = Transmission::run(*db.value(), rows.value(), {QStringLiteral("u"), QStringLiteral("p")}, killer);
+    const TransmissionOutcome out
+        = Transmission::run(*db.value(), rows.value(), {QStringLiteral("u"), QStringLiteral("p")}, killer);
     return out.databaseError.isEmpty() ? 0 : 4;
 }
 
@@ -145,9 +146,15 @@ class TransmissionCrashTest : public QObject {
         int archived = 0;
         for (int i = 1; i <= Rows; ++i) {
             const QString text = QStringLiteral("messaggio %1").arg(i);
-            const qint64 q = d.scalar(QStringLiteral("SELECT count(*) FROM MessaggiDaInviare WHERE SMSmessaggio = ?"), {text}).value().toLongLong();
+            const qint64 q
+                = d.scalar(QStringLiteral("SELECT count(*) FROM MessaggiDaInviare WHERE SMSmessaggio = ?"), {text})
+                      .value()
+                      .toLongLong();
             const qint64 a = d.scalar(QStringLiteral("SELECT count(*) FROM MessaggiInviati WHERE SMSmessaggio = ? "
-                                                     "AND risultato = ? AND dtinvio <> '' AND dtcoda <> ''"), {text, acceptedResult(i)}).value().toLongLong();
+                                                     "AND risultato = ? AND dtinvio <> '' AND dtcoda <> ''"),
+                                      {text, acceptedResult(i)})
+                                 .value()
+                                 .toLongLong();
             if (q + a != 1) {
                 qWarning("%s: queued %lld, archived %lld", qPrintable(text), q, a);
                 return -1;
@@ -223,7 +230,8 @@ private slots:
             for (const QString &number : numbersOfRow(i)) {
                 const int times = received.value(QStringLiteral("messaggio %1>%2").arg(i).arg(number));
                 QVERIFY2(times >= 1 && times <= (i == row && !rowArchived ? 2 : 1),
-                         qPrintable(QStringLiteral("messaggio %1 to %2 received %3 times").arg(i).arg(number).arg(times)));
+                         qPrintable(
+                             QStringLiteral("messaggio %1 to %2 received %3 times").arg(i).arg(number).arg(times)));
             }
         }
     }

@@ -1,7 +1,7 @@
 // The version check's rule, the installer's signature and its download, in core.
 
-#include "TestMain.h"
 #include "ServiceFixture.h"
+#include "TestMain.h"
 
 #include "common/Registry.h"
 #include "platform/Launcher.h"
@@ -45,7 +45,7 @@ QByteArray readAll(const QString &path)
 
 mode_t modeOf(const QString &path)
 {
-    struct stat st {};
+    struct stat st { };
     ::lstat(QFile::encodeName(path).constData(), &st);
     return st.st_mode & 07777;
 }
@@ -79,20 +79,48 @@ private slots:
         QTest::addColumn<bool>("callFails");
         QTest::addColumn<VersionCheck::Outcome>("outcome");
         using O = VersionCheck::Outcome;
-        QTest::newRow("filter stops before the third dot") << "1.2.3.4" << "" << "1.2.3" << false << O::UpToDate;
-        QTest::newRow("longer service version") << "1.2.3" << "" << "1.2.3.4" << false << O::Offer;
-        QTest::newRow("older service version") << "2.0" << "" << "1.9" << false << O::Offer;
-        QTest::newRow("unreadable value") << "Error" << "" << "1.0" << false << O::Offer;
-        QTest::newRow("blanks and a v") << " v1.2.3 " << "" << "1.2.3" << false << O::UpToDate;
-        QTest::newRow("letters inside") << "rel 2.0 (build 15)" << "" << "2.015" << false << O::UpToDate;
-        QTest::newRow("unreadable and empty answer") << "Error" << "" << "" << false << O::UpToDate;
-        QTest::newRow("service answer not trimmed") << "1.0" << "" << "1.0 " << false << O::Offer;
-        QTest::newRow("refusal is no version") << "1.0" << "" << "KO - 101" << false << O::CheckFailed;
-        QTest::newRow("refusal against an empty installed") << "Error" << "" << "KO - 101" << false << O::CheckFailed;
-        QTest::newRow("failed call") << "1.0" << "" << "" << true << O::CheckFailed;
-        QTest::newRow("linux: build version stands in") << "Error" << "1.0" << "1.0" << false << O::UpToDate;
-        QTest::newRow("linux: newer than the build") << "Error" << "1.0" << "1.1" << false << O::Offer;
-        QTest::newRow("linux: a real value wins") << "2.0" << "1.0" << "1.0" << false << O::Offer;
+        QTest::newRow("filter stops before the third dot") << "1.2.3.4"
+                                                           << ""
+                                                           << "1.2.3" << false << O::UpToDate;
+        QTest::newRow("longer service version") << "1.2.3"
+                                                << ""
+                                                << "1.2.3.4" << false << O::Offer;
+        QTest::newRow("older service version") << "2.0"
+                                               << ""
+                                               << "1.9" << false << O::Offer;
+        QTest::newRow("unreadable value") << "Error"
+                                          << ""
+                                          << "1.0" << false << O::Offer;
+        QTest::newRow("blanks and a v") << " v1.2.3 "
+                                        << ""
+                                        << "1.2.3" << false << O::UpToDate;
+        QTest::newRow("letters inside") << "rel 2.0 (build 15)"
+                                        << ""
+                                        << "2.015" << false << O::UpToDate;
+        QTest::newRow("unreadable and empty answer") << "Error"
+                                                     << ""
+                                                     << "" << false << O::UpToDate;
+        QTest::newRow("service answer not trimmed") << "1.0"
+                                                    << ""
+                                                    << "1.0 " << false << O::Offer;
+        QTest::newRow("refusal is no version") << "1.0"
+                                               << ""
+                                               << "KO - 101" << false << O::CheckFailed;
+        QTest::newRow("refusal against an empty installed") << "Error"
+                                                            << ""
+                                                            << "KO - 101" << false << O::CheckFailed;
+        QTest::newRow("failed call") << "1.0"
+                                     << ""
+                                     << "" << true << O::CheckFailed;
+        QTest::newRow("linux: build version stands in") << "Error"
+                                                        << "1.0"
+                                                        << "1.0" << false << O::UpToDate;
+        QTest::newRow("linux: newer than the build") << "Error"
+                                                     << "1.0"
+                                                     << "1.1" << false << O::Offer;
+        QTest::newRow("linux: a real value wins") << "2.0"
+                                                  << "1.0"
+                                                  << "1.0" << false << O::Offer;
     }
 
     void versionsCompareByTheInstalledDigitsAndDots()
@@ -102,8 +130,9 @@ private slots:
         QFETCH(QString, answer);
         QFETCH(bool, callFails);
         QFETCH(VersionCheck::Outcome, outcome);
-        const Result<QString> service = callFails ? Result<QString>::fail(QStringLiteral("Il servizio non ha risposto in tempo."))
-                                                  : Result<QString>::ok(answer);
+        const Result<QString> service
+            = callFails ? Result<QString>::fail(QStringLiteral("Il servizio non ha risposto in tempo."))
+                        : Result<QString>::ok(answer);
         QCOMPARE(VersionCheck::compare(VersionCheck::installedVersion(registry, fallback), service), outcome);
     }
 
@@ -120,7 +149,8 @@ private slots:
         RegistryStore::setInstance(&registry);
         QCOMPARE(VersionCheck::readInstalledVersion(), VersionCheck::buildVersion());
         QVERIFY(!VersionCheck::buildVersion().isEmpty());
-        registry.values.insert(QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\CalventoHome|v"), QStringLiteral(" v3.1.4.1 "));
+        registry.values.insert(QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\CalventoHome|v"),
+                               QStringLiteral(" v3.1.4.1 "));
         QCOMPARE(VersionCheck::readInstalledVersion(), QStringLiteral("3.1.4"));
         RegistryStore::setInstance(nullptr);
     }
@@ -179,10 +209,16 @@ private slots:
                 qWarning() << command << out;
             return ok ? out : QByteArray();
         };
-        QVERIFY(!sh(QStringLiteral("openssl genpkey -algorithm ed25519 -out publisher.key && printf '#!/bin/sh\\nexit 0\\n' > installer && echo made")).isEmpty());
-        QVERIFY(!sh(QStringLiteral("openssl pkeyutl -sign -rawin -inkey publisher.key -in installer -out installer.sig && "
-                                   "cat installer installer.sig > Upgrade.exe && printf REVOSIG1 >> Upgrade.exe && echo signed")).isEmpty());
-        const QString key = QString::fromLatin1(sh(QStringLiteral("openssl pkey -in publisher.key -pubout -outform DER | tail -c 32 | base64")));
+        QVERIFY(
+            !sh(QStringLiteral(
+                    "openssl genpkey -algorithm ed25519 -out publisher.key && printf '#!/bin/sh\\nexit 0\\n' > installer && echo made"))
+                 .isEmpty());
+        QVERIFY(!sh(QStringLiteral(
+                        "openssl pkeyutl -sign -rawin -inkey publisher.key -in installer -out installer.sig && "
+                        "cat installer installer.sig > Upgrade.exe && printf REVOSIG1 >> Upgrade.exe && echo signed"))
+                     .isEmpty());
+        const QString key = QString::fromLatin1(
+            sh(QStringLiteral("openssl pkey -in publisher.key -pubout -outform DER | tail -c 32 | base64")));
         QVERIFY(!key.isEmpty());
         const QByteArray file = readAll(dir.filePath(QStringLiteral("Upgrade.exe")));
         QVERIFY(file.startsWith("#!/bin/sh\nexit 0\n"));
@@ -248,7 +284,10 @@ private slots:
             QVERIFY(QFile::link(root.filePath(QStringLiteral("elsewhere")), folder));
         } else {
             QVERIFY(QDir().mkpath(folder));
-            QVERIFY(::chmod(f.constData(), kind == QLatin1String("others") ? 0707 : kind == QLatin1String("group") ? 0770 : 0700) == 0);
+            QVERIFY(::chmod(f.constData(), kind == QLatin1String("others")  ? 0707
+                                           : kind == QLatin1String("group") ? 0770
+                                                                            : 0700)
+                    == 0);
             if (kind == QLatin1String("owner")) {
                 if (::geteuid() != 0)
                     QSKIP("only root can give a folder to another owner");
@@ -276,7 +315,8 @@ private slots:
         QCOMPARE(readAll(path.value()), installer);
         QVERIFY(InstallerSignature::verifyFile(path.value()));
         // A second download replaces the file whole.
-        m_fixture.service.setAnswer(QStringLiteral("GetInstallFile"), QString::fromLatin1(QByteArray("short").toBase64()));
+        m_fixture.service.setAnswer(QStringLiteral("GetInstallFile"),
+                                    QString::fromLatin1(QByteArray("short").toBase64()));
         QVERIFY(UpgradeDownload::download(folder));
         QCOMPARE(readAll(path.value()), QByteArray("short"));
         QVERIFY(!InstallerSignature::verifyFile(path.value()));

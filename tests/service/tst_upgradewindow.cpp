@@ -1,8 +1,8 @@
 // The version check and the upgrade window in the running program, against
 // the HTTPS test service and its throwaway publisher key.
 
-#include "TestMain.h"
 #include "ServiceFixture.h"
+#include "TestMain.h"
 
 #include "app/ui/Form1.h"
 #include "app/ui/NavigationItem.h"
@@ -33,7 +33,7 @@ public:
 
 mode_t modeOf(const QString &path)
 {
-    struct stat st {};
+    struct stat st { };
     ::stat(QFile::encodeName(path).constData(), &st);
     return st.st_mode & 07777;
 }
@@ -46,17 +46,13 @@ frmUpgrade *openWindow()
     return nullptr;
 }
 
-QString base64(const QByteArray &bytes)
-{
-    return QString::fromLatin1(bytes.toBase64());
-}
+QString base64(const QByteArray &bytes) { return QString::fromLatin1(bytes.toBase64()); }
 
-const QString kSignatureRefused = QStringLiteral(
-    "Il programma di aggiornamento scaricato non ha una firma digitale valida: non verrà eseguito.");
+const QString kSignatureRefused
+    = QStringLiteral("Il programma di aggiornamento scaricato non ha una firma digitale valida: non verrà eseguito.");
 const QString kDownloadFailed = QStringLiteral("Download fallito");
-const QString kCompleted = QStringLiteral(
-    "Verrà ora eseguito il programma di aggiornamento, \r\n"
-    "al termine sarà possibile utilizzare la nuova versione di Calvento Revo");
+const QString kCompleted = QStringLiteral("Verrà ora eseguito il programma di aggiornamento, \r\n"
+                                          "al termine sarà possibile utilizzare la nuova versione di Calvento Revo");
 const QString kBadFile = QStringLiteral("Il file di aggiornamento ricevuto non è valido.");
 
 } // namespace
@@ -186,15 +182,18 @@ private slots:
         QTest::addColumn<bool>("offline");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("message");
-        QTest::newRow("same as the build") << "1.0" << false << false << "Calvento Revo" << "Nessun aggiornamento disponibile.";
+        QTest::newRow("same as the build") << "1.0" << false << false << "Calvento Revo"
+                                           << "Nessun aggiornamento disponibile.";
         QTest::newRow("refusal") << "KO - 101" << false << false << "Calvento Revo"
                                  << "Impossibile controllare se esiste una nuova versione. Riprovare più tardi.";
         QTest::newRow("fault") << "" << true << false << "Calvento Revo"
                                << "Impossibile controllare se esiste una nuova versione. Riprovare più tardi.";
-        QTest::newRow("another version, declined") << "0.9" << false << false << "Aggiornamento disponibile"
-                                                   << "E' disponibile una nuova versione del programma, si desidera installarla?";
-        QTest::newRow("offline") << "" << false << true << "Calvento Revo"
-                                 << "E' necessario effettuare una connessione ad internet per controllare se esiste una nuova versione.";
+        QTest::newRow("another version, declined")
+            << "0.9" << false << false << "Aggiornamento disponibile"
+            << "E' disponibile una nuova versione del programma, si desidera installarla?";
+        QTest::newRow("offline")
+            << "" << false << true << "Calvento Revo"
+            << "E' necessario effettuare una connessione ad internet per controllare se esiste una nuova versione.";
     }
 
     void versionCheckTellsTheOutcome()
@@ -252,7 +251,8 @@ private slots:
         WindowState seen;
         QCOMPARE(runUpgrade(clickOk, &seen), started ? 0 : 2);
         QVERIFY(seen.shown);
-        QStringList expected{QStringLiteral("E' disponibile una nuova versione del programma, si desidera installarla?")};
+        QStringList expected{
+            QStringLiteral("E' disponibile una nuova versione del programma, si desidera installarla?")};
         expected << messages;
         QCOMPARE(texts(), expected);
         QVERIFY(!boxTitled(QStringLiteral("Avviso")));
@@ -292,14 +292,17 @@ private slots:
     void fileChangedWhileTheNoticeIsUpIsNotStarted()
     {
         WindowState seen;
-        QCOMPARE(runUpgrade([this](frmUpgrade *window) {
-            window->setAfterCompletionNotice([this] {
-                QFile f(installer());
-                QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-                f.write("#!/bin/sh\nrm -rf \"$HOME\"\n");
-            });
-            clickOk(window);
-        }, &seen), 2);
+        QCOMPARE(runUpgrade(
+                     [this](frmUpgrade *window) {
+                         window->setAfterCompletionNotice([this] {
+                             QFile f(installer());
+                             QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                             f.write("#!/bin/sh\nrm -rf \"$HOME\"\n");
+                         });
+                         clickOk(window);
+                     },
+                     &seen),
+                 2);
         QCOMPARE(texts().mid(1), (QStringList{kCompleted, kSignatureRefused}));
         QVERIFY(Launcher::recorded().isEmpty());
         QVERIFY(!QFile::exists(installer()));
@@ -313,7 +316,8 @@ private slots:
         Launcher::setTestMode(true, false);
         WindowState seen;
         QCOMPARE(runUpgrade(clickOk, &seen), 2);
-        QCOMPARE(texts().mid(1), (QStringList{kCompleted, QStringLiteral("Impossibile avviare il programma di aggiornamento.")}));
+        QCOMPARE(texts().mid(1),
+                 (QStringList{kCompleted, QStringLiteral("Impossibile avviare il programma di aggiornamento.")}));
         QCOMPARE(Launcher::recorded().size(), 1);
         QVERIFY(!w->state().isUpGraDinG);
         QVERIFY(seen.stillOpen);
@@ -332,17 +336,19 @@ private slots:
         const QString good = base64(m_fixture.service.signer().signedQuickScript());
         bool enabledDuringCall = false;
         QCOMPARE(runUpgrade([&](frmUpgrade *window) {
-            auto *ok = window->findChild<QPushButton *>(QStringLiteral("cmdOK"));
-            clickOk(window);
-            QVERIFY(ok->isEnabled());
-            m_fixture.service.setAnswer(QStringLiteral("GetInstallFile"), good);
-            m_fixture.service.setFault(FakeService::Fault::SlowAnswer, 300);
-            QTimer sample;
-            sample.setInterval(20);
-            connect(&sample, &QTimer::timeout, [&] { enabledDuringCall = enabledDuringCall || ok->isEnabled(); });
-            sample.start();
-            clickOk(window);
-        }), 0);
+                     auto *ok = window->findChild<QPushButton *>(QStringLiteral("cmdOK"));
+                     clickOk(window);
+                     QVERIFY(ok->isEnabled());
+                     m_fixture.service.setAnswer(QStringLiteral("GetInstallFile"), good);
+                     m_fixture.service.setFault(FakeService::Fault::SlowAnswer, 300);
+                     QTimer sample;
+                     sample.setInterval(20);
+                     connect(&sample, &QTimer::timeout,
+                             [&] { enabledDuringCall = enabledDuringCall || ok->isEnabled(); });
+                     sample.start();
+                     clickOk(window);
+                 }),
+                 0);
         QVERIFY(!enabledDuringCall);
         QCOMPARE(texts().mid(1), (QStringList{kBadFile, kDownloadFailed, kCompleted}));
         QCOMPARE(Launcher::recorded().size(), 1);
@@ -360,26 +366,29 @@ private slots:
     {
         QFETCH(bool, throughAnnulla);
         WindowState seen;
-        QCOMPARE(runUpgrade([throughAnnulla](frmUpgrade *window) {
-            QCOMPARE(window->findChild<QLabel *>(QStringLiteral("L"))->text(),
-                     QStringLiteral("Cliccare Ok per iniziare l'aggiornamento di Calvento Revo"));
-            auto *gif = window->findChild<QLabel *>(QStringLiteral("Gif"));
-            QVERIFY(gif->isHidden());
-            // The wait picture beside the program, loaded and standing still.
-            QVERIFY(gif->movie());
-            QCOMPARE(gif->movie()->frameCount(), 8);
-            QVERIFY(gif->movie()->state() != QMovie::Running);
-            const QImage first = gif->movie()->currentImage();
-            QCOMPARE(first.size(), QSize(32, 32));
-            QVERIFY(first.pixelColor(16 + 11, 16) == QColor(0, 40, 110));
-            QCOMPARE(window->windowTitle(), QStringLiteral("Aggiornamento Calvento Revo in corso..."));
-            QCOMPARE(window->findChild<QPushButton *>(QStringLiteral("cmdOK"))->toolTip(),
-                     QStringLiteral("Aggiorna Calvento Revo"));
-            if (throughAnnulla)
-                window->findChild<QPushButton *>(QStringLiteral("Button_Annulla"))->click();
-            else
-                window->close();
-        }, &seen), 2);
+        QCOMPARE(runUpgrade(
+                     [throughAnnulla](frmUpgrade *window) {
+                         QCOMPARE(window->findChild<QLabel *>(QStringLiteral("L"))->text(),
+                                  QStringLiteral("Cliccare Ok per iniziare l'aggiornamento di Calvento Revo"));
+                         auto *gif = window->findChild<QLabel *>(QStringLiteral("Gif"));
+                         QVERIFY(gif->isHidden());
+                         // The wait picture beside the program, loaded and standing still.
+                         QVERIFY(gif->movie());
+                         QCOMPARE(gif->movie()->frameCount(), 8);
+                         QVERIFY(gif->movie()->state() != QMovie::Running);
+                         const QImage first = gif->movie()->currentImage();
+                         QCOMPARE(first.size(), QSize(32, 32));
+                         QVERIFY(first.pixelColor(16 + 11, 16) == QColor(0, 40, 110));
+                         QCOMPARE(window->windowTitle(), QStringLiteral("Aggiornamento Calvento Revo in corso..."));
+                         QCOMPARE(window->findChild<QPushButton *>(QStringLiteral("cmdOK"))->toolTip(),
+                                  QStringLiteral("Aggiorna Calvento Revo"));
+                         if (throughAnnulla)
+                             window->findChild<QPushButton *>(QStringLiteral("Button_Annulla"))->click();
+                         else
+                             window->close();
+                     },
+                     &seen),
+                 2);
         QVERIFY(!seen.stillOpen);
         QVERIFY(!w->state().isUpGraDinG);
         QVERIFY(w->isVisible());

@@ -11,8 +11,8 @@ namespace {
 const QString Key = QStringLiteral("chiave-di-prova");
 
 const QStringList IndexNames{QStringLiteral("Rubrica_numerocellulare"), QStringLiteral("Rubrica_numerotelefonofisso"),
-                             QStringLiteral("Rubrica_numerofax"), QStringLiteral("Rubrica_ragionesociale"),
-                             QStringLiteral("Rubrica_cognome_nome"), QStringLiteral("Rubrica_nome")};
+                             QStringLiteral("Rubrica_numerofax"),       QStringLiteral("Rubrica_ragionesociale"),
+                             QStringLiteral("Rubrica_cognome_nome"),    QStringLiteral("Rubrica_nome")};
 
 QByteArray fileHash(const QString &path)
 {

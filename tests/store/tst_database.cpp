@@ -114,10 +114,12 @@ private slots:
     {
         auto db = Database::open(newDatabase(QStringLiteral("escape.mdb")), Key);
         QVERIFY(db);
-        auto r = db.value()->scalar(QStringLiteral("SELECT ? LIKE ? ESCAPE '!'"), {QStringLiteral("50%"), QStringLiteral("50!%")});
+        auto r = db.value()->scalar(QStringLiteral("SELECT ? LIKE ? ESCAPE '!'"),
+                                    {QStringLiteral("50%"), QStringLiteral("50!%")});
         QVERIFY(r);
         QCOMPARE(r.value().toLongLong(), 1);
-        r = db.value()->scalar(QStringLiteral("SELECT ? LIKE ? ESCAPE '!'"), {QStringLiteral("500"), QStringLiteral("50!%")});
+        r = db.value()->scalar(QStringLiteral("SELECT ? LIKE ? ESCAPE '!'"),
+                               {QStringLiteral("500"), QStringLiteral("50!%")});
         QCOMPARE(r.value().toLongLong(), 0);
         r = db.value()->scalar(QStringLiteral("SELECT NULL LIKE '%'"));
         QVERIFY(r.value().isNull());
@@ -142,18 +144,22 @@ private slots:
         QTest::addColumn<QString>("bound");
         QTest::addColumn<QString>("stored");
         const QChar high(0xD800), low(0xDC00), fffd(QChar::ReplacementCharacter);
-        QTest::newRow("lone high before text") << QStringLiteral("a%1bc").arg(high) << QStringLiteral("a%1bc").arg(fffd);
+        QTest::newRow("lone high before text")
+            << QStringLiteral("a%1bc").arg(high) << QStringLiteral("a%1bc").arg(fffd);
         QTest::newRow("lone low") << QStringLiteral("a%1bc").arg(low) << QStringLiteral("a%1bc").arg(fffd);
         QTest::newRow("high at the end") << QStringLiteral("ab%1").arg(high) << QStringLiteral("ab%1").arg(fffd);
         QTest::newRow("two highs, then a pair") << QString(high) + high + low << QString(fffd) + high + low;
-        QTest::newRow("a real pair is kept") << QStringLiteral("ok \U0001F600 ok") << QStringLiteral("ok \U0001F600 ok");
+        QTest::newRow("a real pair is kept")
+            << QStringLiteral("ok \U0001F600 ok") << QStringLiteral("ok \U0001F600 ok");
     }
 
     void unpairedSurrogatesAreBoundAsReplacementCharacters()
     {
         QFETCH(QString, bound);
         QFETCH(QString, stored);
-        auto db = Database::open(newDatabase(QStringLiteral("surrogates%1.mdb").arg(QTest::currentDataTag()).remove(u' ')), Key);
+        auto db
+            = Database::open(newDatabase(QStringLiteral("surrogates%1.mdb").arg(QTest::currentDataTag()).remove(u' ')),
+                             Key);
         QVERIFY(db);
         QVERIFY(db.value()->run(QStringLiteral("INSERT INTO Rubrica (nome) VALUES (?)"), {bound}));
         QCOMPARE(db.value()->scalar(QStringLiteral("SELECT nome FROM Rubrica")).value().toString(), stored);
@@ -209,14 +215,17 @@ private slots:
             QSKIP("no way to make a file read-only for the superuser here");
         auto opened = Database::open(path, Key);
         Status check = opened ? opened.value()->checkWritable() : Status::fail(opened.error());
-        Status write = opened ? opened.value()->run(QStringLiteral("INSERT INTO MessaggiDaInviare (tipomessaggio) VALUES ('SMS')"))
-                              : Status::fail(opened.error());
+        Status write
+            = opened
+                  ? opened.value()->run(QStringLiteral("INSERT INTO MessaggiDaInviare (tipomessaggio) VALUES ('SMS')"))
+                  : Status::fail(opened.error());
         opened = Result<std::shared_ptr<Database>>::fail(QString());
         if (immutable)
             QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), path});
         QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        const QString sentence = QStringLiteral("Il database %1 è in sola lettura: le modifiche non possono essere salvate.\r\n")
-                                     .arg(QDir::toNativeSeparators(path));
+        const QString sentence
+            = QStringLiteral("Il database %1 è in sola lettura: le modifiche non possono essere salvate.\r\n")
+                  .arg(QDir::toNativeSeparators(path));
         QVERIFY(!check);
         QVERIFY2(check.error().startsWith(sentence), qPrintable(check.error()));
         QVERIFY(!write);
@@ -235,17 +244,21 @@ private slots:
         const Status check = mine.value()->checkWritable();
         QVERIFY(!check);
         QCOMPARE(check.error(), busy + QStringLiteral("database is locked"));
-        const Status write = mine.value()->run(QStringLiteral("INSERT INTO MessaggiDaInviare (tipomessaggio) VALUES ('SMS')"));
+        const Status write
+            = mine.value()->run(QStringLiteral("INSERT INTO MessaggiDaInviare (tipomessaggio) VALUES ('SMS')"));
         QCOMPARE(write.error(), busy + QStringLiteral("database is locked"));
         QVERIFY(other.value()->exec(QStringLiteral("ROLLBACK")));
         QVERIFY(mine.value()->checkWritable());
         // The check changes nothing.
-        QCOMPARE(mine.value()->scalar(QStringLiteral("SELECT count(*) FROM MessaggiDaInviare")).value().toLongLong(), 0);
+        QCOMPARE(mine.value()->scalar(QStringLiteral("SELECT count(*) FROM MessaggiDaInviare")).value().toLongLong(),
+                 0);
 
         auto wrongKey = Database::open(path, QStringLiteral("ffffffffffffffffffff"));
         QCOMPARE(wrongKey.error(),
-                 QStringLiteral("Il file %1 non è un database del programma, oppure la password del database è errata.\r\n"
-                                "file is encrypted or is not a database").arg(QDir::toNativeSeparators(path)));
+                 QStringLiteral(
+                     "Il file %1 non è un database del programma, oppure la password del database è errata.\r\n"
+                     "file is encrypted or is not a database")
+                     .arg(QDir::toNativeSeparators(path)));
     }
 };
 

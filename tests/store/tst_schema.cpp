@@ -18,8 +18,10 @@ QByteArray fileHash(const QString &path)
 }
 
 // The message tables as the first release had them.
-const char *OldQueue = "CREATE TABLE MessaggiDaInviare (ID INTEGER PRIMARY KEY AUTOINCREMENT, dtcoda TEXT, tipomessaggio TEXT, SMSdestinatario TEXT)";
-const char *OldArchive = "CREATE TABLE MessaggiInviati (ID INTEGER PRIMARY KEY AUTOINCREMENT, dtcoda TEXT, tipomessaggio TEXT, SMSdestinatario TEXT, dtinvio TEXT, risultato TEXT)";
+const char *OldQueue
+    = "CREATE TABLE MessaggiDaInviare (ID INTEGER PRIMARY KEY AUTOINCREMENT, dtcoda TEXT, tipomessaggio TEXT, SMSdestinatario TEXT)";
+const char *OldArchive
+    = "CREATE TABLE MessaggiInviati (ID INTEGER PRIMARY KEY AUTOINCREMENT, dtcoda TEXT, tipomessaggio TEXT, SMSdestinatario TEXT, dtinvio TEXT, risultato TEXT)";
 } // namespace
 
 class SchemaTest : public QObject {
@@ -67,7 +69,8 @@ private slots:
         verifyUpToDate(*db);
 
         // Every text column compares without regard to case; only the keys are numbers.
-        auto tables = db->prepare(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%'"));
+        auto tables = db->prepare(
+            QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%'"));
         QVERIFY(tables);
         int seen = 0;
         while (tables.value().next()) {
@@ -89,8 +92,7 @@ private slots:
     void upgradeAddsWhatIsMissing_data()
     {
         QTest::addColumn<QStringList>("statements");
-        QTest::newRow("first release")
-            << QStringList{QString::fromLatin1(OldQueue), QString::fromLatin1(OldArchive)};
+        QTest::newRow("first release") << QStringList{QString::fromLatin1(OldQueue), QString::fromLatin1(OldArchive)};
         QTest::newRow("archive lacks a column the queue has")
             << QStringList{QString::fromLatin1(OldQueue), QString::fromLatin1(OldArchive),
                            QStringLiteral("ALTER TABLE MessaggiDaInviare ADD IDUtente TEXT")};
@@ -98,9 +100,11 @@ private slots:
             << QStringList{QString::fromLatin1(OldQueue), QString::fromLatin1(OldArchive),
                            QStringLiteral("ALTER TABLE MessaggiInviati ADD IDUtente TEXT"),
                            QStringLiteral("ALTER TABLE MessaggiInviati ADD DeliveryTime TEXT")};
-        QTest::newRow("only the sender table missing")
-            << QStringList{QStringLiteral("CREATE TABLE MessaggiDaInviare (ID INTEGER PRIMARY KEY, IDUtente TEXT, PHONEDestinatario TEXT, PHONEElencofiles TEXT, DeliveryTime TEXT, tipomessaggio TEXT)"),
-                           QStringLiteral("CREATE TABLE MessaggiInviati (ID INTEGER PRIMARY KEY, IDUtente TEXT, PHONEDestinatario TEXT, PHONEElencofiles TEXT, DeliveryTime TEXT, tipomessaggio TEXT)")};
+        QTest::newRow("only the sender table missing") << QStringList{
+            QStringLiteral(
+                "CREATE TABLE MessaggiDaInviare (ID INTEGER PRIMARY KEY, IDUtente TEXT, PHONEDestinatario TEXT, PHONEElencofiles TEXT, DeliveryTime TEXT, tipomessaggio TEXT)"),
+            QStringLiteral(
+                "CREATE TABLE MessaggiInviati (ID INTEGER PRIMARY KEY, IDUtente TEXT, PHONEDestinatario TEXT, PHONEElencofiles TEXT, DeliveryTime TEXT, tipomessaggio TEXT)")};
     }
 
     void upgradeAddsWhatIsMissing()

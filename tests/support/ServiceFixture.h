@@ -1,8 +1,8 @@
 #pragma once
 
+#include "common/Settings.h"
 #include "fakeservice/FakeService.h"
 #include "fakeservice/TestCertificates.h"
-#include "common/Settings.h"
 
 #include <QtTest>
 

@@ -17,8 +17,7 @@ QString baseFolder()
 }
 } // namespace
 
-TestHome::TestHome()
-    : m_dir(baseFolder() + QStringLiteral("/home-XXXXXX"))
+TestHome::TestHome() : m_dir(baseFolder() + QStringLiteral("/home-XXXXXX"))
 {
     const QString home = m_dir.path();
     QDir(home).mkpath(QStringLiteral("Documents"));
@@ -36,17 +35,8 @@ TestHome::TestHome()
     g_instance = this;
 }
 
-QString TestHome::documents() const
-{
-    return m_dir.path() + QStringLiteral("/Documents");
-}
+QString TestHome::documents() const { return m_dir.path() + QStringLiteral("/Documents"); }
 
-QString TestHome::configHome() const
-{
-    return m_dir.path() + QStringLiteral("/.config");
-}
+QString TestHome::configHome() const { return m_dir.path() + QStringLiteral("/.config"); }
 
-TestHome *TestHome::instance()
-{
-    return g_instance;
-}
+TestHome *TestHome::instance() { return g_instance; }

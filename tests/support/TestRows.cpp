@@ -18,7 +18,8 @@ qint64 insertRow(Database &db, const QString &table, const Values &values)
         marks << QStringLiteral("?");
         bound << it.value();
     }
-    const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+    const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                            .arg(table, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
     if (Status s = db.run(sql, bound); !s)
         qFatal("insert into %s: %s", qPrintable(table), qPrintable(s.error()));
     return db.lastInsertId();
@@ -31,10 +32,12 @@ bool makeSmsQueue(const QString &path, const QString &key, int rows, QStringList
         return false;
     Transaction tx(*db.value());
     for (int i = 1; i <= rows; ++i) {
-        if (!db.value()->run(QStringLiteral("INSERT INTO MessaggiDaInviare (dtcoda, tipomessaggio, SMSqualita, SMSmittente, SMSmessaggio, SMSdestinatario, DeliveryTime) "
-                                            "VALUES (?, 'SMS', 'SMSFast', 'Revo', ?, ?, '05/03/2024 10:00:00')"),
-                             {StoredTimestamp(QDateTime(QDate(2024, 3, 5), QTime(9, 0)).addSecs(i)),
-                              QStringLiteral("messaggio %1").arg(i), numbersOfRow(i).join(QLatin1Char(';'))}))
+        if (!db.value()->run(
+                QStringLiteral(
+                    "INSERT INTO MessaggiDaInviare (dtcoda, tipomessaggio, SMSqualita, SMSmittente, SMSmessaggio, SMSdestinatario, DeliveryTime) "
+                    "VALUES (?, 'SMS', 'SMSFast', 'Revo', ?, ?, '05/03/2024 10:00:00')"),
+                {StoredTimestamp(QDateTime(QDate(2024, 3, 5), QTime(9, 0)).addSecs(i)),
+                 QStringLiteral("messaggio %1").arg(i), numbersOfRow(i).join(QLatin1Char(';'))}))
             return false;
     }
     return bool(tx.commit());

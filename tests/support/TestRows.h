@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QMap>
-#include <QStringList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 class Database;

@@ -98,7 +98,8 @@ AggiungiDestinatariDaRubrica::AggiungiDestinatariDaRubrica(Form1 *mainWindow, QW
     searchRow->addLayout(searchColumn);
     searchRow->addWidget(find, 0, Qt::AlignBottom);
     layout->addLayout(searchRow);
-    layout->addWidget(m_grid->createGroupBox(body, QStringLiteral("Trascina il titolo di una colonna qui per ordinare i contatti")));
+    layout->addWidget(
+        m_grid->createGroupBox(body, QStringLiteral("Trascina il titolo di una colonna qui per ordinare i contatti")));
     layout->addWidget(m_grid, 1);
     layout->addWidget(m_count, 0, Qt::AlignLeft);
 
@@ -143,10 +144,7 @@ void AggiungiDestinatariDaRubrica::CercaDestinatari()
     m_count->setText(QStringLiteral("Totale Contatti: ") + QString::number(m_grid->contactModel()->rowCount()));
 }
 
-void AggiungiDestinatariDaRubrica::selectContacts(const QList<qint64> &ids)
-{
-    m_grid->selectContacts(ids);
-}
+void AggiungiDestinatariDaRubrica::selectContacts(const QList<qint64> &ids) { m_grid->selectContacts(ids); }
 
 void AggiungiDestinatariDaRubrica::addSelected()
 {

@@ -29,13 +29,16 @@ QIcon channelPicture(QChar mark, const QColor &color, bool present)
 
 QList<QIcon> contactChannelImages()
 {
-    struct Channel { QChar mark; QColor color; };
+    struct Channel {
+        QChar mark;
+        QColor color;
+    };
     const Channel channels[] = {
-        {QLatin1Char('S'), QColor(46, 139, 87)},   // mobile
-        {QLatin1Char('@'), QColor(70, 110, 200)},  // e-mail
-        {QLatin1Char('F'), QColor(120, 90, 170)},  // fax
-        {QLatin1Char('P'), QColor(200, 120, 40)},  // postal address
-        {QLatin1Char('T'), QColor(60, 140, 160)},  // landline
+        {QLatin1Char('S'), QColor(46, 139, 87)}, // mobile
+        {QLatin1Char('@'), QColor(70, 110, 200)}, // e-mail
+        {QLatin1Char('F'), QColor(120, 90, 170)}, // fax
+        {QLatin1Char('P'), QColor(200, 120, 40)}, // postal address
+        {QLatin1Char('T'), QColor(60, 140, 160)}, // landline
     };
     QList<QIcon> images;
     for (const Channel &c : channels) {

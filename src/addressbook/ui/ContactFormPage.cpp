@@ -51,25 +51,34 @@ QLabel *caption(const QString &text, QWidget *parent)
 }
 
 // What a note takes in the database, where each line break is CR LF.
-int storedNoteLength(const QString &editorText)
-{
-    return int(editorText.size() + editorText.count(QLatin1Char('\n')));
-}
+int storedNoteLength(const QString &editorText) { return int(editorText.size() + editorText.count(QLatin1Char('\n'))); }
 
 QString *columnOf(ContactFields &f, const QString &column)
 {
-    if (column == QLatin1String("nome")) return &f.nome;
-    if (column == QLatin1String("cognome")) return &f.cognome;
-    if (column == QLatin1String("ragionesociale")) return &f.ragionesociale;
-    if (column == QLatin1String("indirizzo")) return &f.indirizzo;
-    if (column == QLatin1String("cap")) return &f.cap;
-    if (column == QLatin1String("citta")) return &f.citta;
-    if (column == QLatin1String("provincia")) return &f.provincia;
-    if (column == QLatin1String("stato")) return &f.stato;
-    if (column == QLatin1String("numerotelefonofisso")) return &f.numerotelefonofisso;
-    if (column == QLatin1String("numerocellulare")) return &f.numerocellulare;
-    if (column == QLatin1String("numerofax")) return &f.numerofax;
-    if (column == QLatin1String("indirizzoemail")) return &f.indirizzoemail;
+    if (column == QLatin1String("nome"))
+        return &f.nome;
+    if (column == QLatin1String("cognome"))
+        return &f.cognome;
+    if (column == QLatin1String("ragionesociale"))
+        return &f.ragionesociale;
+    if (column == QLatin1String("indirizzo"))
+        return &f.indirizzo;
+    if (column == QLatin1String("cap"))
+        return &f.cap;
+    if (column == QLatin1String("citta"))
+        return &f.citta;
+    if (column == QLatin1String("provincia"))
+        return &f.provincia;
+    if (column == QLatin1String("stato"))
+        return &f.stato;
+    if (column == QLatin1String("numerotelefonofisso"))
+        return &f.numerotelefonofisso;
+    if (column == QLatin1String("numerocellulare"))
+        return &f.numerocellulare;
+    if (column == QLatin1String("numerofax"))
+        return &f.numerofax;
+    if (column == QLatin1String("indirizzoemail"))
+        return &f.indirizzoemail;
     return &f.altreinformazioni;
 }
 
@@ -192,10 +201,7 @@ void ContactFormPage::onNotesChanged()
     m_lastNotesLength = length;
 }
 
-void ContactFormPage::leaving()
-{
-    m_title->setText(NewTitle);
-}
+void ContactFormPage::leaving() { m_title->setText(NewTitle); }
 
 void ContactFormPage::prepareAndShow()
 {

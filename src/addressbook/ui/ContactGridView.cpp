@@ -26,8 +26,7 @@ const QByteArray UngroupMark = QByteArrayLiteral("-1");
 // Takes a column heading dropped on it.
 class GroupDropBox : public QFrame {
 public:
-    GroupDropBox(std::function<void(int)> onDrop, QWidget *parent)
-        : QFrame(parent), m_onDrop(std::move(onDrop))
+    GroupDropBox(std::function<void(int)> onDrop, QWidget *parent) : QFrame(parent), m_onDrop(std::move(onDrop))
     {
         setAcceptDrops(true);
     }
@@ -68,13 +67,12 @@ private:
 bool isUngroupDrag(const QMimeData *mime)
 {
     return mime->hasFormat(ContactGridView::columnMimeType())
-        && mime->data(ContactGridView::columnMimeType()) == UngroupMark;
+           && mime->data(ContactGridView::columnMimeType()) == UngroupMark;
 }
 
 } // namespace
 
-ContactGridView::ContactGridView(QWidget *parent)
-    : QTableView(parent), m_model(new ContactListModel(this))
+ContactGridView::ContactGridView(QWidget *parent) : QTableView(parent), m_model(new ContactListModel(this))
 {
     QFont font(QStringLiteral("Verdana"));
     font.setPointSizeF(9.75);
@@ -120,10 +118,7 @@ ContactGridView::ContactGridView(QWidget *parent)
     });
 }
 
-QString ContactGridView::columnMimeType()
-{
-    return QStringLiteral("application/x-calvento-revo-contact-column");
-}
+QString ContactGridView::columnMimeType() { return QStringLiteral("application/x-calvento-revo-contact-column"); }
 
 void ContactGridView::setListFont(const QFont &font)
 {
@@ -186,7 +181,8 @@ QWidget *ContactGridView::createGroupBox(QWidget *parent, const QString &hint)
     if (m_groupBox)
         return m_groupBox;
     auto *box = new GroupDropBox([this](int column) { groupByColumn(column); }, parent);
-    box->setObjectName(objectName().isEmpty() ? QStringLiteral("GroupBox") : objectName() + QStringLiteral("_GroupBox"));
+    box->setObjectName(objectName().isEmpty() ? QStringLiteral("GroupBox")
+                                              : objectName() + QStringLiteral("_GroupBox"));
     box->setFrameShape(QFrame::StyledPanel);
     box->setAutoFillBackground(true);
     QPalette grey = box->palette();

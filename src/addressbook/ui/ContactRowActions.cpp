@@ -252,6 +252,5 @@ void ContactRowActions::MostraTelefonoFisso(const QString &id)
         ShowErrorList(m_page, {QStringLiteral("Il contatto non esiste più.")});
         return;
     }
-    MessageBox::show(m_page, QStringLiteral("Numero telefono fisso Fisso"), MessageBox::Information,
-                     *number.value());
+    MessageBox::show(m_page, QStringLiteral("Numero telefono fisso Fisso"), MessageBox::Information, *number.value());
 }

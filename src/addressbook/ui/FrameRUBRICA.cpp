@@ -23,8 +23,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-FrameRUBRICA::FrameRUBRICA(Form1 *form1, QWidget *parent)
-    : Page(QStringLiteral("RUBRICA"), form1, parent)
+FrameRUBRICA::FrameRUBRICA(Form1 *form1, QWidget *parent) : Page(QStringLiteral("RUBRICA"), form1, parent)
 {
     m_frame = new PageFrame(QStringLiteral("Elenco dei Contatti"), this);
     m_frame->setTitleIcon(Icons::pixmap(Icons::pageGlyph(key()), 32));
@@ -32,11 +31,12 @@ FrameRUBRICA::FrameRUBRICA(Form1 *form1, QWidget *parent)
     auto *body = new QVBoxLayout(m_frame->body());
     body->setContentsMargins(16, 10, 16, 10);
 
-    m_instructions = new QLabel(
-        QStringLiteral("Puoi selezionare più contatti tenendo premuto il tasto sinistro del mouse ed utilizzando i "
-                       "tasti CTRL o MAIUSCOLO.\r\nUtilizza il tasto destro del mouse per effettuare operazioni sui "
-                       "contatti selezionati.    "),
-        m_frame->body());
+    m_instructions
+        = new QLabel(QStringLiteral(
+                         "Puoi selezionare più contatti tenendo premuto il tasto sinistro del mouse ed utilizzando i "
+                         "tasti CTRL o MAIUSCOLO.\r\nUtilizza il tasto destro del mouse per effettuare operazioni sui "
+                         "contatti selezionati.    "),
+                     m_frame->body());
     m_instructions->setObjectName(QStringLiteral("FRAMERUBRICA_Istruzioni_lbl"));
     m_instructions->setWordWrap(true);
     body->addWidget(m_instructions);
@@ -70,7 +70,12 @@ FrameRUBRICA::FrameRUBRICA(Form1 *form1, QWidget *parent)
     countRow->addWidget(m_progress, 1);
     body->addLayout(countRow);
 
-    struct BandButton { const char *name; const char *icon; Icons::Glyph glyph; const char *caption; };
+    struct BandButton {
+        const char *name;
+        const char *icon;
+        Icons::Glyph glyph;
+        const char *caption;
+    };
     const BandButton buttons[] = {
         {"CSV_btn", "btn_csv", Icons::Glyph::ImportCsv, "Importa da file CSV"},
         {"WAB_btn", "btn_wab", Icons::Glyph::ImportAddressBook, "Importa da rubrica"},
@@ -79,8 +84,8 @@ FrameRUBRICA::FrameRUBRICA(Form1 *form1, QWidget *parent)
     QList<PictureButton *> band;
     for (const BandButton &b : buttons) {
         // The band's slot for the button, taken by a picture button of the same name.
-        QPushButton *slot = m_frame->addBottomButton(QString::fromLatin1(b.name), QString::fromUtf8(b.caption),
-                                                     PageFrame::Left);
+        QPushButton *slot
+            = m_frame->addBottomButton(QString::fromLatin1(b.name), QString::fromUtf8(b.caption), PageFrame::Left);
         auto *button = new PictureButton(QString::fromUtf8(b.caption), Icons::icon(b.glyph), m_frame->bottomBand());
         delete m_frame->bottomBand()->layout()->replaceWidget(slot, button);
         delete slot;
@@ -132,10 +137,7 @@ void FrameRUBRICA::prepareAndShow()
     setSearchTextColor(QColor(192, 192, 192));
 }
 
-bool FrameRUBRICA::CaricaRubrica()
-{
-    return CaricaRubrica(m_grid, ContactSearchClause(), nullptr);
-}
+bool FrameRUBRICA::CaricaRubrica() { return CaricaRubrica(m_grid, ContactSearchClause(), nullptr); }
 
 bool FrameRUBRICA::CaricaRubrica(ContactGridView *griglia, const ContactSearchClause &where, QLabel *altrafinestra)
 {
@@ -190,8 +192,8 @@ void FrameRUBRICA::withProgress(FrameRUBRICA *page, qint64 maximum, const QStrin
     bar->show();
     work([bar, maximum, caption, rounding](qint64 value) {
         bar->setValue(int(qMin<qint64>(value, INT_MAX)));
-        const int percent =
-            rounding == Rounding::HalvesToEven ? progressPercent(value, maximum) : truncatedPercent(value, maximum);
+        const int percent
+            = rounding == Rounding::HalvesToEven ? progressPercent(value, maximum) : truncatedPercent(value, maximum);
         bar->setFormat(caption + QString::number(percent) + QLatin1Char('%'));
         bar->repaint();
     });

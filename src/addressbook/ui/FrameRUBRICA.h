@@ -27,7 +27,8 @@ public:
     // load whichever list was filled and, when `altrafinestra` is given,
     // writes the same count text there. A failure shows "Errore" with the
     // engine's text and leaves the list as it was.
-    bool CaricaRubrica(ContactGridView *griglia, const ContactSearchClause &where = {}, QLabel *altrafinestra = nullptr);
+    bool CaricaRubrica(ContactGridView *griglia, const ContactSearchClause &where = {},
+                       QLabel *altrafinestra = nullptr);
     // This page's list with every contact (the navigation item's load).
     bool CaricaRubrica();
     // Runs the search of the search box.

@@ -10,7 +10,6 @@
 #include "platform/ui/cCommonDialog.h"
 #include "store/Database.h"
 
-
 namespace {
 const QString Title = QStringLiteral("Importazione da rubrica");
 }
@@ -40,13 +39,14 @@ void ImportaRubricaWindows(Form1 &main, AddressBookSource &source)
         return;
     }
     const int n = source.numEntries();
-    const bool yes = MessageBox::show(&main, Title, MessageBox::Question,
-                                      QStringLiteral("Verranno importati ") + QString::number(n)
-                                          + QStringLiteral(" nominativi.\r\n")
-                                          + QStringLiteral("Se i dati inseriti non sono corretti i campi resteranno vuoti.\r\n")
-                                          + QStringLiteral("Sei sicuro di voler procedere?"),
-                                      QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
-                     == QMessageBox::Yes;
+    const bool yes
+        = MessageBox::show(&main, Title, MessageBox::Question,
+                           QStringLiteral("Verranno importati ") + QString::number(n)
+                               + QStringLiteral(" nominativi.\r\n")
+                               + QStringLiteral("Se i dati inseriti non sono corretti i campi resteranno vuoti.\r\n")
+                               + QStringLiteral("Sei sicuro di voler procedere?"),
+                           QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
+          == QMessageBox::Yes;
     if (!yes || n <= 0) {
         source.close();
         return;
@@ -55,19 +55,18 @@ void ImportaRubricaWindows(Form1 &main, AddressBookSource &source)
     auto *book = qobject_cast<FrameRUBRICA *>(main.page(QStringLiteral("RUBRICA")));
     const int m = source.getEntries(n);
     Status written = Status::ok();
-    FrameRUBRICA::withProgress(
-        book, m + 1, QStringLiteral("Importazione da Rubrica - "), FrameRUBRICA::Rounding::HalvesToEven,
-        [&](const FrameRUBRICA::ProgressStep &step) {
-            const QList<ImportedContact> contacts =
-                AddressBookImport::readEntries(source, m, [&](int i, int) { step(i + 1); });
-            if (auto db = main.database()) {
-                const auto done = ImportedContacts::upsertAll(*db, contacts);
-                if (!done)
-                    written = Status::fail(done.error());
-            } else {
-                written = Status::fail(QStringLiteral("Database non disponibile"));
-            }
-        });
+    FrameRUBRICA::withProgress(book, m + 1, QStringLiteral("Importazione da Rubrica - "),
+                               FrameRUBRICA::Rounding::HalvesToEven, [&](const FrameRUBRICA::ProgressStep &step) {
+                                   const QList<ImportedContact> contacts
+                                       = AddressBookImport::readEntries(source, m, [&](int i, int) { step(i + 1); });
+                                   if (auto db = main.database()) {
+                                       const auto done = ImportedContacts::upsertAll(*db, contacts);
+                                       if (!done)
+                                           written = Status::fail(done.error());
+                                   } else {
+                                       written = Status::fail(QStringLiteral("Database non disponibile"));
+                                   }
+                               });
     if (m > 0)
         source.freeEntries();
     source.close();

@@ -7,13 +7,13 @@
 #include "app/ui/Form1.h"
 #include "app/ui/PageFrame.h"
 #include "common/Log.h"
+#include "common/ProgressPercent.h"
 #include "common/ui/Icons.h"
 #include "common/ui/MessageBox.h"
 #include "common/ui/PictureButton.h"
 #include "compose/ui/ShowErrorList.h"
 #include "platform/Launcher.h"
 #include "platform/ui/cCommonDialog.h"
-#include "common/ProgressPercent.h"
 #include "store/Database.h"
 
 #include <QCheckBox>
@@ -81,10 +81,7 @@ public:
 
 } // namespace
 
-void frmCSVWizard::setShownHook(std::function<void(frmCSVWizard *)> hook)
-{
-    shownHook() = std::move(hook);
-}
+void frmCSVWizard::setShownHook(std::function<void(frmCSVWizard *)> hook) { shownHook() = std::move(hook); }
 
 frmCSVWizard::frmCSVWizard(Form1 *mainWindow, QWidget *parent) : QDialog(parent), m_main(mainWindow)
 {
@@ -115,7 +112,9 @@ frmCSVWizard::frmCSVWizard(Form1 *mainWindow, QWidget *parent) : QDialog(parent)
     m_header->setObjectName(QStringLiteral("check_header"));
     m_header->setCursor(Qt::PointingHandCursor);
 
-    m_mappingTitle = new QLabel(QStringLiteral("Associa i campi del file che vuoi importare nella rubrica di Calvento Revo"), body);
+    m_mappingTitle
+        = new QLabel(QStringLiteral("Associa i campi del file che vuoi importare nella rubrica di Calvento Revo"),
+                     body);
     m_mappingTitle->setObjectName(QStringLiteral("csvwizard_lbl2"));
     m_model = new CsvMappingModel(this);
     m_grid = new QTableView(body);
@@ -173,10 +172,10 @@ frmCSVWizard::frmCSVWizard(Form1 *mainWindow, QWidget *parent) : QDialog(parent)
 void frmCSVWizard::InizializzaWizard()
 {
     m_path->clear();
-    m_intro->setText(QStringLiteral("Scegli il file di rubrica CSV che desideri importare e poi clicca il pulsante") + CrLf
-                     + QStringLiteral("Ok per proseguire.") + CrLf + CrLf
-                     + QStringLiteral("I file CSV sono file di testo in cui i valori dei campi sono separati dal") + CrLf
-                     + QStringLiteral("carattere punto e virgola (;)") + CrLf);
+    m_intro->setText(QStringLiteral("Scegli il file di rubrica CSV che desideri importare e poi clicca il pulsante")
+                     + CrLf + QStringLiteral("Ok per proseguire.") + CrLf + CrLf
+                     + QStringLiteral("I file CSV sono file di testo in cui i valori dei campi sono separati dal")
+                     + CrLf + QStringLiteral("carattere punto e virgola (;)") + CrLf);
     m_failed = false;
     m_records.clear();
     m_columns.clear();
@@ -230,10 +229,7 @@ bool frmCSVWizard::iscsv(const QString &percorso)
     return name.mid(name.lastIndexOf(QLatin1Char('.')) + 1) == QLatin1String("csv");
 }
 
-bool frmCSVWizard::FileExist(const QString &asPath)
-{
-    return !asPath.isEmpty() && QFileInfo(asPath).isFile();
-}
+bool frmCSVWizard::FileExist(const QString &asPath) { return !asPath.isEmpty() && QFileInfo(asPath).isFile(); }
 
 void frmCSVWizard::ScegliFileCSV()
 {
@@ -262,8 +258,9 @@ void frmCSVWizard::Button_OK_Click()
         }
         if (!FileExist(path) || !iscsv(path)) {
             MessageBox::show(this, QStringLiteral("Errore"), MessageBox::Critical,
-                             QStringLiteral("Il file :  ") + path + QStringLiteral("  non esiste o non è un file CSV valido")
-                                 + CrLf + QStringLiteral("Controllare il percorso o il file e riprovare"));
+                             QStringLiteral("Il file :  ") + path
+                                 + QStringLiteral("  non esiste o non è un file CSV valido") + CrLf
+                                 + QStringLiteral("Controllare il percorso o il file e riprovare"));
             return;
         }
         showStep(false);

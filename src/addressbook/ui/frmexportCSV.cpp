@@ -6,10 +6,10 @@
 #include "app/ui/PageFrame.h"
 #include "common/ui/Icons.h"
 #include "common/ui/MessageBox.h"
+#include "common/ui/ScreenPlacement.h"
 #include "export/ExportProgress.h"
 #include "export/ui/CsvSaveTarget.h"
 #include "store/Database.h"
-#include "common/ui/ScreenPlacement.h"
 
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -32,10 +32,7 @@ const QString Title = QStringLiteral("Esporta file CSV");
 
 } // namespace
 
-void frmexportCSV::setShownHook(std::function<void(frmexportCSV *)> hook)
-{
-    shownHook() = std::move(hook);
-}
+void frmexportCSV::setShownHook(std::function<void(frmexportCSV *)> hook) { shownHook() = std::move(hook); }
 
 frmexportCSV::frmexportCSV(Form1 *mainWindow, QWidget *parent) : QDialog(parent), m_main(mainWindow)
 {
@@ -51,8 +48,9 @@ frmexportCSV::frmexportCSV(Form1 *mainWindow, QWidget *parent) : QDialog(parent)
     frame->setTitleIcon(Icons::pixmap(Icons::Glyph::ExportCsv, 32));
     QWidget *body = frame->body();
 
-    m_search = new QRadioButton(
-        QStringLiteral("Esporta solo i nominativi della rubrica relativi al seguente campo di ricerca:"), body);
+    m_search = new QRadioButton(QStringLiteral(
+                                    "Esporta solo i nominativi della rubrica relativi al seguente campo di ricerca:"),
+                                body);
     m_search->setObjectName(QStringLiteral("ricerca_opt"));
     m_words = new QLineEdit(body);
     m_words->setObjectName(QStringLiteral("txtricerca"));
@@ -155,8 +153,10 @@ void frmexportCSV::cmdOK_Click()
         m_progress->setFormat(ExportProgress::text(done, total));
         m_progress->repaint();
     };
-    const auto written = ContactCsvExport::write(
-        *db, clause, all ? ContactCsvExport::Header::AllContacts : ContactCsvExport::Header::Search, path, progress);
+    const auto written
+        = ContactCsvExport::write(*db, clause,
+                                  all ? ContactCsvExport::Header::AllContacts : ContactCsvExport::Header::Search, path,
+                                  progress);
     m_progress->hide();
     if (!written) {
         MessageBox::show(this, QStringLiteral("Operazione non eseguita"), MessageBox::Critical, written.error());

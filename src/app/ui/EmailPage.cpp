@@ -7,8 +7,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-EmailPage::EmailPage(Form1 *mainWindow, QWidget *parent)
-    : Page(QStringLiteral("EMAIL"), mainWindow, parent)
+EmailPage::EmailPage(Form1 *mainWindow, QWidget *parent) : Page(QStringLiteral("EMAIL"), mainWindow, parent)
 {
     auto *frame = new PageFrame(PageKeys::title(key()), this);
     frame->setTitleIcon(Icons::pixmap(Icons::Glyph::Email, 32));

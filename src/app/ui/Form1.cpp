@@ -17,12 +17,12 @@
 #include "common/ui/Icons.h"
 #include "common/ui/MessageBox.h"
 #include "common/ui/PictureButton.h"
+#include "common/ui/ScreenPlacement.h"
 #include "platform/DocumentsFolder.h"
 #include "platform/OsVersion.h"
 #include "platform/ui/cCommonDialog.h"
 #include "store/Database.h"
 #include "store/Schema.h"
-#include "common/ui/ScreenPlacement.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -41,8 +41,8 @@
 namespace {
 
 // Design sizes in pixels at 96 DPI (15 twips to the pixel).
-constexpr int ClientWidth = 743;   // 11145 twips
-constexpr int ClientHeight = 540;  // 8100 twips
+constexpr int ClientWidth = 743; // 11145 twips
+constexpr int ClientHeight = 540; // 8100 twips
 constexpr int NavigationWidth = 200; // 3000 twips
 constexpr int SeparatorWidth = 2;
 
@@ -92,8 +92,8 @@ constexpr PictureButtonName MainWindowPictureButtons[] = {
 } // namespace
 
 Form1::Form1(QWidget *parent)
-    : QMainWindow(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                              | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
+    : QMainWindow(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                              | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Calvento Revo"));
@@ -326,10 +326,7 @@ void Form1::MostraFrame(const QString &quale)
         field->setFocus(Qt::OtherFocusReason);
 }
 
-Page *Form1::currentPage() const
-{
-    return qobject_cast<Page *>(m_stack->currentWidget());
-}
+Page *Form1::currentPage() const { return qobject_cast<Page *>(m_stack->currentWidget()); }
 
 void Form1::setNavigationAction(const QString &itemKey, std::function<void()> action)
 {
@@ -443,7 +440,4 @@ void Form1::closeWithoutAsking()
     close();
 }
 
-frmSplash *Form1::splash() const
-{
-    return m_splash;
-}
+frmSplash *Form1::splash() const { return m_splash; }

@@ -54,11 +54,13 @@ FrameCONFIGURAZIONE::FrameCONFIGURAZIONE(Form1 *mainWindow, QWidget *parent)
     m_options->addButton(m_normal);
     m_options->addButton(m_shared);
 
-    m_normalLabel = optionLabel(QStringLiteral("Label7"),
-                                QStringLiteral("Utilizza la rubrica presente nella cartella Documenti di questo computer "),
-                                m_normal, body);
-    m_sharedLabel = optionLabel(QStringLiteral("Label8"),
-                                QStringLiteral("Utilizza la rubrica posizionata nella seguente directory"), m_shared, body);
+    m_normalLabel
+        = optionLabel(QStringLiteral("Label7"),
+                      QStringLiteral("Utilizza la rubrica presente nella cartella Documenti di questo computer "),
+                      m_normal, body);
+    m_sharedLabel
+        = optionLabel(QStringLiteral("Label8"),
+                      QStringLiteral("Utilizza la rubrica posizionata nella seguente directory"), m_shared, body);
     m_normalLabel->installEventFilter(this);
     m_sharedLabel->installEventFilter(this);
 

@@ -83,7 +83,9 @@ FrameHomePassword::FrameHomePassword(Form1 *mainWindow, QWidget *parent)
     white.setColor(QPalette::WindowText, Qt::white);
     m_oldLine->setPalette(white);
 
-    auto *note = new QLabel(QStringLiteral("N.B. lasciando vuota la password Calvento Revo non avrà protezioni all'accesso."), body);
+    auto *note
+        = new QLabel(QStringLiteral("N.B. lasciando vuota la password Calvento Revo non avrà protezioni all'accesso."),
+                     body);
     note->setObjectName(QStringLiteral("HOMEPASSWORD_Nota_lbl"));
     note->setWordWrap(true);
 
@@ -125,10 +127,7 @@ void FrameHomePassword::prepareAndShow()
     (passwordSet ? m_old : m_new)->setFocus(Qt::OtherFocusReason);
 }
 
-HomePasswordEntry FrameHomePassword::entry() const
-{
-    return {m_old->text(), m_new->text(), m_confirmation->text()};
-}
+HomePasswordEntry FrameHomePassword::entry() const { return {m_old->text(), m_new->text(), m_confirmation->text()}; }
 
 void FrameHomePassword::HOMEPASSWORD_Invio_butt_Click()
 {
@@ -137,13 +136,15 @@ void FrameHomePassword::HOMEPASSWORD_Invio_butt_Click()
         return;
     HiddenWhileRunning hidden(m_ok, main);
     AppState &state = main->state();
-    const HomePasswordChange::Decision d = HomePasswordChange::decide(entry(), state.sHomePassword, state.sBasePassword);
+    const HomePasswordChange::Decision d
+        = HomePasswordChange::decide(entry(), state.sHomePassword, state.sBasePassword);
     switch (d.kind) {
     case HomePasswordChange::Decision::Failures:
         ShowErrorList(main, d.failures);
         return;
     case HomePasswordChange::Decision::WrongOldPassword:
-        MessageBox::show(main, MessageBox::programTitle(), MessageBox::NoIcon, HomePasswordChange::wrongOldPasswordText());
+        MessageBox::show(main, MessageBox::programTitle(), MessageBox::NoIcon,
+                         HomePasswordChange::wrongOldPasswordText());
         return;
     case HomePasswordChange::Decision::Store:
         break;
@@ -155,5 +156,6 @@ void FrameHomePassword::HOMEPASSWORD_Invio_butt_Click()
     }
     state.sHomePassword = d.value;
     main->MostraFrame(QStringLiteral("HOME"));
-    MessageBox::show(main, QStringLiteral("Operazione eseguita"), MessageBox::Information, HomePasswordChange::successText());
+    MessageBox::show(main, QStringLiteral("Operazione eseguita"), MessageBox::Information,
+                     HomePasswordChange::successText());
 }

@@ -7,8 +7,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
-HomePage::HomePage(Form1 *mainWindow, QWidget *parent)
-    : Page(QStringLiteral("HOME"), mainWindow, parent)
+HomePage::HomePage(Form1 *mainWindow, QWidget *parent) : Page(QStringLiteral("HOME"), mainWindow, parent)
 {
     auto *frame = new PageFrame(PageKeys::title(key()), this);
     frame->setTitleIcon(Icons::pixmap(Icons::Glyph::Home, 32));
@@ -16,10 +15,11 @@ HomePage::HomePage(Form1 *mainWindow, QWidget *parent)
     titleFont.setBold(true);
     frame->setTitleFont(titleFont);
 
-    auto *welcome = new QLabel(
-        QStringLiteral("Benvenuti nel sistema Calvento Revo, l'unico sistema di comunicazione interattiva vera ed "
-                       "efficace fra privati, colleghi, clienti, fornitori, agenti, ecc..."),
-        frame->bottomBand());
+    auto *welcome
+        = new QLabel(QStringLiteral(
+                         "Benvenuti nel sistema Calvento Revo, l'unico sistema di comunicazione interattiva vera ed "
+                         "efficace fra privati, colleghi, clienti, fornitori, agenti, ecc..."),
+                     frame->bottomBand());
     welcome->setObjectName(QStringLiteral("FrameHOME_Benvenuti_lbl"));
     welcome->setWordWrap(true);
     QFont small = welcome->font();

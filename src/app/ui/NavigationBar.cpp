@@ -13,8 +13,7 @@ namespace {
 constexpr int TitleHeight = 22;
 } // namespace
 
-NavigationBar::NavigationBar(QWidget *parent)
-    : QWidget(parent), m_column(new QVBoxLayout(this))
+NavigationBar::NavigationBar(QWidget *parent) : QWidget(parent), m_column(new QVBoxLayout(this))
 {
     setObjectName(QStringLiteral("vbalExplorerBarCtl1"));
     setAccessibleName(QStringLiteral("Barra di navigazione"));
@@ -49,8 +48,7 @@ void NavigationBar::addBar(const QString &key, const QString &title)
     m_lastBar = bar;
 }
 
-NavigationItem *NavigationBar::addItem(const QString &key, const QString &caption, const QIcon &icon,
-                                       const QFont &font)
+NavigationItem *NavigationBar::addItem(const QString &key, const QString &caption, const QIcon &icon, const QFont &font)
 {
     if (!m_lastBar)
         return nullptr;

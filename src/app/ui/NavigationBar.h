@@ -26,8 +26,8 @@ public:
 
     void setBackgroundColors(const QColor &start, const QColor &end);
     // Title gradient start and end, title text, title text under the pointer, body.
-    void setBarColors(const QString &barKey, const QColor &titleStart, const QColor &titleEnd,
-                      const QColor &titleText, const QColor &titleTextHot, const QColor &body);
+    void setBarColors(const QString &barKey, const QColor &titleStart, const QColor &titleEnd, const QColor &titleText,
+                      const QColor &titleTextHot, const QColor &body);
     void setItemColors(const QString &itemKey, const QColor &text, const QColor &textHot);
 
 signals:

@@ -96,10 +96,7 @@ QSize NavigationItem::minimumSizeHint() const
     return QSize(width, heightForWidth(width));
 }
 
-QRect NavigationItem::captionArea() const
-{
-    return QRect(TextLeft, 0, width() - TextLeft - RightMargin, height());
-}
+QRect NavigationItem::captionArea() const { return QRect(TextLeft, 0, width() - TextLeft - RightMargin, height()); }
 
 QRect NavigationItem::captionBounds() const
 {

@@ -20,9 +20,9 @@ public:
     Form1 *mainWindow() const { return m_main; }
 
     // Another page is about to be shown in place of this one.
-    virtual void leaving() {}
+    virtual void leaving() { }
     // This page is about to be shown: prepare its contents.
-    virtual void prepareAndShow() {}
+    virtual void prepareAndShow() { }
     // A compose page selects the message kind of this caption in its kind
     // selector ("SMS Fast", "Normale", …); other pages ignore it.
     virtual void chooseKind(const QString &caption) { Q_UNUSED(caption); }

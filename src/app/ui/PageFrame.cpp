@@ -14,8 +14,7 @@ namespace {
 constexpr int BandButtonHeight = 40; // 600 twips; the width is the picture's
 } // namespace
 
-PageFrame::PageFrame(const QString &title, QWidget *parent)
-    : QWidget(parent)
+PageFrame::PageFrame(const QString &title, QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("PageFrame"));
 
@@ -73,20 +72,11 @@ PageFrame::PageFrame(const QString &title, QWidget *parent)
     }
 }
 
-void PageFrame::setTitleIcon(const QPixmap &icon)
-{
-    m_icon->setPixmap(icon);
-}
+void PageFrame::setTitleIcon(const QPixmap &icon) { m_icon->setPixmap(icon); }
 
-void PageFrame::setTitleFont(const QFont &font)
-{
-    m_title->setFont(font);
-}
+void PageFrame::setTitleFont(const QFont &font) { m_title->setFont(font); }
 
-void PageFrame::setBottomBandVisible(bool visible)
-{
-    m_bottom->setVisible(visible);
-}
+void PageFrame::setBottomBandVisible(bool visible) { m_bottom->setVisible(visible); }
 
 QPushButton *PageFrame::addBottomButton(const QString &objectName, const QString &caption, Side side)
 {

@@ -25,9 +25,9 @@ void addHiddenBox(QWidget *parent, const QString &name)
 
 bool hasAction(const QString &key)
 {
-    static const QStringList withAction{
-        QStringLiteral("NUOVOCONTATTO"), QStringLiteral("SMS"), QStringLiteral("FAX"), QStringLiteral("POSTA"),
-        QStringLiteral("HOMEPASSWORD"), QStringLiteral("CONFIGURAZIONE")};
+    static const QStringList withAction{QStringLiteral("NUOVOCONTATTO"), QStringLiteral("SMS"),
+                                        QStringLiteral("FAX"),           QStringLiteral("POSTA"),
+                                        QStringLiteral("HOMEPASSWORD"),  QStringLiteral("CONFIGURAZIONE")};
     return withAction.contains(key);
 }
 

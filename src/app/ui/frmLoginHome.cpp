@@ -123,10 +123,7 @@ void frmLoginHome::leave()
     close();
 }
 
-void frmLoginHome::reject()
-{
-    leave();
-}
+void frmLoginHome::reject() { leave(); }
 
 void frmLoginHome::closeEvent(QCloseEvent *event)
 {

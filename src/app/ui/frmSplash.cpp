@@ -19,8 +19,7 @@ constexpr int DesignHeight = 346;
 
 frmSplash::frmSplash(Form1 *mainWindow)
     // Owned by the main window: it never outlives the state it routes on.
-    : QWidget(mainWindow, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
-      m_main(mainWindow)
+    : QWidget(mainWindow, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_main(mainWindow)
 {
     setObjectName(QStringLiteral("frmSplash"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -58,10 +57,7 @@ void frmSplash::paintEvent(QPaintEvent *)
     }
 }
 
-void frmSplash::mousePressEvent(QMouseEvent *)
-{
-    StartupRouting();
-}
+void frmSplash::mousePressEvent(QMouseEvent *) { StartupRouting(); }
 
 void frmSplash::StartupRouting()
 {

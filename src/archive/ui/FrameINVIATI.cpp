@@ -9,8 +9,8 @@
 #include "archive/MessageRows.h"
 #include "archive/ui/MessageDeletionRun.h"
 #include "archive/ui/MessageGridView.h"
-#include "archive/ui/ReopenMessage.h"
 #include "archive/ui/PageDatabase.h"
+#include "archive/ui/ReopenMessage.h"
 #include "common/ui/Icons.h"
 #include "common/ui/MessageBox.h"
 #include "common/ui/PictureButton.h"
@@ -30,10 +30,9 @@ const QColor SearchDone(0x80, 0x80, 0x80);
 const QColor ProgressBackground(0x72, 0x95, 0xE6);
 constexpr int ProgressWidth = 465; // 6975 x 375 twips
 constexpr int ProgressHeight = 25;
-}
+} // namespace
 
-FrameINVIATI::FrameINVIATI(Form1 *form1, QWidget *parent)
-    : Page(QStringLiteral("INVIATI"), form1, parent)
+FrameINVIATI::FrameINVIATI(Form1 *form1, QWidget *parent) : Page(QStringLiteral("INVIATI"), form1, parent)
 {
     m_frame = new PageFrame(QStringLiteral("Archivio messaggi inviati"), this);
     m_frame->setTitleIcon(Icons::pixmap(Icons::pageGlyph(key()), 32));
@@ -46,8 +45,10 @@ FrameINVIATI::FrameINVIATI(Form1 *form1, QWidget *parent)
     auto *list = new QVBoxLayout(m_listBody);
     list->setContentsMargins(0, 0, 0, 0);
 
-    m_hint = new QLabel(QStringLiteral(
-        "Per reinviare un messaggio è sufficiente effettuare un doppio click sulla riga interessata."), m_listBody);
+    m_hint
+        = new QLabel(QStringLiteral(
+                         "Per reinviare un messaggio è sufficiente effettuare un doppio click sulla riga interessata."),
+                     m_listBody);
     m_hint->setObjectName(QStringLiteral("inviati_lbl"));
     m_hint->setWordWrap(true);
     list->addWidget(m_hint);
@@ -105,10 +106,11 @@ FrameINVIATI::FrameINVIATI(Form1 *form1, QWidget *parent)
     m_infoBody = new QWidget(m_frame->body());
     m_infoBody->setObjectName(QStringLiteral("fondosfumatoinfo"));
     auto *info = new QVBoxLayout(m_infoBody);
-    m_noMessages = new QLabel(QStringLiteral(
-        "Nessun messaggio è stato spedito. In questa sezione verranno elencati tutti i messaggi che sono stati "
-        "inviati da Calvento Revo. I messaggi, suddivisi per tipologia, potranno essere reinviati od eliminati "
-        "dall'elenco. E' inoltre possibile effettuare delle ricerche e controllare il risultato della spedizione"),
+    m_noMessages = new QLabel(
+        QStringLiteral(
+            "Nessun messaggio è stato spedito. In questa sezione verranno elencati tutti i messaggi che sono stati "
+            "inviati da Calvento Revo. I messaggi, suddivisi per tipologia, potranno essere reinviati od eliminati "
+            "dall'elenco. E' inoltre possibile effettuare delle ricerche e controllare il risultato della spedizione"),
         m_infoBody);
     m_noMessages->setObjectName(QStringLiteral("FrameINVIATINoMsg"));
     m_noMessages->setWordWrap(true);
@@ -219,10 +221,7 @@ void FrameINVIATI::CancellaTuttiInviati()
     MessageDeletionRun::ofAll(MessageTable::Sent, QStringLiteral("inviati")).run(this, {}, true);
 }
 
-void FrameINVIATI::prepareAndShow()
-{
-    CaricaMessaggiInviati();
-}
+void FrameINVIATI::prepareAndShow() { CaricaMessaggiInviati(); }
 
 void FrameINVIATI::setSearchTextColor(const QColor &color)
 {
@@ -244,9 +243,9 @@ void FrameINVIATI::CaricaMessaggiInviati()
         return;
     }
     const bool empty = rows.value().isEmpty();
-    for (QWidget *w : std::initializer_list<QWidget *>{m_listBody, m_hint, m_status, m_searchButton, m_search,
-                                                       m_searchTitle, m_searchIcon, m_statusTitle, m_grid, m_export,
-                                                       m_exportIcon})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{m_listBody, m_hint, m_status, m_searchButton, m_search, m_searchTitle,
+                                          m_searchIcon, m_statusTitle, m_grid, m_export, m_exportIcon})
         w->setVisible(!empty);
     m_noMessages->setVisible(empty);
     m_infoBody->setVisible(empty);
@@ -266,8 +265,8 @@ bool FrameINVIATI::SearchSentMessages(const QString &searchText)
         return false;
     const SentSearchClause clause = SentSearchClause::fromText(searchText);
     auto records = ArchiveRepository(*db).list(clause);
-    Result<ContactNameMap> names = records ? MessageListing::namesFor(*db, records.value())
-                                           : Result<ContactNameMap>::fail(records.error());
+    Result<ContactNameMap> names
+        = records ? MessageListing::namesFor(*db, records.value()) : Result<ContactNameMap>::fail(records.error());
     if (!names) {
         MessageBox::show(this, QStringLiteral("Errore"), MessageBox::Critical, names.error());
         return false;

@@ -58,17 +58,17 @@ private:
     PageFrame *m_frame;
     MessageGridView *m_grid;
     MessageListModel *m_model;
-    QWidget *m_listBody;      // fondosfumatonormal
-    QWidget *m_infoBody;      // fondosfumatoinfo
-    QLabel *m_noMessages;     // FrameINVIATINoMsg
-    QLabel *m_hint;           // inviati_lbl
-    QLabel *m_searchTitle;    // ArchMessaggiInviati_titlericerca
-    QLineEdit *m_search;      // ArchMessaggiInviati_txtricerca
+    QWidget *m_listBody; // fondosfumatonormal
+    QWidget *m_infoBody; // fondosfumatoinfo
+    QLabel *m_noMessages; // FrameINVIATINoMsg
+    QLabel *m_hint; // inviati_lbl
+    QLabel *m_searchTitle; // ArchMessaggiInviati_titlericerca
+    QLineEdit *m_search; // ArchMessaggiInviati_txtricerca
     PictureButton *m_searchButton;
     QLabel *m_searchIcon;
-    QLabel *m_statusTitle;    // RisultatoSpedizioneTitle
+    QLabel *m_statusTitle; // RisultatoSpedizioneTitle
     QPlainTextEdit *m_status; // lblInviatiMsgStatus
-    PictureButton *m_export;  // inviati_btn_escsv
-    QLabel *m_exportIcon;     // inviati_pic_escsv
+    PictureButton *m_export; // inviati_btn_escsv
+    QLabel *m_exportIcon; // inviati_pic_escsv
     QProgressBar *m_progress; // vbalProgressBar1
 };

@@ -7,8 +7,8 @@
 #include "archive/MessageListing.h"
 #include "archive/ui/MessageDeletionRun.h"
 #include "archive/ui/MessageGridView.h"
-#include "archive/ui/ReopenMessage.h"
 #include "archive/ui/PageDatabase.h"
+#include "archive/ui/ReopenMessage.h"
 #include "common/ui/Icons.h"
 #include "common/ui/MessageBox.h"
 #include "common/ui/PopupMenu.h"
@@ -17,8 +17,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-FrameUSCITA::FrameUSCITA(Form1 *form1, QWidget *parent)
-    : Page(QStringLiteral("USCITA"), form1, parent)
+FrameUSCITA::FrameUSCITA(Form1 *form1, QWidget *parent) : Page(QStringLiteral("USCITA"), form1, parent)
 {
     m_frame = new PageFrame(QStringLiteral("Archivio messaggi in uscita"), this);
     m_frame->setTitleIcon(Icons::pixmap(Icons::pageGlyph(key()), 32));
@@ -39,9 +38,11 @@ FrameUSCITA::FrameUSCITA(Form1 *form1, QWidget *parent)
     m_infoBody = new QWidget(m_frame->body());
     m_infoBody->setObjectName(QStringLiteral("uscitafondosfumatoinfo"));
     auto *info = new QVBoxLayout(m_infoBody);
-    m_noMessages = new QLabel(QStringLiteral(
-        "Nessun messaggio è stato preparato per l'invio. In questa sezione saranno visualizzati i messaggi che "
-        "potranno essere inviati dopo aver effettuato una connessione ad Internet."), m_infoBody);
+    m_noMessages = new QLabel(
+        QStringLiteral(
+            "Nessun messaggio è stato preparato per l'invio. In questa sezione saranno visualizzati i messaggi che "
+            "potranno essere inviati dopo aver effettuato una connessione ad Internet."),
+        m_infoBody);
     m_noMessages->setObjectName(QStringLiteral("FrameUSCITANoMsg"));
     m_noMessages->setWordWrap(true);
     m_noMessages->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -101,10 +102,7 @@ void FrameUSCITA::CancellaTuttiDaInviare()
     MessageDeletionRun::ofAll(MessageTable::Queue, QStringLiteral("da inviare")).run(this, {}, true);
 }
 
-void FrameUSCITA::prepareAndShow()
-{
-    CaricaMessaggiInUscita();
-}
+void FrameUSCITA::prepareAndShow() { CaricaMessaggiInUscita(); }
 
 void FrameUSCITA::CaricaMessaggiInUscita()
 {

@@ -36,7 +36,7 @@ private:
     PageFrame *m_frame;
     MessageGridView *m_grid;
     MessageListModel *m_model;
-    QWidget *m_listBody;  // uscitafondosfumato
-    QWidget *m_infoBody;  // uscitafondosfumatoinfo
+    QWidget *m_listBody; // uscitafondosfumato
+    QWidget *m_infoBody; // uscitafondosfumatoinfo
     QLabel *m_noMessages; // FrameUSCITANoMsg
 };

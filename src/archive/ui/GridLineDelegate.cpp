@@ -5,10 +5,8 @@
 #include <QApplication>
 #include <QPainter>
 
-GridLineDelegate::GridLineDelegate(QColor lineColor, QObject *parent)
-    : QStyledItemDelegate(parent), m_line(lineColor)
-{
-}
+GridLineDelegate::GridLineDelegate(QColor lineColor, QObject *parent) : QStyledItemDelegate(parent), m_line(lineColor)
+{ }
 
 void GridLineDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {

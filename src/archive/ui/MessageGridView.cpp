@@ -10,8 +10,7 @@
 #include <QItemSelectionModel>
 #include <QMouseEvent>
 
-MessageGridView::MessageGridView(QWidget *parent)
-    : QTableView(parent)
+MessageGridView::MessageGridView(QWidget *parent) : QTableView(parent)
 {
     QFont font(QStringLiteral("Verdana"));
     font.setPointSizeF(9.75);
@@ -76,10 +75,7 @@ QList<qint64> MessageGridView::selectedMessageIds() const
     return ids;
 }
 
-int MessageGridView::selectedRowCount() const
-{
-    return int(selectedRowNumbers().size());
-}
+int MessageGridView::selectedRowCount() const { return int(selectedRowNumbers().size()); }
 
 MessageGridView::Cell MessageGridView::currentCell() const
 {

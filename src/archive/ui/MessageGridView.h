@@ -25,7 +25,7 @@ public:
     struct Cell {
         int row = 0;
         int column = 0;
-        qint64 id = 0;        // the message's ID; 0 on a heading
+        qint64 id = 0; // the message's ID; 0 on a heading
         bool heading = false;
         bool valid() const { return row >= 1 && column >= 1; }
     };

@@ -68,10 +68,7 @@ void reopen(Form1 &main, MessageTable table, const QList<qint64> &ids)
 
 } // namespace
 
-void EditQueuedMessage(Form1 &main, const QList<qint64> &ids)
-{
-    reopen(main, MessageTable::Queue, ids);
-}
+void EditQueuedMessage(Form1 &main, const QList<qint64> &ids) { reopen(main, MessageTable::Queue, ids); }
 
 void ResendSentMessage(Form1 &main, qint64 id)
 {

@@ -281,10 +281,7 @@ QIcon icon(Glyph glyph)
     return i;
 }
 
-int imageListCount()
-{
-    return 13;
-}
+int imageListCount() { return 13; }
 
 QIcon imageList(int index)
 {

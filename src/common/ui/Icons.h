@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QIcon>
 #include <QFont>
+#include <QIcon>
 #include <QPixmap>
 #include <QRectF>
 #include <QString>
@@ -10,19 +10,19 @@
 namespace Icons {
 
 enum class Glyph {
-    AddressBook,  // image list 0
-    Contact,      // 1: a contact (new contact, edit contact)
-    People,       // 2
-    Letter,       // 3
-    Sms,          // 4
-    Fax,          // 5
-    Email,        // 6
-    Outbox,       // 7
-    Sent,         // 8
-    Delete,       // 9
-    Search,       // 10
-    Csv,          // 11
-    Edit,         // 12
+    AddressBook, // image list 0
+    Contact, // 1: a contact (new contact, edit contact)
+    People, // 2
+    Letter, // 3
+    Sms, // 4
+    Fax, // 5
+    Email, // 6
+    Outbox, // 7
+    Sent, // 8
+    Delete, // 9
+    Search, // 10
+    Csv, // 11
+    Edit, // 12
     Home,
     Sending,
     Password,

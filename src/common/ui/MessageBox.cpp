@@ -15,11 +15,16 @@ QList<MessageBox::Shown> g_shown;
 QMessageBox::Icon qtIcon(MessageBox::Icon icon)
 {
     switch (icon) {
-    case MessageBox::Information: return QMessageBox::Information;
-    case MessageBox::Warning: return QMessageBox::Warning;
-    case MessageBox::Critical: return QMessageBox::Critical;
-    case MessageBox::Question: return QMessageBox::Question;
-    case MessageBox::NoIcon: break;
+    case MessageBox::Information:
+        return QMessageBox::Information;
+    case MessageBox::Warning:
+        return QMessageBox::Warning;
+    case MessageBox::Critical:
+        return QMessageBox::Critical;
+    case MessageBox::Question:
+        return QMessageBox::Question;
+    case MessageBox::NoIcon:
+        break;
     }
     return QMessageBox::NoIcon;
 }
@@ -27,14 +32,22 @@ QMessageBox::Icon qtIcon(MessageBox::Icon icon)
 QString italianText(QMessageBox::StandardButton b)
 {
     switch (b) {
-    case QMessageBox::Ok: return QStringLiteral("OK");
-    case QMessageBox::Cancel: return QStringLiteral("Annulla");
-    case QMessageBox::Yes: return QStringLiteral("Sì");
-    case QMessageBox::No: return QStringLiteral("No");
-    case QMessageBox::Retry: return QStringLiteral("Riprova");
-    case QMessageBox::Abort: return QStringLiteral("Interrompi");
-    case QMessageBox::Ignore: return QStringLiteral("Ignora");
-    default: return QString();
+    case QMessageBox::Ok:
+        return QStringLiteral("OK");
+    case QMessageBox::Cancel:
+        return QStringLiteral("Annulla");
+    case QMessageBox::Yes:
+        return QStringLiteral("Sì");
+    case QMessageBox::No:
+        return QStringLiteral("No");
+    case QMessageBox::Retry:
+        return QStringLiteral("Riprova");
+    case QMessageBox::Abort:
+        return QStringLiteral("Interrompi");
+    case QMessageBox::Ignore:
+        return QStringLiteral("Ignora");
+    default:
+        return QString();
     }
 }
 
@@ -48,8 +61,7 @@ QMessageBox::StandardButton firstButton(QMessageBox::StandardButtons buttons)
 }
 } // namespace
 
-QMessageBox::StandardButton MessageBox::show(QWidget *parent, const QString &title, Icon icon,
-                                             const QString &text,
+QMessageBox::StandardButton MessageBox::show(QWidget *parent, const QString &title, Icon icon, const QString &text,
                                              QMessageBox::StandardButtons buttons,
                                              QMessageBox::StandardButton defaultButton)
 {
@@ -83,8 +95,8 @@ std::unique_ptr<QMessageBox> MessageBox::build(QWidget *parent, const QString &t
     bold.setBold(true); // the widest way a window manager draws it
     const int titleWidth = QFontMetrics(bold).horizontalAdvance(caption) + 120;
     if (auto *grid = qobject_cast<QGridLayout *>(box->layout()))
-        grid->addItem(new QSpacerItem(titleWidth, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0,
-                      1, grid->columnCount());
+        grid->addItem(new QSpacerItem(titleWidth, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                      grid->columnCount());
     return box;
 }
 
@@ -103,25 +115,13 @@ QString MessageBox::shownText(const QString &text)
     return lines.join(QLatin1Char('\n'));
 }
 
-void MessageBox::setTestMode(bool on)
-{
-    g_testMode = on;
-}
+void MessageBox::setTestMode(bool on) { g_testMode = on; }
 
-bool MessageBox::testMode()
-{
-    return g_testMode;
-}
+bool MessageBox::testMode() { return g_testMode; }
 
-void MessageBox::preAnswer(QMessageBox::StandardButton answer)
-{
-    g_answers.append(answer);
-}
+void MessageBox::preAnswer(QMessageBox::StandardButton answer) { g_answers.append(answer); }
 
-QList<MessageBox::Shown> &MessageBox::shown()
-{
-    return g_shown;
-}
+QList<MessageBox::Shown> &MessageBox::shown() { return g_shown; }
 
 void MessageBox::clear()
 {

@@ -13,8 +13,7 @@ class MessageBox {
 public:
     enum Icon { NoIcon, Information, Warning, Critical, Question };
 
-    static QMessageBox::StandardButton show(QWidget *parent, const QString &title, Icon icon,
-                                            const QString &text,
+    static QMessageBox::StandardButton show(QWidget *parent, const QString &title, Icon icon, const QString &text,
                                             QMessageBox::StandardButtons buttons = QMessageBox::Ok,
                                             QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
 

@@ -11,10 +11,7 @@ constexpr int TwipsPerPixel = 15;
 constexpr int PictureMarginTwips = 95;
 constexpr int IconSize = 16;
 
-int pixels(int twips)
-{
-    return twips / TwipsPerPixel;
-}
+int pixels(int twips) { return twips / TwipsPerPixel; }
 } // namespace
 
 void AlignButtonCaption(QPushButton *button, int mode)

@@ -67,8 +67,7 @@ QAction *PopupMenu::addItem(QMenu *menu, const QString &caption, int image, cons
     return a;
 }
 
-QString PopupMenu::choose(QWidget *parent, const QString &objectName, const QList<Item> &items,
-                          const QPoint &globalPos)
+QString PopupMenu::choose(QWidget *parent, const QString &objectName, const QList<Item> &items, const QPoint &globalPos)
 {
     QMenu *menu = create(parent, objectName);
     for (const Item &item : items)
@@ -79,25 +78,13 @@ QString PopupMenu::choose(QWidget *parent, const QString &objectName, const QLis
     return key;
 }
 
-void PopupMenu::setTestMode(bool on)
-{
-    g_testMode = on;
-}
+void PopupMenu::setTestMode(bool on) { g_testMode = on; }
 
-bool PopupMenu::testMode()
-{
-    return g_testMode;
-}
+bool PopupMenu::testMode() { return g_testMode; }
 
-void PopupMenu::preChoose(const QString &actionName)
-{
-    g_choices.append(actionName);
-}
+void PopupMenu::preChoose(const QString &actionName) { g_choices.append(actionName); }
 
-QList<PopupMenu::Shown> &PopupMenu::shown()
-{
-    return g_shown;
-}
+QList<PopupMenu::Shown> &PopupMenu::shown() { return g_shown; }
 
 void PopupMenu::clear()
 {

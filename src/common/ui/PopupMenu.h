@@ -39,9 +39,9 @@ public:
     // ("" or none queued: dismissed). A choice that names no enabled,
     // visible action of the menu counts as dismissed.
     struct Shown {
-        QString menu;           // the menu's object name
-        QStringList actions;    // object names of the visible items, in order ("" for separators)
-        QStringList captions;   // their texts
+        QString menu; // the menu's object name
+        QStringList actions; // object names of the visible items, in order ("" for separators)
+        QStringList captions; // their texts
         QList<bool> enabled;
     };
     static void setTestMode(bool on);

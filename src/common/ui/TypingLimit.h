@@ -15,7 +15,8 @@ inline void setTypingLimit(QLineEdit *edit, int limit)
 // Fills a box from a stored value, whole whatever its typing limit.
 inline void setStoredText(QLineEdit *edit, const QString &value)
 {
-    const int limit = edit->property("typingLimit").isValid() ? edit->property("typingLimit").toInt() : edit->maxLength();
+    const int limit
+        = edit->property("typingLimit").isValid() ? edit->property("typingLimit").toInt() : edit->maxLength();
     edit->setMaxLength(qMax(limit, int(value.size())));
     edit->setText(value);
 }

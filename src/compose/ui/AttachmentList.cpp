@@ -21,10 +21,7 @@ int AttachmentListModel::rowCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : int(m_paths.size());
 }
 
-int AttachmentListModel::columnCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : 1;
-}
+int AttachmentListModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : 1; }
 
 QVariant AttachmentListModel::data(const QModelIndex &index, int role) const
 {
@@ -94,11 +91,12 @@ AttachmentList::AttachmentList(const QString &objectName, const QString &menuNam
     remove->setObjectName(QStringLiteral("EliminaAllegato"));
     connect(remove, &QAction::triggered, this, [this] {
         const int row = currentIndex().row();
-        const auto answer = MessageBox::show(
-            this, QStringLiteral("Richiesta Conferma Cancellazione"), MessageBox::Question,
-            QStringLiteral("Sei sicuro di voler eliminare questi allegati per la spedizione dalla lista?\r\n"
-                           "Dopo la cancellazione NON sarà più possibile recuperali"),
-            QMessageBox::Yes | QMessageBox::No);
+        const auto answer
+            = MessageBox::show(this, QStringLiteral("Richiesta Conferma Cancellazione"), MessageBox::Question,
+                               QStringLiteral(
+                                   "Sei sicuro di voler eliminare questi allegati per la spedizione dalla lista?\r\n"
+                                   "Dopo la cancellazione NON sarà più possibile recuperali"),
+                               QMessageBox::Yes | QMessageBox::No);
         if (answer == QMessageBox::Yes)
             m_model->removePath(row);
     });

@@ -36,8 +36,8 @@ class AttachmentList : public QTableView {
     Q_OBJECT
 public:
     // `canRemove` says whether the removal menu is offered now.
-    AttachmentList(const QString &objectName, const QString &menuName, AppState &state,
-                   std::function<bool()> canRemove, QWidget *parent = nullptr);
+    AttachmentList(const QString &objectName, const QString &menuName, AppState &state, std::function<bool()> canRemove,
+                   QWidget *parent = nullptr);
 
     AttachmentListModel *attachments() const { return m_model; }
     QStringList paths() const { return m_model->paths(); }

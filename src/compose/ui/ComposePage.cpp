@@ -40,10 +40,7 @@ PictureButton *composeButton(const QString &caption, Icons::Glyph glyph, const Q
     return b;
 }
 
-ComposePage::ComposePage(const QString &key, Form1 *mainWindow, QWidget *parent)
-    : Page(key, mainWindow, parent)
-{
-}
+ComposePage::ComposePage(const QString &key, Form1 *mainWindow, QWidget *parent) : Page(key, mainWindow, parent) { }
 
 void ComposePage::createDeliveryControls(QWidget *body, const QString &pickerName, const QString &headingText,
                                          const QString &headingName)
@@ -76,10 +73,7 @@ void ComposePage::forgetReopened()
     m_origin = StoredOrigin::Queue;
 }
 
-QString ComposePage::reopenedId() const
-{
-    return m_queueId->text();
-}
+QString ComposePage::reopenedId() const { return m_queueId->text(); }
 
 void ComposePage::proposeDeliveryTime()
 {

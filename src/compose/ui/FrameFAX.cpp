@@ -14,8 +14,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-FrameFAX::FrameFAX(Form1 *mainWindow, QWidget *parent)
-    : ComposePage(QStringLiteral("FAX"), mainWindow, parent)
+FrameFAX::FrameFAX(Form1 *mainWindow, QWidget *parent) : ComposePage(QStringLiteral("FAX"), mainWindow, parent)
 {
     auto *frame = new PageFrame(QStringLiteral("Invio messaggi FAX"), this);
     frame->setTitleIcon(Icons::pixmap(Icons::Glyph::Fax, 32));
@@ -24,18 +23,20 @@ FrameFAX::FrameFAX(Form1 *mainWindow, QWidget *parent)
     m_grid = new NumberRecipientGrid({QStringLiteral("InviaFAX_destinatari_vbalGrid"), QStringLiteral("Invia_FAX_tbx"),
                                       QStringLiteral("Numero di fax"), QStringLiteral("InviaFAX_Destinatari_menu")},
                                      body);
-    auto *rubrica = composeButton(QStringLiteral("&Rubrica"), Icons::Glyph::AddressBook, QStringLiteral("FAX_rubrica_btn"),
-                                  QStringLiteral("btn_FAX_rubrica"), mainWindow, body);
+    auto *rubrica
+        = composeButton(QStringLiteral("&Rubrica"), Icons::Glyph::AddressBook, QStringLiteral("FAX_rubrica_btn"),
+                        QStringLiteral("btn_FAX_rubrica"), mainWindow, body);
     auto *addUser = composeButton(QStringLiteral("Aggiungi Contatto"), Icons::Glyph::AddRecipient,
                                   QStringLiteral("Add_user_FAX"), QStringLiteral("FAX_Adddest"), mainWindow, body);
 
     AppState &state = mainWindow->state();
-    m_attachments = new AttachmentList(QStringLiteral("InviaFAX_ElencoAllegati_vbagrid"),
-                                       QStringLiteral("InviaFAX_ElencoAllegati_menu"), state,
-                                       // A fax reopened from the sent archive keeps its documents.
-                                       [&state] { return state.DoNotRemoveAttachments; }, body);
-    auto *addFile = composeButton(QStringLiteral("&Aggiungi file"), Icons::Glyph::AddFile,
-                                  QStringLiteral("FAX_addfile_btn"), QStringLiteral("btn_FAX_addfile"), mainWindow, body);
+    m_attachments = new AttachmentList(
+        QStringLiteral("InviaFAX_ElencoAllegati_vbagrid"), QStringLiteral("InviaFAX_ElencoAllegati_menu"), state,
+        // A fax reopened from the sent archive keeps its documents.
+        [&state] { return state.DoNotRemoveAttachments; }, body);
+    auto *addFile
+        = composeButton(QStringLiteral("&Aggiungi file"), Icons::Glyph::AddFile, QStringLiteral("FAX_addfile_btn"),
+                        QStringLiteral("btn_FAX_addfile"), mainWindow, body);
 
     createDeliveryControls(body, QStringLiteral("Invia_FAX_DateTimePicker"), QStringLiteral("Data Spedizione"),
                            QStringLiteral("Label2_2"));
@@ -53,7 +54,8 @@ FrameFAX::FrameFAX(Form1 *mainWindow, QWidget *parent)
     buttons->addWidget(addUser);
     buttons->addStretch(1);
     layout->addLayout(buttons);
-    QLabel *filesHeading = composeHeading(QStringLiteral("Allegati (Doppio click sul file per aprirlo)"), m_attachments, body);
+    QLabel *filesHeading
+        = composeHeading(QStringLiteral("Allegati (Doppio click sul file per aprirlo)"), m_attachments, body);
     filesHeading->setObjectName(QStringLiteral("Label2_1"));
     layout->addWidget(filesHeading);
     layout->addWidget(m_attachments, 1);
@@ -114,15 +116,9 @@ void FrameFAX::ApriRubricaFAX()
     m_grid->scrollToLastRow();
 }
 
-QWidget *FrameFAX::firstField() const
-{
-    return m_grid;
-}
+QWidget *FrameFAX::firstField() const { return m_grid; }
 
-void FrameFAX::AggiungiAllegatoFAX()
-{
-    m_attachments->addFromDialog(mainWindow()->m_cHookDlg());
-}
+void FrameFAX::AggiungiAllegatoFAX() { m_attachments->addFromDialog(mainWindow()->m_cHookDlg()); }
 
 void FrameFAX::InviaFAX()
 {

@@ -32,7 +32,6 @@
 
 namespace {
 
-
 QLineEdit *senderBox(const QString &name, int maxLength, QWidget *parent)
 {
     auto *box = new QLineEdit(parent);
@@ -42,20 +41,17 @@ QLineEdit *senderBox(const QString &name, int maxLength, QWidget *parent)
 }
 
 // The stored text has CR LF line breaks, each counting two characters.
-qsizetype storedLength(const QString &plain)
-{
-    return plain.size() + plain.count(QLatin1Char('\n'));
-}
+qsizetype storedLength(const QString &plain) { return plain.size() + plain.count(QLatin1Char('\n')); }
 
 PostalRecipient postalRecipientOf(const PickedContact &c)
 {
-    return {c.nome, c.cognome, c.ragionesociale, c.indirizzo, c.cap, c.stato, c.citta, c.provincia, QString::number(c.id)};
+    return {c.nome,  c.cognome, c.ragionesociale, c.indirizzo,          c.cap,
+            c.stato, c.citta,   c.provincia,      QString::number(c.id)};
 }
 
 } // namespace
 
-FramePOSTA::FramePOSTA(Form1 *mainWindow, QWidget *parent)
-    : ComposePage(QStringLiteral("POSTA"), mainWindow, parent)
+FramePOSTA::FramePOSTA(Form1 *mainWindow, QWidget *parent) : ComposePage(QStringLiteral("POSTA"), mainWindow, parent)
 {
     auto *frame = new PageFrame(QStringLiteral("Invio messaggi di posta"), this);
     frame->setTitleIcon(Icons::pixmap(Icons::Glyph::Letter, 32));
@@ -91,11 +87,11 @@ FramePOSTA::FramePOSTA(Form1 *mainWindow, QWidget *parent)
     remove->setObjectName(QStringLiteral("CancellaContatti"));
     connect(remove, &QAction::triggered, this, [this] {
         const int row = m_grid->currentIndex().row();
-        const auto answer = MessageBox::show(
-            this, QStringLiteral("Richiesta Conferma Cancellazione"), MessageBox::Question,
-            QStringLiteral("Sei sicuro di voler eliminare questi destinatari dal messaggio?\r\n"
-                           "Dopo la cancellazione NON sarà più possibile recuperali"),
-            QMessageBox::Yes | QMessageBox::No);
+        const auto answer
+            = MessageBox::show(this, QStringLiteral("Richiesta Conferma Cancellazione"), MessageBox::Question,
+                               QStringLiteral("Sei sicuro di voler eliminare questi destinatari dal messaggio?\r\n"
+                                              "Dopo la cancellazione NON sarà più possibile recuperali"),
+                               QMessageBox::Yes | QMessageBox::No);
         if (answer == QMessageBox::Yes)
             m_model->removeRecipient(row);
     });
@@ -107,10 +103,12 @@ FramePOSTA::FramePOSTA(Form1 *mainWindow, QWidget *parent)
     m_provincia = senderBox(QStringLiteral("InviaPOSTA_Provincia_tbx"), 2, body);
     m_stato = senderBox(QStringLiteral("InviaPOSTA_Stato_tbx"), 255, body);
 
-    auto *rubrica = composeButton(QStringLiteral("&Rubrica"), Icons::Glyph::AddressBook,
-                                  QStringLiteral("POSTA_rubrica_btn"), QStringLiteral("btn_POSTA_rubrica"), mainWindow, body);
-    auto *addDest = composeButton(QStringLiteral("&Aggiungi destinatario"), Icons::Glyph::AddRecipient,
-                                  QStringLiteral("POSTA_adddest_btn"), QStringLiteral("btn_POSTA_adddest"), mainWindow, body);
+    auto *rubrica
+        = composeButton(QStringLiteral("&Rubrica"), Icons::Glyph::AddressBook, QStringLiteral("POSTA_rubrica_btn"),
+                        QStringLiteral("btn_POSTA_rubrica"), mainWindow, body);
+    auto *addDest
+        = composeButton(QStringLiteral("&Aggiungi destinatario"), Icons::Glyph::AddRecipient,
+                        QStringLiteral("POSTA_adddest_btn"), QStringLiteral("btn_POSTA_adddest"), mainWindow, body);
 
     m_text = new QPlainTextEdit(body);
     m_text->setObjectName(QStringLiteral("InviaPOSTA_TestoPP_txb"));
@@ -119,11 +117,12 @@ FramePOSTA::FramePOSTA(Form1 *mainWindow, QWidget *parent)
     m_counter = new QLabel(QStringLiteral("Caratteri Disponibili: 3200"), body);
     m_counter->setObjectName(QStringLiteral("InvioPOSTA_TestoCharRimanenti_lbl"));
 
-    m_attachments = new AttachmentList(QStringLiteral("InviaPOSTA_ElencoAllegati_vbagrid"),
-                                       QStringLiteral("InviaPOSTA_ElencoAllegati_menu"), mainWindow->state(),
-                                       [] { return true; }, body);
-    auto *addFile = composeButton(QStringLiteral("&Aggiungi file"), Icons::Glyph::AddFile,
-                                  QStringLiteral("POSTA_addfile_btn"), QStringLiteral("btn_POSTA_addfile"), mainWindow, body);
+    m_attachments = new AttachmentList(
+        QStringLiteral("InviaPOSTA_ElencoAllegati_vbagrid"), QStringLiteral("InviaPOSTA_ElencoAllegati_menu"),
+        mainWindow->state(), [] { return true; }, body);
+    auto *addFile
+        = composeButton(QStringLiteral("&Aggiungi file"), Icons::Glyph::AddFile, QStringLiteral("POSTA_addfile_btn"),
+                        QStringLiteral("btn_POSTA_addfile"), mainWindow, body);
 
     m_sides = new QComboBox(body);
     m_sides->setObjectName(QStringLiteral("InviaPOSTA_fronteRetro_OPT"));
@@ -151,9 +150,9 @@ FramePOSTA::FramePOSTA(Form1 *mainWindow, QWidget *parent)
     recipientButtons->addStretch(1);
     layout->addLayout(recipientButtons);
     auto *senderGrid = new QGridLayout;
-    const std::pair<const char *, QLineEdit *> senderRows[] = {
-        {"Mittente", m_mittente}, {"Indirizzo", m_indirizzo}, {"CAP", m_cap},
-        {"Città", m_citta},       {"Provincia", m_provincia}, {"Stato", m_stato}};
+    const std::pair<const char *, QLineEdit *> senderRows[]
+        = {{"Mittente", m_mittente}, {"Indirizzo", m_indirizzo}, {"CAP", m_cap},
+           {"Città", m_citta},       {"Provincia", m_provincia}, {"Stato", m_stato}};
     int at = 0;
     for (const auto &[caption, box] : senderRows) {
         senderGrid->addWidget(composeHeading(QString::fromUtf8(caption), box, body), at / 3 * 2, at % 3);
@@ -207,10 +206,7 @@ void FramePOSTA::prepareAndShow()
     forgetHandOver();
 }
 
-QWidget *FramePOSTA::firstField() const
-{
-    return m_grid;
-}
+QWidget *FramePOSTA::firstField() const { return m_grid; }
 
 void FramePOSTA::chooseKind(const QString &caption)
 {
@@ -294,10 +290,7 @@ void FramePOSTA::ApriRubricaPOSTA()
         m_model->append(postalRecipientOf(c));
 }
 
-void FramePOSTA::AggiungiAllegatoPOSTA()
-{
-    m_attachments->addFromDialog(mainWindow()->m_cHookDlg());
-}
+void FramePOSTA::AggiungiAllegatoPOSTA() { m_attachments->addFromDialog(mainWindow()->m_cHookDlg()); }
 
 bool FramePOSTA::eventFilter(QObject *watched, QEvent *event)
 {
@@ -364,7 +357,8 @@ void FramePOSTA::setSender(const LetterSender &s)
 
 LetterSender FramePOSTA::sender() const
 {
-    return {m_mittente->text(), m_indirizzo->text(), m_cap->text(), m_citta->text(), m_provincia->text(), m_stato->text()};
+    return {m_mittente->text(), m_indirizzo->text(), m_cap->text(),
+            m_citta->text(),    m_provincia->text(), m_stato->text()};
 }
 
 void FramePOSTA::InviaPOSTA()

@@ -7,8 +7,8 @@
 #include "common/TextHelpers.h"
 #include "common/ui/Icons.h"
 #include "common/ui/MessageBox.h"
-#include "common/ui/PopupMenu.h"
 #include "common/ui/PictureButton.h"
+#include "common/ui/PopupMenu.h"
 #include "compose/HandedOverRecipients.h"
 #include "compose/SmsRules.h"
 #include "compose/SmsSend.h"
@@ -31,20 +31,20 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-
-FrameSMS::FrameSMS(Form1 *mainWindow, QWidget *parent)
-    : ComposePage(QStringLiteral("SMS"), mainWindow, parent)
+FrameSMS::FrameSMS(Form1 *mainWindow, QWidget *parent) : ComposePage(QStringLiteral("SMS"), mainWindow, parent)
 {
     auto *frame = new PageFrame(QStringLiteral("Invio messaggi SMS"), this);
     frame->setTitleIcon(Icons::pixmap(Icons::Glyph::Sms, 32));
     QWidget *body = frame->body();
 
-    m_grid = new NumberRecipientGrid({QStringLiteral("InviaSMS_Destinatari_vbalGrid"), QStringLiteral("Invia_SMS_tbx"),
-                                      QStringLiteral("Numero di cellulare"), QStringLiteral("InviaSMS_Destinatari_menu")},
-                                     body);
+    m_grid
+        = new NumberRecipientGrid({QStringLiteral("InviaSMS_Destinatari_vbalGrid"), QStringLiteral("Invia_SMS_tbx"),
+                                   QStringLiteral("Numero di cellulare"), QStringLiteral("InviaSMS_Destinatari_menu")},
+                                  body);
 
-    auto *rubrica = composeButton(QStringLiteral("&Rubrica"), Icons::Glyph::AddressBook, QStringLiteral("SMS_rubrica_btn"),
-                                  QStringLiteral("btn_SMS_rubrica"), mainWindow, body);
+    auto *rubrica
+        = composeButton(QStringLiteral("&Rubrica"), Icons::Glyph::AddressBook, QStringLiteral("SMS_rubrica_btn"),
+                        QStringLiteral("btn_SMS_rubrica"), mainWindow, body);
     auto *addUser = composeButton(QStringLiteral("Aggiungi Contatto"), Icons::Glyph::AddRecipient,
                                   QStringLiteral("Add_user_SMS"), QStringLiteral("SMS_adddest"), mainWindow, body);
     m_rubrica = rubrica;
@@ -84,7 +84,8 @@ FrameSMS::FrameSMS(Form1 *mainWindow, QWidget *parent)
     layout->addLayout(buttons);
     layout->addWidget(composeHeading(QStringLiteral("Tipo Messaggio"), m_kind, body));
     layout->addWidget(m_kind);
-    layout->addWidget(composeHeading(QStringLiteral("Mittente (max 11 caratteri alfanumerici, max 16 numerici)"), m_sender, body));
+    layout->addWidget(
+        composeHeading(QStringLiteral("Mittente (max 11 caratteri alfanumerici, max 16 numerici)"), m_sender, body));
     layout->addWidget(m_sender);
     layout->addWidget(composeHeading(QStringLiteral("Messaggio"), m_text, body));
     // Four lines hold the 160 characters; the rest of the height goes to the
@@ -154,15 +155,9 @@ void FrameSMS::InizializzaGrigliaSMS()
     m_grid->clearRecipients();
 }
 
-QWidget *FrameSMS::firstField() const
-{
-    return m_grid;
-}
+QWidget *FrameSMS::firstField() const { return m_grid; }
 
-void FrameSMS::CancellaRigaSMS(int row)
-{
-    m_grid->removeRecipient(row);
-}
+void FrameSMS::CancellaRigaSMS(int row) { m_grid->removeRecipient(row); }
 
 void FrameSMS::ApriRubricaSMS()
 {
@@ -175,25 +170,16 @@ void FrameSMS::ApriRubricaSMS()
         return;
     m_grid->recipientModel()->removeRowsWithoutNumber();
     for (const PickedContact &c : picker.picked())
-        m_grid->recipientModel()->append({QString::number(c.id), recipientDisplayName(c.ragionesociale, c.cognome, c.nome),
-                         c.numerocellulare});
+        m_grid->recipientModel()->append(
+            {QString::number(c.id), recipientDisplayName(c.ragionesociale, c.cognome, c.nome), c.numerocellulare});
     m_grid->scrollToLastRow();
 }
 
-void FrameSMS::addTypedRecipient()
-{
-    m_grid->addTypedRecipient();
-}
+void FrameSMS::addTypedRecipient() { m_grid->addTypedRecipient(); }
 
-NumberRecipientModel *FrameSMS::recipientModel() const
-{
-    return m_grid->recipientModel();
-}
+NumberRecipientModel *FrameSMS::recipientModel() const { return m_grid->recipientModel(); }
 
-QTableView *FrameSMS::recipientGrid() const
-{
-    return m_grid;
-}
+QTableView *FrameSMS::recipientGrid() const { return m_grid; }
 
 void FrameSMS::onTextChanged()
 {

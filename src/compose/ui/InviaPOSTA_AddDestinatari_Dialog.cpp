@@ -51,15 +51,16 @@ InviaPOSTA_AddDestinatari_Dialog::InviaPOSTA_AddDestinatari_Dialog(Form1 *mainWi
 
     auto *layout = new QVBoxLayout(body);
     layout->setContentsMargins(16, 10, 16, 10);
-    auto *hint = new QLabel(QStringLiteral("Inserisci i dati della persona che vuoi aggiungere alla lista dei Destinatari"),
-                            body);
+    auto *hint
+        = new QLabel(QStringLiteral("Inserisci i dati della persona che vuoi aggiungere alla lista dei Destinatari"),
+                     body);
     hint->setWordWrap(true);
     layout->addWidget(hint);
     auto *form = new QFormLayout;
-    const std::pair<const char *, QLineEdit *> rows[] = {
-        {"Nome", m_nome},   {"Cognome", m_cognome},     {"Ragione Sociale", m_ragioneSociale},
-        {"Indirizzo", m_indirizzo}, {"Cap", m_cap},     {"Città", m_citta},
-        {"Provincia", m_provincia}, {"Nazione", m_stato}};
+    const std::pair<const char *, QLineEdit *> rows[]
+        = {{"Nome", m_nome},           {"Cognome", m_cognome}, {"Ragione Sociale", m_ragioneSociale},
+           {"Indirizzo", m_indirizzo}, {"Cap", m_cap},         {"Città", m_citta},
+           {"Provincia", m_provincia}, {"Nazione", m_stato}};
     for (const auto &[caption, edit] : rows) {
         form->addRow(composeHeading(QString::fromUtf8(caption), edit, body), edit);
         // Enter in any box is the Ok.
@@ -80,8 +81,9 @@ InviaPOSTA_AddDestinatari_Dialog::InviaPOSTA_AddDestinatari_Dialog(Form1 *mainWi
 
 void InviaPOSTA_AddDestinatari_Dialog::accept()
 {
-    PostalRecipient r{m_nome->text(),  m_cognome->text(), m_ragioneSociale->text(), m_indirizzo->text(),
-                      m_cap->text(),   m_stato->text(),   m_citta->text(),          m_provincia->text(), QString()};
+    PostalRecipient r{m_nome->text(),      m_cognome->text(),   m_ragioneSociale->text(),
+                      m_indirizzo->text(), m_cap->text(),       m_stato->text(),
+                      m_citta->text(),     m_provincia->text(), QString()};
     const QStringList failures = TypedPostalRecipient::check(r);
     if (!failures.isEmpty()) {
         ShowErrorList(this, failures);

@@ -15,10 +15,7 @@
 
 namespace {
 
-bool isNumberKey(const QString &text)
-{
-    return text.size() == 1 && NumberKeyValidator::isNumberCharacter(text.at(0));
-}
+bool isNumberKey(const QString &text) { return text.size() == 1 && NumberKeyValidator::isNumberCharacter(text.at(0)); }
 
 // Keys that edit or leave the number editor without typing a character.
 bool isEditingKey(int key)
@@ -49,8 +46,7 @@ void setGridSelectionColours(QTableView *grid, bool focused)
 
 } // namespace
 
-NumberRecipientGrid::NumberRecipientGrid(const Names &names, QWidget *parent)
-    : QTableView(parent)
+NumberRecipientGrid::NumberRecipientGrid(const Names &names, QWidget *parent) : QTableView(parent)
 {
     setObjectName(names.grid);
     m_model = new NumberRecipientModel(this);
@@ -129,10 +125,7 @@ void NumberRecipientGrid::scrollToLastRow()
     scrollTo(m_model->index(m_model->rowCount() - 1, NumberRecipientModel::NumberColumn));
 }
 
-void NumberRecipientGrid::removeRecipient(int row)
-{
-    m_model->removeRecipient(row);
-}
+void NumberRecipientGrid::removeRecipient(int row) { m_model->removeRecipient(row); }
 
 void NumberRecipientGrid::startEdit(int row)
 {

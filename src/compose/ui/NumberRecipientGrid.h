@@ -16,10 +16,10 @@ class NumberRecipientGrid : public QTableView {
     Q_OBJECT
 public:
     struct Names {
-        QString grid;          // the grid's object name
-        QString editor;        // the inline editor's object name
-        QString editorLabel;   // its accessible name
-        QString menu;          // the row menu's object name
+        QString grid; // the grid's object name
+        QString editor; // the inline editor's object name
+        QString editorLabel; // its accessible name
+        QString menu; // the row menu's object name
     };
     NumberRecipientGrid(const Names &names, QWidget *parent = nullptr);
 

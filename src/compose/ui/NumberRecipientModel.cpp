@@ -2,20 +2,14 @@
 
 #include <QColor>
 
-NumberRecipientModel::NumberRecipientModel(QObject *parent)
-    : QAbstractTableModel(parent)
-{
-}
+NumberRecipientModel::NumberRecipientModel(QObject *parent) : QAbstractTableModel(parent) { }
 
 int NumberRecipientModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(m_rows.size());
 }
 
-int NumberRecipientModel::columnCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : 3;
-}
+int NumberRecipientModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : 3; }
 
 QVariant NumberRecipientModel::data(const QModelIndex &index, int role) const
 {
@@ -28,9 +22,12 @@ QVariant NumberRecipientModel::data(const QModelIndex &index, int role) const
     case Qt::EditRole:
     case Qt::AccessibleTextRole:
         switch (index.column()) {
-        case IdColumn: return r.id;
-        case NameColumn: return r.name;
-        case NumberColumn: return r.number;
+        case IdColumn:
+            return r.id;
+        case NameColumn:
+            return r.name;
+        case NumberColumn:
+            return r.number;
         }
         break;
     case Qt::BackgroundRole:
@@ -50,8 +47,10 @@ QVariant NumberRecipientModel::headerData(int section, Qt::Orientation orientati
     // The grid shows no titles; these name the columns for accessibility tools.
     if (orientation == Qt::Horizontal && role == Qt::AccessibleTextRole) {
         switch (section) {
-        case NameColumn: return QStringLiteral("Nome");
-        case NumberColumn: return QStringLiteral("Numero");
+        case NameColumn:
+            return QStringLiteral("Nome");
+        case NumberColumn:
+            return QStringLiteral("Numero");
         }
     }
     return QAbstractTableModel::headerData(section, orientation, role);

@@ -7,10 +7,7 @@ int PostalRecipientModel::rowCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : int(m_rows.size());
 }
 
-int PostalRecipientModel::columnCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : ColumnCount;
-}
+int PostalRecipientModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : ColumnCount; }
 
 QVariant PostalRecipientModel::data(const QModelIndex &index, int role) const
 {
@@ -21,15 +18,24 @@ QVariant PostalRecipientModel::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
         switch (index.column()) {
-        case 0: return r.nome;
-        case 1: return r.cognome;
-        case 2: return r.ragionesociale;
-        case 3: return r.indirizzo;
-        case 4: return r.cap;
-        case 5: return r.stato;
-        case 6: return r.citta;
-        case 7: return r.provincia;
-        case 8: return r.id;
+        case 0:
+            return r.nome;
+        case 1:
+            return r.cognome;
+        case 2:
+            return r.ragionesociale;
+        case 3:
+            return r.indirizzo;
+        case 4:
+            return r.cap;
+        case 5:
+            return r.stato;
+        case 6:
+            return r.citta;
+        case 7:
+            return r.provincia;
+        case 8:
+            return r.id;
         }
         break;
     case Qt::BackgroundRole:
@@ -42,8 +48,8 @@ QVariant PostalRecipientModel::data(const QModelIndex &index, int role) const
 
 QVariant PostalRecipientModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    static const char *const titles[] = {"Nome", "Cognome", "Ragione Sociale", "Indirizzo", "Cap",
-                                         "Stato", "Città", "Provincia", ""};
+    static const char *const titles[]
+        = {"Nome", "Cognome", "Ragione Sociale", "Indirizzo", "Cap", "Stato", "Città", "Provincia", ""};
     if (orientation == Qt::Horizontal && section >= 0 && section < ColumnCount
         && (role == Qt::DisplayRole || role == Qt::AccessibleTextRole))
         return QString::fromUtf8(titles[section]);

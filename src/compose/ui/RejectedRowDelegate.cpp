@@ -1,9 +1,6 @@
 #include "compose/ui/RejectedRowDelegate.h"
 
-QColor RejectedRowDelegate::selectedColour(const QColor &marking)
-{
-    return marking.darker(150);
-}
+QColor RejectedRowDelegate::selectedColour(const QColor &marking) { return marking.darker(150); }
 
 void RejectedRowDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
 {

@@ -24,10 +24,10 @@ QString chooseCsvSavePath(QWidget *parent, cCommonDialog &dialog, const QString 
     const QString path = CsvFile::withCsvExtension(chosen);
     // The save dialog asked only about the name as typed.
     if (path != chosen && QFileInfo::exists(path)) {
-        const auto answer = MessageBox::show(
-            parent, questionTitle, MessageBox::Warning,
-            QStringLiteral("Il file %1 esiste già.\r\nSostituirlo?").arg(QDir::toNativeSeparators(path)),
-            QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+        const auto answer = MessageBox::show(parent, questionTitle, MessageBox::Warning,
+                                             QStringLiteral("Il file %1 esiste già.\r\nSostituirlo?")
+                                                 .arg(QDir::toNativeSeparators(path)),
+                                             QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
         if (answer != QMessageBox::Yes)
             return QString();
     }

@@ -4,11 +4,11 @@
 #include "app/ui/PageFrame.h"
 #include "common/ui/Icons.h"
 #include "common/ui/MessageBox.h"
+#include "common/ui/ScreenPlacement.h"
 #include "export/SentExport.h"
 #include "export/SentExportProfile.h"
 #include "export/ui/CsvSaveTarget.h"
 #include "store/Database.h"
-#include "common/ui/ScreenPlacement.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -62,7 +62,8 @@ frmexportInviatiCSV::frmexportInviatiCSV(Form1 *mainWindow, const QString &Invia
     QWidget *body = frame->body();
 
     // Each option's text is a label of its own beside it, so that it can wrap.
-    const QString ricercaText = QStringLiteral("Esporta solo i messaggi inviati relativi al seguente campo di ricerca:");
+    const QString ricercaText
+        = QStringLiteral("Esporta solo i messaggi inviati relativi al seguente campo di ricerca:");
     m_ricerca = new QRadioButton(body);
     m_ricerca->setObjectName(QStringLiteral("ricerca_opt"));
     m_ricerca->setAccessibleName(ricercaText);
@@ -239,15 +240,9 @@ void frmexportInviatiCSV::cmdOK_Click()
     accept();
 }
 
-Status frmexportInviatiCSV::EsportaConRicerca(const QString &key)
-{
-    return runExport(key, true, m_search->text());
-}
+Status frmexportInviatiCSV::EsportaConRicerca(const QString &key) { return runExport(key, true, m_search->text()); }
 
-Status frmexportInviatiCSV::EsportaIncondizionato(const QString &key)
-{
-    return runExport(key, false, QString());
-}
+Status frmexportInviatiCSV::EsportaIncondizionato(const QString &key) { return runExport(key, false, QString()); }
 
 Status frmexportInviatiCSV::runExport(const QString &key, bool filtered, const QString &searchText)
 {

@@ -41,15 +41,9 @@ QString nameFilter(const FileType &type)
 
 cCommonDialog::cCommonDialog() = default;
 
-void cCommonDialog::ShowOpen(QWidget *parent)
-{
-    show(false, parent);
-}
+void cCommonDialog::ShowOpen(QWidget *parent) { show(false, parent); }
 
-void cCommonDialog::ShowSave(QWidget *parent)
-{
-    show(true, parent);
-}
+void cCommonDialog::ShowSave(QWidget *parent) { show(true, parent); }
 
 void cCommonDialog::show(bool save, QWidget *parent)
 {
@@ -89,7 +83,8 @@ void cCommonDialog::show(bool save, QWidget *parent)
     dialog.setWindowModality(Qt::WindowModal);
     if (g_shownHandler) {
         auto handler = g_shownHandler;
-        QMetaObject::invokeMethod(&dialog, [handler, &dialog] { handler(&dialog); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &dialog, [handler, &dialog] { handler(&dialog); }, Qt::QueuedConnection);
     }
     QString path;
     int index = FilterIndex;
@@ -111,7 +106,7 @@ void cCommonDialog::finish(const QString &path, int typeIndex)
         flags = 0;
         if (CancelError) {
             const QString source = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName()
-                + QStringLiteral(".cCommonDialog");
+                                   + QStringLiteral(".cCommonDialog");
             throw CommonDialogError(CancelErrorNumber, source, QStringLiteral("User selected cancel."));
         }
         return;
@@ -122,25 +117,13 @@ void cCommonDialog::finish(const QString &path, int typeIndex)
     }
 }
 
-void cCommonDialog::setTestMode(bool on)
-{
-    g_testMode = on;
-}
+void cCommonDialog::setTestMode(bool on) { g_testMode = on; }
 
-bool cCommonDialog::testMode()
-{
-    return g_testMode;
-}
+bool cCommonDialog::testMode() { return g_testMode; }
 
-void cCommonDialog::queueAnswer(const QString &path, int filterIndex)
-{
-    g_answers.append({path, filterIndex});
-}
+void cCommonDialog::queueAnswer(const QString &path, int filterIndex) { g_answers.append({path, filterIndex}); }
 
-QList<cCommonDialog::Request> &cCommonDialog::requests()
-{
-    return g_requests;
-}
+QList<cCommonDialog::Request> &cCommonDialog::requests() { return g_requests; }
 
 void cCommonDialog::clearTestState()
 {
@@ -148,7 +131,4 @@ void cCommonDialog::clearTestState()
     g_requests.clear();
 }
 
-void cCommonDialog::setShownHandler(std::function<void(QFileDialog *)> handler)
-{
-    g_shownHandler = std::move(handler);
-}
+void cCommonDialog::setShownHandler(std::function<void(QFileDialog *)> handler) { g_shownHandler = std::move(handler); }

@@ -14,8 +14,7 @@ class CommonDialogError : public std::runtime_error {
 public:
     CommonDialogError(int number, const QString &source, const QString &description)
         : std::runtime_error(description.toStdString()), number(number), source(source), description(description)
-    {
-    }
+    { }
     int number;
     QString source;
     QString description;

@@ -27,7 +27,4 @@ FrameINVIOINCORSO::FrameINVIOINCORSO(Form1 *mainWindow, QWidget *parent)
     layout->addStretch(2);
 }
 
-void FrameINVIOINCORSO::prepareAndShow()
-{
-    m_bar->setValue(0);
-}
+void FrameINVIOINCORSO::prepareAndShow() { m_bar->setValue(0); }

@@ -17,7 +17,7 @@ namespace {
 // is down for the next online action.
 class InquiryEnd {
 public:
-    explicit InquiryEnd(AppState &state) : m_state(state) {}
+    explicit InquiryEnd(AppState &state) : m_state(state) { }
     ~InquiryEnd()
     {
         if (m_waiting)
@@ -45,8 +45,10 @@ void ShowRemainingCredit(Form1 &main)
     InquiryEnd end(state);
     if (!LoginGate(state, &main)) {
         if (!state.AnnullaButton)
-            MessageBox::show(&main, MessageBox::programTitle(), MessageBox::Critical,
-                             QStringLiteral("E' necessario effettuare una connessione ad internet per controllare il proprio credito."));
+            MessageBox::show(
+                &main, MessageBox::programTitle(), MessageBox::Critical,
+                QStringLiteral(
+                    "E' necessario effettuare una connessione ad internet per controllare il proprio credito."));
         return;
     }
     // Stays until the box is closed.

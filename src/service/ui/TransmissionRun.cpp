@@ -1,10 +1,10 @@
 #include "service/ui/TransmissionRun.h"
 
 #include "app/ui/Form1.h"
+#include "common/InputBlocker.h"
 #include "common/Log.h"
 #include "common/Settings.h"
 #include "common/ui/MessageBox.h"
-#include "common/InputBlocker.h"
 #include "service/SenderAddress.h"
 #include "service/Transmission.h"
 #include "service/ui/LoginGate.h"
@@ -20,7 +20,7 @@ namespace {
 // other window event is handled while the queue is walked.
 class ProgressPage : public TransmissionObserver {
 public:
-    explicit ProgressPage(Form1 &main) : m_main(main) {}
+    explicit ProgressPage(Form1 &main) : m_main(main) { }
     void progress(int percent) override
     {
         if (QProgressBar *bar = m_main.findChild<QProgressBar *>(QStringLiteral("INVIOINCORSOProgBar"))) {
@@ -47,17 +47,22 @@ void showSummary(Form1 &main, const TransmissionOutcome &outcome)
     const QString sent = QStringLiteral("I messaggi sono stati inviati. E' ora possibile disconnettersi da Internet.");
     // Rows another installation was sending are not said to be sent here.
     const QString elsewhere = outcome.leftToOthers > 0
-        ? QStringLiteral("\r\n%1 messaggi sono in corso di invio da un'altra postazione.").arg(outcome.leftToOthers)
-        : QString();
+                                  ? QStringLiteral("\r\n%1 messaggi sono in corso di invio da un'altra postazione.")
+                                        .arg(outcome.leftToOthers)
+                                  : QString();
     if (outcome.wrongCredentials) {
         MessageBox::show(&main, QString(), MessageBox::Critical,
                          QStringLiteral("ATTENZIONE: Si è verificato un errore nella spedizione.\r\n"
-                                        "La username o la password risultano sbagliate.") + elsewhere);
-    } else if (outcome.failed) {
-        MessageBox::show(&main, QString(), MessageBox::Warning,
-                         sent + QStringLiteral("\r\nUno o più messaggi non sono stati inviati correttamente.\r\n"
-                                               "I messaggi non inviati sono contrassegnati in rosso nell'archivio dei messaggi inviati.")
+                                        "La username o la password risultano sbagliate.")
                              + elsewhere);
+    } else if (outcome.failed) {
+        MessageBox::show(
+            &main, QString(), MessageBox::Warning,
+            sent
+                + QStringLiteral(
+                    "\r\nUno o più messaggi non sono stati inviati correttamente.\r\n"
+                    "I messaggi non inviati sono contrassegnati in rosso nell'archivio dei messaggi inviati.")
+                + elsewhere);
     } else {
         MessageBox::show(&main, QString(), MessageBox::Information, sent + elsewhere);
     }
@@ -71,7 +76,8 @@ QString confirmationText(const QList<QueuedRow> &rows)
     QString text = QStringLiteral("Confermi l'invio dei messaggi?");
     const QStringList files = Transmission::attachmentsQueuedElsewhere(rows, Settings::installationId());
     if (!files.isEmpty())
-        text += QStringLiteral("\r\n\r\nMessaggi accodati da un'altra postazione allegano questi file di questo computer:\r\n")
+        text += QStringLiteral(
+                    "\r\n\r\nMessaggi accodati da un'altra postazione allegano questi file di questo computer:\r\n")
                 + files.join(QStringLiteral("\r\n"));
     return text;
 }
@@ -106,8 +112,9 @@ void walkTheQueue(Form1 &main, Database &db)
         if (!outcome.databaseError.isEmpty()) {
             // The walk stopped at that row: saying the messages went out would be false.
             MessageBox::show(&main, QStringLiteral("Errore"), MessageBox::Critical,
-                             QStringLiteral("Impossibile archiviare l'esito di un messaggio: l'invio è stato interrotto.\r\n"
-                                            "I messaggi non archiviati restano in attesa di essere spediti.\r\n")
+                             QStringLiteral(
+                                 "Impossibile archiviare l'esito di un messaggio: l'invio è stato interrotto.\r\n"
+                                 "I messaggi non archiviati restano in attesa di essere spediti.\r\n")
                                  + outcome.databaseError);
         } else {
             showSummary(main, outcome);
@@ -138,7 +145,8 @@ void InviaMessaggiInInternet(Form1 &main)
     if (!LoginGate(state, &main)) {
         if (!state.AnnullaButton)
             MessageBox::show(&main, QString(), MessageBox::Critical,
-                             QStringLiteral("E' necessario effettuare una connessione ad internet per inviare i messaggi."));
+                             QStringLiteral(
+                                 "E' necessario effettuare una connessione ad internet per inviare i messaggi."));
         state.AnnullaButton = false;
         return;
     }

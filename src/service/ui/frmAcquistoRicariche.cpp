@@ -5,10 +5,10 @@
 #include "common/SiteUrl.h"
 #include "common/ui/Icons.h"
 #include "common/ui/MessageBox.h"
+#include "common/ui/ScreenPlacement.h"
 #include "platform/Launcher.h"
 #include "service/CreditPurchase.h"
 #include "service/ServiceCall.h"
-#include "common/ui/ScreenPlacement.h"
 
 #include <QButtonGroup>
 #include <QEvent>
@@ -86,7 +86,8 @@ frmAcquistoRicariche::frmAcquistoRicariche(QWidget *parent)
         return label;
     };
     QLabel *userLabel = field(QStringLiteral("FrameAcquistoRicariche_Username"), QStringLiteral("E-Mail:"), &m_user);
-    QLabel *passwordLabel = field(QStringLiteral("FrameAcquistoRicariche_Password"), QStringLiteral("Password:"), &m_password);
+    QLabel *passwordLabel
+        = field(QStringLiteral("FrameAcquistoRicariche_Password"), QStringLiteral("Password:"), &m_password);
     m_password->setEchoMode(QLineEdit::Password);
     m_password->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
     QLabel *amountLabel = field(QStringLiteral("FrameAcquistoRicariche_ValoreRicarica"),
@@ -172,8 +173,8 @@ frmAcquistoRicariche::frmAcquistoRicariche(QWidget *parent)
     connect(m_ok, &QPushButton::clicked, this, &frmAcquistoRicariche::BuyCredit);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::close);
 
-    m_input = {m_cancel, m_ok, m_amount, amountLabel, hint, m_user, userLabel, m_password, passwordLabel,
-               paymentHeading, m_card, m_transfer, m_postal, m_heading, m_link};
+    m_input = {m_cancel,      m_ok,           m_amount, amountLabel, hint,     m_user,    userLabel, m_password,
+               passwordLabel, paymentHeading, m_card,   m_transfer,  m_postal, m_heading, m_link};
 
     resize(sizeHint().expandedTo(QSize(560, 480)));
     centreOnScreen(this);
@@ -254,11 +255,10 @@ void frmAcquistoRicariche::openPaymentPage(double amount)
     m_view->setAccessibleName(QStringLiteral("Pagamento con carta di credito"));
     auto *page = new QWebEnginePage(m_profile, m_view);
     // A page whose certificate does not verify is never shown nor sent the form.
-    connect(page, &QWebEnginePage::certificateError, page,
-            [](const QWebEngineCertificateError &error) {
-                QWebEngineCertificateError e = error;
-                e.rejectCertificate();
-            });
+    connect(page, &QWebEnginePage::certificateError, page, [](const QWebEngineCertificateError &error) {
+        QWebEngineCertificateError e = error;
+        e.rejectCertificate();
+    });
     m_view->setPage(page);
     m_frame->layout()->addWidget(m_view);
 

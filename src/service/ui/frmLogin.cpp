@@ -4,8 +4,8 @@
 #include "app/ui/PageFrame.h"
 #include "common/ui/Icons.h"
 #include "common/ui/MessageBox.h"
-#include "service/LoginOutcome.h"
 #include "common/ui/ScreenPlacement.h"
+#include "service/LoginOutcome.h"
 
 #include <QGridLayout>
 #include <QGuiApplication>

@@ -5,10 +5,10 @@
 #include "app/ui/PageFrame.h"
 #include "common/ui/Icons.h"
 #include "common/ui/MessageBox.h"
+#include "common/ui/ScreenPlacement.h"
 #include "platform/Launcher.h"
 #include "service/InstallerSignature.h"
 #include "service/UpgradeDownload.h"
-#include "common/ui/ScreenPlacement.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -27,8 +27,8 @@ const QString kUpgradeTitle = QStringLiteral("Aggiornamento Calvento Revo");
 }
 
 frmUpgrade::frmUpgrade(Form1 *mainWindow)
-    : QDialog(mainWindow, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
-                              | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+    : QDialog(mainWindow, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                              | Qt::WindowCloseButtonHint),
       m_main(mainWindow)
 {
     setObjectName(QStringLiteral("frmUpgrade"));
