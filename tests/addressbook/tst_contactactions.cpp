@@ -126,7 +126,7 @@ class ContactActionsTest : public QObject {
     {
         auto *fax = qobject_cast<FrameFAX *>(w->page(QStringLiteral("FAX")));
         QStringList out;
-        for (const NumberRecipient &r : fax->recipientGrid()->recipientModel()->recipients())
+        for (const NumberRecipient &r : fax->InviaFAX_destinatari_vbalGrid()->recipientModel()->recipients())
             out << r.name + QLatin1Char('=') + r.number;
         return out;
     }

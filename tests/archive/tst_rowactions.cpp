@@ -688,7 +688,8 @@ private slots:
         if (kind == QLatin1String("FAX")) {
             auto *fax = qobject_cast<FrameFAX *>(shown);
             QCOMPARE(fax->attachmentList()->paths(), QStringList{m_document});
-            QCOMPARE(fax->recipientGrid()->recipientModel()->recipient(0).number, QStringLiteral("+390212345678"));
+            QCOMPARE(fax->InviaFAX_destinatari_vbalGrid()->recipientModel()->recipient(0).number,
+                     QStringLiteral("+390212345678"));
         } else {
             auto *letter = qobject_cast<FramePOSTA *>(shown);
             QCOMPARE(letter->recipientModel()->rowCount(), 1);

@@ -227,14 +227,15 @@ private slots:
         m_main->ElencoIDContattiXInvio()->setText(QStringLiteral("%1,%2").arg(withFax).arg(noFax));
         m_main->MostraFrame(QStringLiteral("FAX"));
         QCOMPARE(box->text(), QStringLiteral("01/01/2030 10:00:00"));
-        QCOMPARE(fax()->recipientGrid()->recipientModel()->rowCount(), 1);
-        QCOMPARE(fax()->recipientGrid()->recipientModel()->recipient(0).number, QStringLiteral("+39021111111"));
+        QCOMPARE(fax()->InviaFAX_destinatari_vbalGrid()->recipientModel()->rowCount(), 1);
+        QCOMPARE(fax()->InviaFAX_destinatari_vbalGrid()->recipientModel()->recipient(0).number,
+                 QStringLiteral("+39021111111"));
         QVERIFY(m_main->ElencoIDContattiXInvio()->text().isEmpty());
         m_main->MostraFrame(QStringLiteral("USCITA"));
         QVERIFY(box->text().isEmpty());
         m_main->MostraFrame(QStringLiteral("FAX"));
         QVERIFY(box->text() != QStringLiteral("01/01/2030 10:00:00"));
-        QCOMPARE(fax()->recipientGrid()->recipientModel()->rowCount(), 0);
+        QCOMPARE(fax()->InviaFAX_destinatari_vbalGrid()->recipientModel()->rowCount(), 0);
     }
 
     void faxContactPickedTwiceStandsTwice()
@@ -247,10 +248,10 @@ private slots:
             child<QPushButton>(picker, "Button_OK")->click();
         });
         // A typed row left without a number goes when contacts are picked.
-        fax()->recipientGrid()->recipientModel()->append({});
+        fax()->InviaFAX_destinatari_vbalGrid()->recipientModel()->append({});
         child<QPushButton>(fax(), "FAX_rubrica_btn")->click();
         child<QPushButton>(fax(), "FAX_rubrica_btn")->click();
-        NumberRecipientModel *model = fax()->recipientGrid()->recipientModel();
+        NumberRecipientModel *model = fax()->InviaFAX_destinatari_vbalGrid()->recipientModel();
         QCOMPARE(model->rowCount(), 2);
         for (int row = 0; row < 2; ++row) {
             QCOMPARE(model->recipient(row).id, QString::number(id));
@@ -281,7 +282,7 @@ private slots:
         QCOMPARE(HandedOverRecipients::batches(ids).at(2).size(), 19);
 
         // The grid's menu removes only the selected row, after Yes.
-        QTableView *grid = posta()->recipientGrid();
+        QTableView *grid = posta()->InviaPOSTA_Destinatari_vbagrid();
         grid->setCurrentIndex(grid->model()->index(1, 0));
         PopupMenu::preChoose(QStringLiteral("CancellaContatti"));
         MessageBox::preAnswer(QMessageBox::No);

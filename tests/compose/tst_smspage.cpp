@@ -1,7 +1,7 @@
 #include "TestMain.h"
 
 #include "addressbook/ui/AggiungiDestinatariDaRubrica.h"
-#include "addressbook/ui/ContactFormPage.h"
+#include "addressbook/ui/FrameNUOVOCONTATTO.h"
 #include "app/ui/Form1.h"
 #include "common/ui/MessageBox.h"
 #include "common/ui/PopupMenu.h"
@@ -41,7 +41,7 @@ class SmsPageTest : public QObject {
 
     qint64 createContactThroughForm(const QString &nome, const QString &cognome, const QString &cell)
     {
-        ContactFormPage form(m_main.get());
+        FrameNUOVOCONTATTO form(m_main.get());
         form.show();
         form.clearBoxes();
         form.prepareAndShow();
@@ -211,7 +211,7 @@ private slots:
         QCOMPARE(queueCount(), 0);
 
         // Selected, the rejected row stays red (darker), not the selection's blue.
-        QTableView *grid = sms.recipientGrid();
+        QTableView *grid = sms.InviaSMS_Destinatari_vbalGrid();
         grid->setFocus();
         grid->selectRow(0);
         QVERIFY(grid->selectionModel()->isRowSelected(0, QModelIndex()));
@@ -247,7 +247,7 @@ private slots:
         sms.prepareAndShow();
         for (int i = 0; i < rows; ++i)
             typeNumber(sms, QStringLiteral("33912345%1").arg(10 + i));
-        QTableView *grid = sms.recipientGrid();
+        QTableView *grid = sms.InviaSMS_Destinatari_vbalGrid();
         grid->clearSelection();
         grid->setCurrentIndex(QModelIndex());
         if (selected >= 0)
@@ -294,7 +294,7 @@ private slots:
         // The row without a number is gone; the typed number stays first.
         QCOMPARE(model->rowCount(), 13);
         QCOMPARE(model->recipient(0).number, QStringLiteral("+393391234567"));
-        QTableView *grid = sms.recipientGrid();
+        QTableView *grid = sms.InviaSMS_Destinatari_vbalGrid();
         const QModelIndex last = model->index(model->rowCount() - 1, NumberRecipientModel::NumberColumn);
         QVERIFY(grid->viewport()->rect().contains(grid->visualRect(last)));
 
@@ -351,7 +351,7 @@ private slots:
         // Emptying the editor of a row with a number keeps the old number.
         typeNumber(sms, QStringLiteral("3390000000"));
         QCOMPARE(model->rowCount(), 2);
-        const QTableView *grid = sms.recipientGrid();
+        const QTableView *grid = sms.InviaSMS_Destinatari_vbalGrid();
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
                           grid->visualRect(model->index(1, NumberRecipientModel::NameColumn)).center());
         QVERIFY(editor->isVisible());
@@ -362,7 +362,7 @@ private slots:
         QCOMPARE(model->recipient(1).number, QStringLiteral("+393390000000"));
 
         // The popup menu's "&Elimina" removes the selected row only.
-        sms.recipientGrid()->selectRow(0);
+        sms.InviaSMS_Destinatari_vbalGrid()->selectRow(0);
         QAction *remove = child<QAction>(&sms, "CancellaRiga");
         QCOMPARE(remove->text(), QStringLiteral("&Elimina"));
         remove->trigger();
@@ -524,7 +524,7 @@ private slots:
         sms.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&sms));
         sms.prepareAndShow();
-        QTableView *grid = sms.recipientGrid();
+        QTableView *grid = sms.InviaSMS_Destinatari_vbalGrid();
         grid->setFocus();
         QTRY_VERIFY(grid->hasFocus());
         QCOMPARE(grid->palette().color(QPalette::Active, QPalette::Highlight), QColor(0, 0, 255));
@@ -563,7 +563,7 @@ private slots:
         QVERIFY(db().run(QStringLiteral("UPDATE Rubrica SET indirizzo = ?, altreinformazioni = ? WHERE ID = ?"),
                          {longStreet, QStringLiteral("nota\r\nseconda"), id}));
 
-        ContactFormPage form(m_main.get());
+        FrameNUOVOCONTATTO form(m_main.get());
         form.ApriContattoInModifica(id);
         QCOMPARE(child<QLabel>(&form, "NuovoContatto_Titolo")->text(), QStringLiteral("Modifica di un Contatto"));
         QCOMPARE(child<QLabel>(&form, "IDContattoXModifica")->text(), QString::number(id));
@@ -604,7 +604,7 @@ private slots:
         const qint64 id = createContactThroughForm(QStringLiteral("Mario"), QStringLiteral("Rossi"), QString());
         QVERIFY(db().run(QStringLiteral("UPDATE Rubrica SET indirizzo = ? WHERE ID = ?"),
                          {QString(260, QLatin1Char('v')), id}));
-        ContactFormPage form(m_main.get());
+        FrameNUOVOCONTATTO form(m_main.get());
         form.show();
         form.ApriContattoInModifica(id);
         QLineEdit *street = child<QLineEdit>(&form, "NuovoContatto_Indirizzo_tbx");
@@ -632,7 +632,7 @@ private slots:
 
     void openingAMissingContactLeavesANewContactForm()
     {
-        ContactFormPage form(m_main.get());
+        FrameNUOVOCONTATTO form(m_main.get());
         MessageBox::clear();
         form.ApriContattoInModifica(987654);
         QCOMPARE(MessageBox::shown().size(), 1);
@@ -645,7 +645,7 @@ private slots:
 
     void formChecksShowEveryFailureAtOnce()
     {
-        ContactFormPage form(m_main.get());
+        FrameNUOVOCONTATTO form(m_main.get());
         form.show();
         MessageBox::clear();
         child<QPushButton>(&form, "NuovoContatto_Inserisci_btn")->click();
@@ -679,12 +679,12 @@ private slots:
         FrameSMS sms(m_main.get());
         sms.resize(550, 540);
         sms.prepareAndShow();
-        QCOMPARE(walk(&sms, sms.recipientGrid(), 7),
+        QCOMPARE(walk(&sms, sms.InviaSMS_Destinatari_vbalGrid(), 7),
                  (QStringList{"InviaSMS_Destinatari_vbalGrid", "SMS_rubrica_btn", "Add_user_SMS",
                               "InviaSMS_TipoMessaggio_combo", "InviaSMS_Mittente_tbx", "InviaSMS_Messaggio_tbx",
                               "Invia_SMS_DateTimePicker", "InviaSMS_Invio_btn"}));
 
-        ContactFormPage form(m_main.get());
+        FrameNUOVOCONTATTO form(m_main.get());
         form.resize(550, 540);
         QCOMPARE(walk(&form, child<QLineEdit>(&form, "NuovoContatto_Nome_tbx"), 13),
                  (QStringList{"NuovoContatto_Nome_tbx", "NuovoContatto_Cognome_tbx", "NuovoContatto_RagSociale_tbx",
@@ -699,7 +699,7 @@ private slots:
     {
         FrameSMS sms(m_main.get());
         sms.show();
-        ContactFormPage form(m_main.get());
+        FrameNUOVOCONTATTO form(m_main.get());
         form.show();
         auto name = [](QWidget *w) {
             QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(w);

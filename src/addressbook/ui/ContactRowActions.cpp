@@ -3,8 +3,8 @@
 #include "addressbook/ContactDeletion.h"
 #include "addressbook/ContactListModel.h"
 #include "addressbook/SendToContacts.h"
-#include "addressbook/ui/ContactFormPage.h"
 #include "addressbook/ui/ContactGridView.h"
+#include "addressbook/ui/FrameNUOVOCONTATTO.h"
 #include "addressbook/ui/FrameRUBRICA.h"
 #include "addressbook/ui/InviaMessaggio.h"
 #include "app/ui/Form1.h"
@@ -130,7 +130,7 @@ void ContactRowActions::dispatch(const QString &key, const QString &ids)
     if (key == QLatin1String("CancellaContatti")) {
         CancellaContatti(ids);
     } else if (key == QLatin1String("ModificaContatto")) {
-        if (auto *form = qobject_cast<ContactFormPage *>(main->page(QStringLiteral("NUOVOCONTATTO"))))
+        if (auto *form = qobject_cast<FrameNUOVOCONTATTO *>(main->page(QStringLiteral("NUOVOCONTATTO"))))
             form->ApriContattoInModifica(ids.toLongLong());
     } else if (key == QLatin1String("Deleteall")) {
         CancellaTuttiContatti();

@@ -38,9 +38,9 @@ public:
     // The open handle of the database in use (one per file for the process).
     std::shared_ptr<Database> database() const { return m_db; }
 
-    // Shows the page of `key` (exact match) and prepares it; any other key
+    // Shows the page of `quale` (exact match) and prepares it; any other key
     // hides every page.
-    void MostraFrame(const QString &key);
+    void MostraFrame(const QString &quale);
     // The page of a key, or nullptr.
     Page *page(const QString &key) const { return m_pages.value(key); }
     // The page on view; nullptr while no page is shown.

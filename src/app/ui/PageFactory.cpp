@@ -1,13 +1,13 @@
 #include "app/ui/PageFactory.h"
 
-#include "addressbook/ui/ContactFormPage.h"
+#include "addressbook/ui/FrameNUOVOCONTATTO.h"
 #include "addressbook/ui/FrameRUBRICA.h"
-#include "app/ui/EmailPage.h"
 #include "app/ui/Form1.h"
 #include "app/ui/FrameCONFIGURAZIONE.h"
+#include "app/ui/FrameEMAIL.h"
+#include "app/ui/FrameHOME.h"
 #include "app/ui/FrameHomePassword.h"
-#include "app/ui/HomePage.h"
-#include "app/ui/ShellPage.h"
+#include "app/ui/PlaceholderPage.h"
 #include "archive/ui/FrameINVIATI.h"
 #include "archive/ui/FrameUSCITA.h"
 #include "compose/ui/FrameFAX.h"
@@ -23,13 +23,13 @@
 Page *createPage(const QString &key, Form1 *main)
 {
     if (key == QLatin1String("HOME"))
-        return new HomePage(main);
+        return new FrameHOME(main);
     if (key == QLatin1String("EMAIL"))
-        return new EmailPage(main);
+        return new FrameEMAIL(main);
     if (key == QLatin1String("RUBRICA"))
         return new FrameRUBRICA(main);
     if (key == QLatin1String("NUOVOCONTATTO"))
-        return new ContactFormPage(main);
+        return new FrameNUOVOCONTATTO(main);
     if (key == QLatin1String("SMS"))
         return new FrameSMS(main);
     if (key == QLatin1String("FAX"))
@@ -52,7 +52,7 @@ Page *createPage(const QString &key, Form1 *main)
         return new FrameHomePassword(main);
     if (key == QLatin1String("CONFIGURAZIONE"))
         return new FrameCONFIGURAZIONE(main);
-    return new ShellPage(key, main);
+    return new PlaceholderPage(key, main);
 }
 
 void connectNavigationActions(Form1 *main)

@@ -31,7 +31,7 @@ public:
     // The send action of the Ok button.
     void InviaFAX();
 
-    NumberRecipientGrid *recipientGrid() const { return m_grid; }
+    NumberRecipientGrid *InviaFAX_destinatari_vbalGrid() const { return m_grid; }
     AttachmentList *attachmentList() const { return m_attachments; }
 
 private:

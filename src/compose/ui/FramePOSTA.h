@@ -41,7 +41,7 @@ public:
     void InviaPOSTA();
 
     PostalRecipientModel *recipientModel() const { return m_model; }
-    QTableView *recipientGrid() const { return m_grid; }
+    QTableView *InviaPOSTA_Destinatari_vbagrid() const { return m_grid; }
     AttachmentList *attachmentList() const { return m_attachments; }
     // The text as stored: line breaks as CR LF.
     QString letterText() const;

@@ -179,7 +179,7 @@ void FrameSMS::addTypedRecipient() { m_grid->addTypedRecipient(); }
 
 NumberRecipientModel *FrameSMS::recipientModel() const { return m_grid->recipientModel(); }
 
-QTableView *FrameSMS::recipientGrid() const { return m_grid; }
+QTableView *FrameSMS::InviaSMS_Destinatari_vbalGrid() const { return m_grid; }
 
 void FrameSMS::onTextChanged()
 {

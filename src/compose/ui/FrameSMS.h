@@ -52,7 +52,7 @@ public:
     void loadStored(const StoredSms &message);
 
     NumberRecipientModel *recipientModel() const;
-    QTableView *recipientGrid() const;
+    QTableView *InviaSMS_Destinatari_vbalGrid() const;
 
 private:
     void onTextChanged();

@@ -6,10 +6,10 @@ class PageFrame;
 
 // A page whose contents come later: its frame, title and the hidden labels
 // and boxes that page switching resets, so every key can be shown already.
-class ShellPage : public Page {
+class PlaceholderPage : public Page {
     Q_OBJECT
 public:
-    ShellPage(const QString &key, Form1 *mainWindow, QWidget *parent = nullptr);
+    PlaceholderPage(const QString &key, Form1 *mainWindow, QWidget *parent = nullptr);
 
     PageFrame *frame() const { return m_frame; }
 

@@ -1,4 +1,4 @@
-#include "app/ui/ShellPage.h"
+#include "app/ui/PlaceholderPage.h"
 
 #include "app/PageKeys.h"
 #include "app/ui/PageFrame.h"
@@ -33,7 +33,7 @@ bool hasAction(const QString &key)
 
 } // namespace
 
-ShellPage::ShellPage(const QString &key, Form1 *mainWindow, QWidget *parent)
+PlaceholderPage::PlaceholderPage(const QString &key, Form1 *mainWindow, QWidget *parent)
     : Page(key, mainWindow, parent), m_frame(new PageFrame(PageKeys::title(key), this))
 {
     m_frame->setTitleIcon(Icons::pixmap(Icons::pageGlyph(key), 32));

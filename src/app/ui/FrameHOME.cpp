@@ -1,4 +1,4 @@
-#include "app/ui/HomePage.h"
+#include "app/ui/FrameHOME.h"
 
 #include "app/PageKeys.h"
 #include "app/ui/PageFrame.h"
@@ -7,7 +7,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
-HomePage::HomePage(Form1 *mainWindow, QWidget *parent) : Page(QStringLiteral("HOME"), mainWindow, parent)
+FrameHOME::FrameHOME(Form1 *mainWindow, QWidget *parent) : Page(QStringLiteral("HOME"), mainWindow, parent)
 {
     auto *frame = new PageFrame(PageKeys::title(key()), this);
     frame->setTitleIcon(Icons::pixmap(Icons::Glyph::Home, 32));

@@ -3,8 +3,8 @@
 #include "app/ui/Page.h"
 
 // The welcome page the main window opens on.
-class HomePage : public Page {
+class FrameHOME : public Page {
     Q_OBJECT
 public:
-    explicit HomePage(Form1 *mainWindow, QWidget *parent = nullptr);
+    explicit FrameHOME(Form1 *mainWindow, QWidget *parent = nullptr);
 };

@@ -3,8 +3,8 @@
 #include "app/ui/Page.h"
 
 // Tells the user that e-mail goes out from the address book.
-class EmailPage : public Page {
+class FrameEMAIL : public Page {
     Q_OBJECT
 public:
-    explicit EmailPage(Form1 *mainWindow, QWidget *parent = nullptr);
+    explicit FrameEMAIL(Form1 *mainWindow, QWidget *parent = nullptr);
 };

@@ -1,4 +1,4 @@
-#include "addressbook/ui/ContactFormPage.h"
+#include "addressbook/ui/FrameNUOVOCONTATTO.h"
 
 #include "addressbook/ui/FrameRUBRICA.h"
 
@@ -86,7 +86,7 @@ const QString NewTitle = QStringLiteral("Inserimento di un nuovo Contatto");
 
 } // namespace
 
-ContactFormPage::ContactFormPage(Form1 *mainWindow, QWidget *parent)
+FrameNUOVOCONTATTO::FrameNUOVOCONTATTO(Form1 *mainWindow, QWidget *parent)
     : Page(QStringLiteral("NUOVOCONTATTO"), mainWindow, parent)
 {
     auto *frame = new PageFrame(NewTitle, this);
@@ -111,7 +111,7 @@ ContactFormPage::ContactFormPage(Form1 *mainWindow, QWidget *parent)
             grid->addWidget(caption(QString::fromUtf8(spec.hint), body), row, 2);
             edit->setAccessibleDescription(QString::fromUtf8(spec.hint));
         }
-        connect(edit, &QLineEdit::returnPressed, this, &ContactFormPage::save);
+        connect(edit, &QLineEdit::returnPressed, this, &FrameNUOVOCONTATTO::save);
         setTypingLimit(edit, ContactForm::limitFor(QLatin1String(spec.column)));
         m_boxes.append({QLatin1String(spec.column), edit});
         ++row;
@@ -127,24 +127,24 @@ ContactFormPage::ContactFormPage(Form1 *mainWindow, QWidget *parent)
     grid->addWidget(m_notes, row, 1, 1, 2);
     grid->setRowStretch(row, 1);
     grid->setColumnStretch(1, 1);
-    connect(m_notes, &QPlainTextEdit::textChanged, this, &ContactFormPage::onNotesChanged);
+    connect(m_notes, &QPlainTextEdit::textChanged, this, &FrameNUOVOCONTATTO::onNotesChanged);
 
     m_editId = new QLabel(body);
     m_editId->setObjectName(QStringLiteral("IDContattoXModifica"));
     m_editId->hide();
 
     m_ok = frame->addBottomButton(QStringLiteral("NuovoContatto_Inserisci_btn"), QStringLiteral("Ok"));
-    connect(m_ok, &QPushButton::clicked, this, &ContactFormPage::save);
+    connect(m_ok, &QPushButton::clicked, this, &FrameNUOVOCONTATTO::save);
     resetLimits();
 }
 
-void ContactFormPage::resetLimits()
+void FrameNUOVOCONTATTO::resetLimits()
 {
     for (const Box &b : m_boxes)
         b.edit->setMaxLength(ContactForm::limitFor(b.column));
 }
 
-void ContactFormPage::clearBoxes()
+void FrameNUOVOCONTATTO::clearBoxes()
 {
     for (const Box &b : m_boxes)
         b.edit->clear();
@@ -152,7 +152,7 @@ void ContactFormPage::clearBoxes()
     resetLimits();
 }
 
-ContactFields ContactFormPage::fields() const
+ContactFields FrameNUOVOCONTATTO::fields() const
 {
     ContactFields f;
     for (const Box &b : m_boxes)
@@ -161,7 +161,7 @@ ContactFields ContactFormPage::fields() const
     return f;
 }
 
-void ContactFormPage::fillBoxes(const ContactFields &f)
+void FrameNUOVOCONTATTO::fillBoxes(const ContactFields &f)
 {
     ContactFields copy = f;
     for (const Box &b : m_boxes) {
@@ -173,7 +173,7 @@ void ContactFormPage::fillBoxes(const ContactFields &f)
     m_notes->setPlainText(notes);
 }
 
-void ContactFormPage::onNotesChanged()
+void FrameNUOVOCONTATTO::onNotesChanged()
 {
     if (m_adjustingNotes)
         return;
@@ -201,20 +201,20 @@ void ContactFormPage::onNotesChanged()
     m_lastNotesLength = length;
 }
 
-void ContactFormPage::leaving() { m_title->setText(NewTitle); }
+void FrameNUOVOCONTATTO::leaving() { m_title->setText(NewTitle); }
 
-void ContactFormPage::prepareAndShow()
+void FrameNUOVOCONTATTO::prepareAndShow()
 {
     m_title->setText(NewTitle);
     m_editId->clear();
 }
 
-QWidget *ContactFormPage::firstField() const
+QWidget *FrameNUOVOCONTATTO::firstField() const
 {
     return findChild<QLineEdit *>(QStringLiteral("NuovoContatto_Nome_tbx"));
 }
 
-void ContactFormPage::ApriContattoInModifica(qint64 id)
+void FrameNUOVOCONTATTO::ApriContattoInModifica(qint64 id)
 {
     if (mainWindow())
         mainWindow()->MostraFrame(QStringLiteral("NUOVOCONTATTO"));
@@ -237,7 +237,7 @@ void ContactFormPage::ApriContattoInModifica(qint64 id)
     fillBoxes(*loaded.value());
 }
 
-void ContactFormPage::save()
+void FrameNUOVOCONTATTO::save()
 {
     auto db = mainWindow() ? mainWindow()->database() : nullptr;
     if (!db)

@@ -1,4 +1,4 @@
-#include "app/ui/EmailPage.h"
+#include "app/ui/FrameEMAIL.h"
 
 #include "app/PageKeys.h"
 #include "app/ui/PageFrame.h"
@@ -7,7 +7,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-EmailPage::EmailPage(Form1 *mainWindow, QWidget *parent) : Page(QStringLiteral("EMAIL"), mainWindow, parent)
+FrameEMAIL::FrameEMAIL(Form1 *mainWindow, QWidget *parent) : Page(QStringLiteral("EMAIL"), mainWindow, parent)
 {
     auto *frame = new PageFrame(PageKeys::title(key()), this);
     frame->setTitleIcon(Icons::pixmap(Icons::Glyph::Email, 32));

@@ -12,10 +12,10 @@ class QPushButton;
 
 // The contact form page (key "NUOVOCONTATTO", object name
 // "FrameNUOVOCONTATTO"): enters a new contact or edits one.
-class ContactFormPage : public Page {
+class FrameNUOVOCONTATTO : public Page {
     Q_OBJECT
 public:
-    explicit ContactFormPage(Form1 *mainWindow, QWidget *parent = nullptr);
+    explicit FrameNUOVOCONTATTO(Form1 *mainWindow, QWidget *parent = nullptr);
 
     // Empties the thirteen boxes (the "Nuovo contatto" navigation item does
     // this before it shows the page).
