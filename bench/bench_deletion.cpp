@@ -6,11 +6,11 @@
 #include "TestHome.h"
 
 #include "app/ui/Form1.h"
-#include "archive/GridRoles.h"
 #include "archive/MessageListModel.h"
 #include "archive/MessageRecordReader.h"
 #include "archive/ui/FrameINVIATI.h"
 #include "archive/ui/MessageGridView.h"
+#include "common/GridRoles.h"
 #include "common/ui/MessageBox.h"
 #include "common/ui/PopupMenu.h"
 #include "store/Database.h"

@@ -1,6 +1,6 @@
 #include "addressbook/ContactListModel.h"
 
-#include "archive/GridRoles.h"
+#include "common/GridRoles.h"
 
 #include <QBrush>
 #include <QGuiApplication>

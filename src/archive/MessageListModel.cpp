@@ -1,6 +1,6 @@
 #include "archive/MessageListModel.h"
 
-#include "archive/GridRoles.h"
+#include "common/GridRoles.h"
 
 #include <QBrush>
 #include <QColor>

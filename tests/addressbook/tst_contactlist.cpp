@@ -5,7 +5,7 @@
 #include "addressbook/ContactListModel.h"
 #include "addressbook/ContactRepository.h"
 #include "addressbook/ContactSearchClause.h"
-#include "archive/GridRoles.h"
+#include "common/GridRoles.h"
 #include "store/Database.h"
 #include "store/Schema.h"
 

@@ -3,11 +3,11 @@
 #include "app/ui/Form1.h"
 #include "app/ui/NavigationBar.h"
 #include "app/ui/NavigationItem.h"
-#include "app/ui/Page.h"
 #include "app/ui/frmSplash.h"
 #include "common/Log.h"
 #include "common/Settings.h"
 #include "common/ui/MessageBox.h"
+#include "common/ui/Page.h"
 #include "common/ui/PictureButton.h"
 #include "store/Database.h"
 

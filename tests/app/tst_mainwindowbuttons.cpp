@@ -1,7 +1,7 @@
 #include "TestMain.h"
 
-#include "app/ui/PageFrame.h"
 #include "common/ui/Icons.h"
+#include "common/ui/PageFrame.h"
 #include "common/ui/PictureButton.h"
 
 #include <QLabel>

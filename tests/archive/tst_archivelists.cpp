@@ -2,12 +2,12 @@
 #include "TestRows.h"
 
 #include "archive/ArchiveRepository.h"
-#include "archive/GridRoles.h"
 #include "archive/MessageListModel.h"
 #include "archive/MessageListing.h"
 #include "archive/MessageRows.h"
 #include "archive/QueueListing.h"
 #include "archive/SentSearchClause.h"
+#include "common/GridRoles.h"
 #include "store/Database.h"
 #include "store/Schema.h"
 

@@ -2,12 +2,12 @@
 #include "TestRows.h"
 
 #include "app/ui/Form1.h"
-#include "archive/GridRoles.h"
 #include "archive/MessageListModel.h"
 #include "archive/ui/FrameINVIATI.h"
 #include "archive/ui/FrameUSCITA.h"
 #include "archive/ui/MessageGridView.h"
 #include "archive/ui/ReopenMessage.h"
+#include "common/GridRoles.h"
 #include "common/ui/MessageBox.h"
 #include "common/ui/PopupMenu.h"
 #include "compose/QueueRepository.h"

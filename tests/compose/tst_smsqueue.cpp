@@ -2,7 +2,7 @@
 #include "common/Settings.h"
 
 #include "common/DateCodes.h"
-#include "compose/ErrorList.h"
+#include "common/ErrorList.h"
 #include "compose/HandedOverRecipients.h"
 #include "compose/QueueRepository.h"
 #include "compose/RecipientBatches.h"

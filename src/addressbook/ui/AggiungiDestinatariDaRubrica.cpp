@@ -5,11 +5,11 @@
 #include "addressbook/ui/ContactGridView.h"
 #include "addressbook/ui/FrameRUBRICA.h"
 #include "app/ui/Form1.h"
-#include "app/ui/PageFrame.h"
 #include "common/ui/Icons.h"
 #include "common/ui/MessageBox.h"
+#include "common/ui/PageFrame.h"
 #include "common/ui/PictureButton.h"
-#include "compose/ui/ShowErrorList.h"
+#include "common/ui/ShowErrorList.h"
 #include "store/Database.h"
 
 #include <QHBoxLayout>

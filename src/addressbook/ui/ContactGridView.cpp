@@ -2,8 +2,8 @@
 
 #include "addressbook/ContactListModel.h"
 #include "addressbook/ui/ContactChannelImages.h"
-#include "archive/GridRoles.h"
-#include "archive/ui/GridLineDelegate.h"
+#include "common/GridRoles.h"
+#include "common/ui/GridLineDelegate.h"
 
 #include <QApplication>
 #include <QDrag>

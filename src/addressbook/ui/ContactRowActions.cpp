@@ -8,11 +8,11 @@
 #include "addressbook/ui/FrameRUBRICA.h"
 #include "addressbook/ui/InviaMessaggio.h"
 #include "app/ui/Form1.h"
-#include "archive/GridRoles.h"
+#include "common/GridRoles.h"
 #include "common/TextHelpers.h"
 #include "common/ui/Icons.h"
 #include "common/ui/PopupMenu.h"
-#include "compose/ui/ShowErrorList.h"
+#include "common/ui/ShowErrorList.h"
 #include "store/Database.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "addressbook/ContactForm.h"
-#include "app/ui/Page.h"
+#include "common/ui/Page.h"
 
 #include <QList>
 

@@ -8,11 +8,11 @@
 #include "addressbook/ui/frmCSVWizard.h"
 #include "addressbook/ui/frmexportCSV.h"
 #include "app/ui/Form1.h"
-#include "app/ui/PageFrame.h"
 #include "archive/ui/PageDatabase.h"
 #include "common/ProgressPercent.h"
 #include "common/ui/Icons.h"
 #include "common/ui/MessageBox.h"
+#include "common/ui/PageFrame.h"
 #include "common/ui/PictureButton.h"
 #include "store/Database.h"
 

@@ -5,7 +5,7 @@
 #include "addressbook/ui/FrameRUBRICA.h"
 #include "app/ui/Form1.h"
 #include "common/ui/MessageBox.h"
-#include "compose/ui/ShowErrorList.h"
+#include "common/ui/ShowErrorList.h"
 #include "platform/AddressBookSource.h"
 #include "platform/ui/cCommonDialog.h"
 #include "store/Database.h"

@@ -6,7 +6,7 @@
 #include "common/MailTo.h"
 #include "common/TextHelpers.h"
 #include "common/ui/MessageBox.h"
-#include "compose/ui/ShowErrorList.h"
+#include "common/ui/ShowErrorList.h"
 #include "store/Database.h"
 
 #include <QLabel>

@@ -3,7 +3,7 @@
 #include "app/AppState.h"
 #include "app/QueueIndicator.h"
 #include "app/Startup.h"
-#include "app/ui/Page.h"
+#include "common/ui/Page.h"
 
 #include <QHash>
 #include <QMainWindow>

@@ -4,9 +4,9 @@
 #include "app/PageKeys.h"
 #include "app/Startup.h"
 #include "app/ui/Form1.h"
-#include "app/ui/PageFrame.h"
 #include "common/ui/Icons.h"
 #include "common/ui/MessageBox.h"
+#include "common/ui/PageFrame.h"
 #include "platform/ui/cCommonDialog.h"
 
 #include <QButtonGroup>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/AppState.h"
-#include "app/ui/Page.h"
+#include "common/ui/Page.h"
 
 class QButtonGroup;
 class QLabel;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ui/Page.h"
+#include "common/ui/Page.h"
 
 // Tells the user that e-mail goes out from the address book.
 class FrameEMAIL : public Page {

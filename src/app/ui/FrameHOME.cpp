@@ -1,8 +1,8 @@
 #include "app/ui/FrameHOME.h"
 
 #include "app/PageKeys.h"
-#include "app/ui/PageFrame.h"
 #include "common/ui/Icons.h"
+#include "common/ui/PageFrame.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ui/Page.h"
+#include "common/ui/Page.h"
 
 // The welcome page the main window opens on.
 class FrameHOME : public Page {

@@ -3,10 +3,10 @@
 #include "app/PageKeys.h"
 #include "app/Startup.h"
 #include "app/ui/Form1.h"
-#include "app/ui/PageFrame.h"
 #include "common/ui/Icons.h"
 #include "common/ui/MessageBox.h"
-#include "compose/ui/ShowErrorList.h"
+#include "common/ui/PageFrame.h"
+#include "common/ui/ShowErrorList.h"
 #include "store/Database.h"
 
 #include <QFrame>

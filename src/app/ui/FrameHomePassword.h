@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/HomePasswordChange.h"
-#include "app/ui/Page.h"
+#include "common/ui/Page.h"
 
 class QFrame;
 class QLabel;

@@ -1,8 +1,8 @@
 #include "app/ui/PlaceholderPage.h"
 
 #include "app/PageKeys.h"
-#include "app/ui/PageFrame.h"
 #include "common/ui/Icons.h"
+#include "common/ui/PageFrame.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -2,9 +2,9 @@
 
 #include "app/StartupPassword.h"
 #include "app/ui/Form1.h"
-#include "app/ui/PageFrame.h"
 #include "common/ui/Icons.h"
 #include "common/ui/MessageBox.h"
+#include "common/ui/PageFrame.h"
 #include "common/ui/ScreenPlacement.h"
 
 #include <QApplication>

@@ -2,7 +2,6 @@
 
 #include "app/GridClick.h"
 #include "app/ui/Form1.h"
-#include "app/ui/PageFrame.h"
 #include "archive/ArchiveRepository.h"
 #include "archive/MessageListModel.h"
 #include "archive/MessageListing.h"
@@ -13,6 +12,7 @@
 #include "archive/ui/ReopenMessage.h"
 #include "common/ui/Icons.h"
 #include "common/ui/MessageBox.h"
+#include "common/ui/PageFrame.h"
 #include "common/ui/PictureButton.h"
 #include "common/ui/PopupMenu.h"
 #include "store/Database.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ui/Page.h"
+#include "common/ui/Page.h"
 
 class MessageGridView;
 class MessageListModel;

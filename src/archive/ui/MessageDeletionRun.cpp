@@ -1,9 +1,9 @@
 #include "archive/ui/MessageDeletionRun.h"
 
 #include "app/ui/Form1.h"
-#include "app/ui/Page.h"
 #include "archive/MessageDeletion.h"
 #include "archive/ui/PageDatabase.h"
+#include "common/ui/Page.h"
 #include "store/Database.h"
 
 MessageDeletionRun MessageDeletionRun::ofSelected(MessageTable table, const QString &title)

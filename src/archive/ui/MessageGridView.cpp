@@ -1,8 +1,8 @@
 #include "archive/ui/MessageGridView.h"
 
-#include "archive/GridRoles.h"
 #include "archive/MessageListModel.h"
-#include "archive/ui/GridLineDelegate.h"
+#include "common/GridRoles.h"
+#include "common/ui/GridLineDelegate.h"
 
 #include <QBitArray>
 #include <QContextMenuEvent>

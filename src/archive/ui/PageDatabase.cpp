@@ -1,8 +1,8 @@
 #include "archive/ui/PageDatabase.h"
 
 #include "app/ui/Form1.h"
-#include "app/ui/Page.h"
 #include "common/ui/MessageBox.h"
+#include "common/ui/Page.h"
 #include "store/Database.h"
 
 std::shared_ptr<Database> pageDatabase(Page *page)

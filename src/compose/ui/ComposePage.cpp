@@ -8,8 +8,8 @@
 #include "common/TextHelpers.h"
 #include "common/ui/MessageBox.h"
 #include "common/ui/PictureButton.h"
+#include "common/ui/ShowErrorList.h"
 #include "compose/ReopenedMessage.h"
-#include "compose/ui/ShowErrorList.h"
 
 #include <QDateTimeEdit>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/ui/Page.h"
 #include "common/ui/Icons.h"
+#include "common/ui/Page.h"
 #include "compose/HandedOverRecipients.h"
 #include "compose/StoredMessage.h"
 

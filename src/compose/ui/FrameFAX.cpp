@@ -2,8 +2,8 @@
 
 #include "addressbook/ui/AggiungiDestinatariDaRubrica.h"
 #include "app/ui/Form1.h"
-#include "app/ui/PageFrame.h"
 #include "common/ui/Icons.h"
+#include "common/ui/PageFrame.h"
 #include "common/ui/PictureButton.h"
 #include "compose/FaxSend.h"
 #include "compose/ui/AttachmentList.h"

@@ -3,18 +3,18 @@
 #include "addressbook/ui/AggiungiDestinatariDaRubrica.h"
 #include "addressbook/ui/FrameRUBRICA.h"
 #include "app/ui/Form1.h"
-#include "app/ui/PageFrame.h"
 #include "common/ui/Icons.h"
 #include "common/ui/MessageBox.h"
+#include "common/ui/PageFrame.h"
 #include "common/ui/PictureButton.h"
 #include "common/ui/PopupMenu.h"
+#include "common/ui/ShowErrorList.h"
 #include "common/ui/TypingLimit.h"
 #include "compose/DatiAmministratore.h"
 #include "compose/LetterSend.h"
 #include "compose/ui/AttachmentList.h"
 #include "compose/ui/InviaPOSTA_AddDestinatari_Dialog.h"
 #include "compose/ui/PostalRecipientModel.h"
-#include "compose/ui/ShowErrorList.h"
 
 #include <QAction>
 #include <QComboBox>

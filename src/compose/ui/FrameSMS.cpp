@@ -2,11 +2,11 @@
 
 #include "addressbook/ui/AggiungiDestinatariDaRubrica.h"
 #include "app/ui/Form1.h"
-#include "app/ui/PageFrame.h"
 #include "common/DateCodes.h"
 #include "common/TextHelpers.h"
 #include "common/ui/Icons.h"
 #include "common/ui/MessageBox.h"
+#include "common/ui/PageFrame.h"
 #include "common/ui/PictureButton.h"
 #include "common/ui/PopupMenu.h"
 #include "compose/HandedOverRecipients.h"

@@ -1,11 +1,11 @@
 #include "compose/ui/InviaPOSTA_AddDestinatari_Dialog.h"
 
 #include "app/ui/Form1.h"
-#include "app/ui/PageFrame.h"
 #include "common/ui/Icons.h"
+#include "common/ui/PageFrame.h"
+#include "common/ui/ShowErrorList.h"
 #include "compose/TypedPostalRecipient.h"
 #include "compose/ui/ComposePage.h"
-#include "compose/ui/ShowErrorList.h"
 #include "store/Database.h"
 
 #include <QCheckBox>

@@ -1,9 +1,9 @@
 #include "export/ui/frmexportInviatiCSV.h"
 
 #include "app/ui/Form1.h"
-#include "app/ui/PageFrame.h"
 #include "common/ui/Icons.h"
 #include "common/ui/MessageBox.h"
+#include "common/ui/PageFrame.h"
 #include "common/ui/ScreenPlacement.h"
 #include "export/SentExport.h"
 #include "export/SentExportProfile.h"

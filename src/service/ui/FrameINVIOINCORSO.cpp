@@ -1,7 +1,7 @@
 #include "service/ui/FrameINVIOINCORSO.h"
 
-#include "app/ui/PageFrame.h"
 #include "common/ui/Icons.h"
+#include "common/ui/PageFrame.h"
 
 #include <QLabel>
 #include <QProgressBar>

@@ -1,10 +1,10 @@
 #include "service/ui/frmAcquistoRicariche.h"
 
-#include "app/ui/PageFrame.h"
 #include "common/IsOnline.h"
 #include "common/SiteUrl.h"
 #include "common/ui/Icons.h"
 #include "common/ui/MessageBox.h"
+#include "common/ui/PageFrame.h"
 #include "common/ui/ScreenPlacement.h"
 #include "platform/Launcher.h"
 #include "service/CreditPurchase.h"

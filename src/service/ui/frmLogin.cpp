@@ -1,9 +1,9 @@
 #include "service/ui/frmLogin.h"
 
 #include "app/AppState.h"
-#include "app/ui/PageFrame.h"
 #include "common/ui/Icons.h"
 #include "common/ui/MessageBox.h"
+#include "common/ui/PageFrame.h"
 #include "common/ui/ScreenPlacement.h"
 #include "service/LoginOutcome.h"
 

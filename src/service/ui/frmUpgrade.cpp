@@ -2,9 +2,9 @@
 
 #include "app/AppState.h"
 #include "app/ui/Form1.h"
-#include "app/ui/PageFrame.h"
 #include "common/ui/Icons.h"
 #include "common/ui/MessageBox.h"
+#include "common/ui/PageFrame.h"
 #include "common/ui/ScreenPlacement.h"
 #include "platform/Launcher.h"
 #include "service/InstallerSignature.h"

@@ -1,6 +1,6 @@
-#include "archive/ui/GridLineDelegate.h"
+#include "common/ui/GridLineDelegate.h"
 
-#include "archive/GridRoles.h"
+#include "common/GridRoles.h"
 
 #include <QApplication>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "app/ui/PageFrame.h"
+#include "common/ui/PageFrame.h"
 
 #include "common/ui/Icons.h"
 

@@ -1,7 +1,7 @@
-#include "compose/ui/ShowErrorList.h"
+#include "common/ui/ShowErrorList.h"
 
+#include "common/ErrorList.h"
 #include "common/ui/MessageBox.h"
-#include "compose/ErrorList.h"
 
 void ShowErrorList(QWidget *parent, const QStringList &failures)
 {
