@@ -4,9 +4,9 @@
 // value's text joined by ";" and written as UTF-8.
 #include "TestHome.h"
 
-#include "addressbook/ContactRepository.h"
 #include "export/SentExport.h"
 #include "export/SentExportProfile.h"
+#include "store/ContactRepository.h"
 #include "store/Database.h"
 #include "store/Schema.h"
 

@@ -15,10 +15,10 @@ QString keyText(const std::optional<QByteArray> &bytes)
     return key;
 }
 
-std::optional<ImportedContact> readEntry(AddressBookSource &source, int entry)
+std::optional<Contact> readEntry(AddressBookSource &source, int entry)
 {
-    ImportedContact c;
-    ContactFields &f = c.fields;
+    Contact c;
+    Contact &f = c;
     auto read = [&](quint32 tag, QString &target) {
         const auto v = source.text(entry, tag);
         if (v)
@@ -91,9 +91,9 @@ std::optional<ImportedContact> readEntry(AddressBookSource &source, int entry)
     return c;
 }
 
-QList<ImportedContact> readEntries(AddressBookSource &source, int m, const std::function<void(int, int)> &progress)
+QList<Contact> readEntries(AddressBookSource &source, int m, const std::function<void(int, int)> &progress)
 {
-    QList<ImportedContact> out;
+    QList<Contact> out;
     for (int i = 1; i <= m; ++i) {
         if (progress)
             progress(i, m);

@@ -23,10 +23,9 @@ QString keyText(const std::optional<QByteArray> &bytes);
 // pages as the note; numbers in international form and checked; e-mail
 // trimmed and checked; a failed value stored empty. No value when the entry
 // holds nothing but a note.
-std::optional<ImportedContact> readEntry(AddressBookSource &source, int entry);
+std::optional<Contact> readEntry(AddressBookSource &source, int entry);
 
 // Entries 1 to m, in order, each followed by progress(i, m).
-QList<ImportedContact> readEntries(AddressBookSource &source, int m,
-                                   const std::function<void(int i, int m)> &progress = {});
+QList<Contact> readEntries(AddressBookSource &source, int m, const std::function<void(int i, int m)> &progress = {});
 
 } // namespace AddressBookImport

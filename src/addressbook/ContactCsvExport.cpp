@@ -2,16 +2,13 @@
 
 #include "export/CsvFile.h"
 #include "export/ExportProgress.h"
+#include "store/ContactRepository.h"
 #include "store/Database.h"
 
 namespace ContactCsvExport {
 
 namespace {
 
-const char *Columns = "SELECT nome, cognome, ragionesociale, indirizzo, cap, citta, provincia, stato, "
-                      "numerocellulare, numerotelefonofisso, numerofax, indirizzoemail, altreinformazioni "
-                      "FROM Rubrica";
-const char *Count = "SELECT count(*) FROM Rubrica";
 constexpr int ColumnCount = 13;
 constexpr int NoteColumn = 12;
 // Bytes gathered before each write to the file.
@@ -42,18 +39,18 @@ Result<qint64> write(Database &db, const ContactSearchClause &where, Header head
         ~EndRead() { db.exec(QStringLiteral("COMMIT")); }
     } endRead{db};
 
+    const ContactRepository contacts(db);
     qint64 total = 0;
     if (progress) {
-        auto counted = db.scalar(QString::fromLatin1(Count) + where.sql, where.values);
+        auto counted = contacts.count(where);
         if (!counted)
             return R::fail(counted.error());
-        total = counted.value().toLongLong();
+        total = counted.value();
     }
-    auto prepared = db.prepare(QString::fromLatin1(Columns) + where.sql + QStringLiteral(" ORDER BY ID"));
+    auto prepared = contacts.exportRows(where);
     if (!prepared)
         return R::fail(prepared.error());
     Statement &st = prepared.value();
-    st.bindAll(where.values);
 
     CsvFile::Writer file(path);
     if (Status s = file.open(); !s)

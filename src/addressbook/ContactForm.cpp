@@ -1,6 +1,7 @@
 #include "addressbook/ContactForm.h"
 
 #include "common/RegexTest.h"
+#include "store/ContactRepository.h"
 #include "store/Database.h"
 
 namespace {
@@ -13,54 +14,7 @@ QString numberHint()
            + QStringLiteral("e solo numeri senza spazi o altri caratteri");
 }
 
-const char *InsertContact = "INSERT INTO Rubrica (ragionesociale, nome, cognome, altreinformazioni, numerocellulare, "
-                            "numerotelefonofisso, numerofax, indirizzo, cap, citta, provincia, indirizzoemail, stato) "
-                            "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)";
-
-const char *UpdateContact
-    = "UPDATE Rubrica SET ragionesociale = ?, nome = ?, cognome = ?, altreinformazioni = ?, "
-      "numerocellulare = ?, numerotelefonofisso = ?, numerofax = ?, indirizzo = ?, cap = ?, citta = ?, "
-      "provincia = ?, indirizzoemail = ?, stato = ? WHERE id = ?";
-
-const char *SelectContact
-    = "SELECT ragionesociale, nome, cognome, altreinformazioni, numerocellulare, numerotelefonofisso, "
-      "numerofax, indirizzo, cap, citta, provincia, indirizzoemail, stato FROM Rubrica WHERE ID = ?";
-
-QStringList ordered(const ContactFields &f)
-{
-    return {f.ragionesociale,
-            f.nome,
-            f.cognome,
-            f.altreinformazioni,
-            f.numerocellulare,
-            f.numerotelefonofisso,
-            f.numerofax,
-            f.indirizzo,
-            f.cap,
-            f.citta,
-            f.provincia,
-            f.indirizzoemail,
-            f.stato};
-}
-
-// Empty boxes are stored as '' (never NULL).
-void bindFields(Statement &s, const ContactFields &f)
-{
-    int pos = 1;
-    for (const QString &v : ordered(f))
-        s.bind(pos++, v.isNull() ? QStringLiteral("") : v);
-}
-
 } // namespace
-
-bool ContactFields::allEmpty() const
-{
-    for (const QString &v : ordered(*this)) {
-        if (!v.isEmpty())
-            return false;
-    }
-    return true;
-}
 
 int ContactForm::limitFor(const QString &column)
 {
@@ -79,7 +33,7 @@ int ContactForm::limitFor(const QString &column)
     return 200;
 }
 
-QStringList ContactForm::check(const ContactFields &f)
+QStringList ContactForm::check(const Contact &f)
 {
     QStringList errors;
     if (!f.numerotelefonofisso.isEmpty() && !RegexTest(f.numerotelefonofisso, QStringLiteral("^[+][0-9]\\d{5}\\d+$")))
@@ -106,14 +60,14 @@ QString ContactForm::missingContactText()
     return QStringLiteral("Il contatto non esiste più: nessuna modifica è stata salvata.");
 }
 
-ContactSaveOutcome ContactForm::save(Database &db, const ContactFields &fields, std::optional<qint64> editId)
+ContactSaveOutcome ContactForm::save(Database &db, const Contact &fields, std::optional<qint64> editId)
 {
     ContactSaveOutcome out;
     out.errors = check(fields);
     if (!out.errors.isEmpty())
         return out;
 
-    ContactFields stored = fields;
+    Contact stored = fields;
     stored.altreinformazioni = notesForStorage(fields.altreinformazioni);
 
     Transaction tx(db);
@@ -121,24 +75,28 @@ ContactSaveOutcome ContactForm::save(Database &db, const ContactFields &fields, 
         out.failure = tx.begun().error();
         return out;
     }
-    auto stmt = db.prepare(QString::fromLatin1(editId ? UpdateContact : InsertContact));
-    if (!stmt) {
-        out.failure = stmt.error();
-        return out;
-    }
-    bindFields(stmt.value(), stored);
-    if (editId)
-        stmt.value().bind(14, *editId);
-    if (Status s = stmt.value().run(); !s) {
-        out.failure = s.error();
-        return out;
-    }
-    if (editId && db.changes() == 0) {
-        out.failure = missingContactText();
-        return out;
+    ContactRepository contacts(db);
+    if (editId) {
+        auto changed = contacts.update(*editId, stored);
+        if (!changed) {
+            out.failure = changed.error();
+            return out;
+        }
+        if (!changed.value()) {
+            out.failure = missingContactText();
+            return out;
+        }
+    } else {
+        auto inserted = contacts.insert(stored);
+        if (!inserted) {
+            out.failure = inserted.error();
+            return out;
+        }
+        out.id = inserted.value();
     }
     out.updated = editId.has_value();
-    out.id = editId ? *editId : db.lastInsertId();
+    if (editId)
+        out.id = *editId;
     if (Status s = tx.commit(); !s) {
         out.failure = s.error();
         out.updated = false;
@@ -147,23 +105,7 @@ ContactSaveOutcome ContactForm::save(Database &db, const ContactFields &fields, 
     return out;
 }
 
-Result<std::optional<ContactFields>> ContactForm::load(Database &db, qint64 id)
-{
-    using R = Result<std::optional<ContactFields>>;
-    auto stmt = db.prepare(QString::fromLatin1(SelectContact));
-    if (!stmt)
-        return R::fail(stmt.error());
-    Statement &s = stmt.value();
-    s.bind(1, id);
-    if (!s.next()) {
-        if (s.failed())
-            return R::fail(s.error());
-        return R::ok(std::nullopt);
-    }
-    auto t = [&s](int c) { return s.isNull(c) ? QString() : s.text(c); };
-    ContactFields f{t(0), t(1), t(2), t(3), t(4), t(5), t(6), t(7), t(8), t(9), t(10), t(11), t(12)};
-    return R::ok(f);
-}
+Result<std::optional<Contact>> ContactForm::load(Database &db, qint64 id) { return ContactRepository(db).find(id); }
 
 QString ContactForm::notesForStorage(const QString &editorText)
 {

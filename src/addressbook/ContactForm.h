@@ -1,31 +1,13 @@
 #pragma once
 
 #include "common/Result.h"
+#include "store/Contact.h"
 
 #include <QString>
 #include <QStringList>
 #include <optional>
 
 class Database;
-
-// The thirteen text columns of a contact as the contact form edits them.
-struct ContactFields {
-    QString ragionesociale;
-    QString nome;
-    QString cognome;
-    QString altreinformazioni;
-    QString numerocellulare;
-    QString numerotelefonofisso;
-    QString numerofax;
-    QString indirizzo;
-    QString cap;
-    QString citta;
-    QString provincia;
-    QString indirizzoemail;
-    QString stato;
-
-    bool allEmpty() const;
-};
 
 // What came of saving the contact form.
 struct ContactSaveOutcome {
@@ -42,15 +24,16 @@ namespace ContactForm {
 int limitFor(const QString &column);
 
 // The form's checks in their order; a check applies only to a filled box.
-QStringList check(const ContactFields &fields);
+// The form edits a contact's thirteen text columns (not its ID or key).
+QStringList check(const Contact &fields);
 
 // Checks, then inserts a new contact or, with editId, rewrites that contact.
 // An edited contact that no longer exists is reported, not recreated.
-ContactSaveOutcome save(Database &db, const ContactFields &fields, std::optional<qint64> editId);
+ContactSaveOutcome save(Database &db, const Contact &fields, std::optional<qint64> editId);
 
 // The stored contact, or no value when it does not exist. NULL columns read
 // as empty texts.
-Result<std::optional<ContactFields>> load(Database &db, qint64 id);
+Result<std::optional<Contact>> load(Database &db, qint64 id);
 
 // Notes keep CR LF in the database; the editor works with LF.
 QString notesForStorage(const QString &editorText);

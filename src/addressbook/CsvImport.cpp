@@ -84,7 +84,7 @@ QList<int> mappedColumns(const QStringList &firstRecord)
 
 bool ControllaCampo(RecordBuffer &buffer, int entry, const QString &value)
 {
-    ContactFields &f = buffer.fields;
+    Contact &f = buffer.fields;
     switch (entry) {
     case Nome:
         f.nome = value;
@@ -161,8 +161,10 @@ Checked check(const QList<QStringList> &records, const QList<int> &columns, cons
             if (!ControllaCampo(buffer, kind, value))
                 out.failures.append({row, fieldList()[kind], value});
         }
-        if (ImportedContacts::hasContactData(buffer.fields))
-            out.contacts.append({std::move(buffer.fields), QStringLiteral("")});
+        if (ImportedContacts::hasContactData(buffer.fields)) {
+            buffer.fields.codicerubrica = QStringLiteral("");
+            out.contacts.append(std::move(buffer.fields));
+        }
     }
     return out;
 }

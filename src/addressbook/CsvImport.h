@@ -37,7 +37,7 @@ struct Failure {
 
 // One record on its way through the checks.
 struct RecordBuffer {
-    ContactFields fields;
+    Contact fields;
     bool noteStarted = false;
 };
 
@@ -46,7 +46,7 @@ struct RecordBuffer {
 bool ControllaCampo(RecordBuffer &buffer, int entry, const QString &value);
 
 struct Checked {
-    QList<ImportedContact> contacts; // the records to store, in file order
+    QList<Contact> contacts; // the records to store, in file order
     QList<Failure> failures;
 };
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "addressbook/ContactForm.h"
 #include "common/Result.h"
+#include "store/Contact.h"
 
 #include <QList>
 #include <QString>
@@ -9,14 +9,8 @@
 
 class Database;
 
-// One contact on its way in from an import, with the key that finds it again
-// ("" for a CSV file, and for an address-book entry with nothing to key on).
-struct ImportedContact {
-    ContactFields fields;
-    QString codicerubrica;
-};
-
-// Writing what the imports bring: all of a run in one transaction, so a
+// Writing what the imports bring (contacts with the key that finds them
+// again, see Contact::codicerubrica): all of a run in one transaction, so a
 // refused row leaves the address book as it was. Empty values are stored as
 // '' (never NULL).
 namespace ImportedContacts {
@@ -25,10 +19,10 @@ using Progress = std::function<void(qint64 done, qint64 total)>;
 
 // True when any of the twelve values other than the note is not empty: a
 // record with nothing else is not a contact.
-bool hasContactData(const ContactFields &fields);
+bool hasContactData(const Contact &fields);
 
 // Inserts every contact. Returns how many, or the engine's text.
-Result<int> insertAll(Database &db, const QList<ImportedContact> &contacts, const Progress &progress = {});
+Result<int> insertAll(Database &db, const QList<Contact> &contacts, const Progress &progress = {});
 
 struct UpsertCounts {
     int inserted = 0;
@@ -38,6 +32,6 @@ struct UpsertCounts {
 // run has not written yet, else it is inserted; so entries sharing a key
 // never overwrite each other and contacts of other origins (no key, or '')
 // are never touched. An empty key is always inserted.
-Result<UpsertCounts> upsertAll(Database &db, const QList<ImportedContact> &contacts, const Progress &progress = {});
+Result<UpsertCounts> upsertAll(Database &db, const QList<Contact> &contacts, const Progress &progress = {});
 
 } // namespace ImportedContacts

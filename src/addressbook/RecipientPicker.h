@@ -1,28 +1,13 @@
 #pragma once
 
 #include "common/Result.h"
+#include "store/Contact.h"
 
 #include <QList>
 #include <QString>
 #include <optional>
 
 class Database;
-
-// A picked contact with what the compose pages' grids take from it. NULL
-// columns read as empty texts.
-struct PickedContact {
-    qint64 id = 0;
-    QString nome;
-    QString cognome;
-    QString ragionesociale;
-    QString numerocellulare;
-    QString numerofax;
-    QString indirizzo;
-    QString cap;
-    QString stato;
-    QString citta;
-    QString provincia;
-};
 
 // What the address-book picker of the compose pages takes from the contacts
 // selected in its list (the list itself is the address book's, see
@@ -37,7 +22,8 @@ QList<QList<qint64>> chunks(const QList<qint64> &selectedIds);
 std::optional<QString> kindCondition(const QString &kind);
 
 // The selected contacts that carry what the kind needs, chunk by chunk, in
-// the database's order within a chunk.
-Result<QList<PickedContact>> pick(Database &db, const QList<qint64> &selectedIds, const QString &kind);
+// the database's order within a chunk: ID and the columns the compose pages'
+// grids take (ID, names, numbers, postal address).
+Result<QList<Contact>> pick(Database &db, const QList<qint64> &selectedIds, const QString &kind);
 
 } // namespace RecipientPicker

@@ -1,7 +1,6 @@
 #include "addressbook/SendToContacts.h"
 
-#include "common/TextHelpers.h"
-#include "store/Database.h"
+#include "store/ContactRepository.h"
 
 #include <QHash>
 
@@ -27,9 +26,6 @@ const KeyRow KeyTable[] = {
     {"InviaRaccomandataAR", "POSTA", "Raccomandata A.R."},
     {"InviaEMAIL", "", ""},
 };
-
-const char *EmailQuery = "SELECT ID, indirizzoemail FROM Rubrica WHERE (%1) AND indirizzoemail <> ''";
-const char *LandlineQuery = "SELECT numerotelefonofisso FROM Rubrica WHERE ID = ?";
 
 } // namespace
 
@@ -65,23 +61,10 @@ Result<QStringList> emailAddresses(Database &db, const QList<qint64> &ids,
     QStringList out;
     if (ids.isEmpty())
         return R::ok(out);
-    QHash<qint64, QString> found;
-    qsizetype done = 0;
-    for (const IdMatchClause &clause : creaSQLID(ids)) {
-        auto prepared = db.prepare(QString::fromLatin1(EmailQuery).arg(clause.sql));
-        if (!prepared)
-            return R::fail(prepared.error());
-        Statement &st = prepared.value();
-        for (qsizetype i = 0; i < clause.ids.size(); ++i)
-            st.bind(int(i + 1), clause.ids.at(i));
-        while (st.next())
-            found.insert(st.integer(0), st.text(1));
-        if (st.failed())
-            return R::fail(st.error());
-        done += clause.ids.size();
-        if (progress)
-            progress(done);
-    }
+    auto read = ContactRepository(db).emailAddressesOf(ids, progress);
+    if (!read)
+        return R::fail(read.error());
+    const QHash<qint64, QString> found = read.take();
     for (qint64 id : ids) {
         const auto it = found.constFind(id);
         if (it != found.constEnd())
@@ -90,20 +73,6 @@ Result<QStringList> emailAddresses(Database &db, const QList<qint64> &ids,
     return R::ok(out);
 }
 
-Result<std::optional<QString>> landlineNumber(Database &db, qint64 id)
-{
-    using R = Result<std::optional<QString>>;
-    auto prepared = db.prepare(QString::fromLatin1(LandlineQuery));
-    if (!prepared)
-        return R::fail(prepared.error());
-    Statement &st = prepared.value();
-    st.bind(1, id);
-    if (!st.next()) {
-        if (st.failed())
-            return R::fail(st.error());
-        return R::ok(std::nullopt);
-    }
-    return R::ok(std::optional<QString>(st.text(0)));
-}
+Result<std::optional<QString>> landlineNumber(Database &db, qint64 id) { return ContactRepository(db).landlineOf(id); }
 
 } // namespace SendToContacts

@@ -1,9 +1,9 @@
 #include "archive/MessageListing.h"
 
-#include "addressbook/ContactRepository.h"
 #include "archive/ArchiveRepository.h"
 #include "archive/MessageRows.h"
 #include "archive/QueueListing.h"
+#include "store/ContactRepository.h"
 
 namespace {
 // Beyond a few id batches, one pass over the address book is cheaper.

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "addressbook/ContactName.h"
 #include "archive/MessageRecord.h"
 #include "archive/MessageRow.h"
 #include "archive/SentSearchClause.h"
 #include "common/Result.h"
+#include "store/ContactName.h"
 
 #include <QList>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "addressbook/ContactName.h"
 #include "archive/StoredRow.h"
 #include "compose/StoredMessage.h"
+#include "store/ContactName.h"
 
 #include <QDateTime>
 #include <QList>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "addressbook/ContactName.h"
 #include "archive/MessageRecord.h"
 #include "archive/MessageRow.h"
+#include "store/ContactName.h"
 
 #include <QList>
 #include <functional>

@@ -1,24 +1,7 @@
 #include "compose/HandedOverRecipients.h"
 
 #include "addressbook/RecipientPicker.h"
-#include "store/Database.h"
-
-namespace {
-const char *MobileQuery = "SELECT ragionesociale, nome, cognome, id, numerocellulare FROM rubrica "
-                          "WHERE ID IN (%1) AND numerocellulare <> ''";
-const char *FaxQuery = "SELECT ragionesociale, nome, cognome, id, numerofax FROM rubrica "
-                       "WHERE ID IN (%1) AND numerofax <> ''";
-const char *PostalQuery = "SELECT Nome, Cognome, RagioneSociale, Indirizzo, Cap, stato, Citta, Provincia, id "
-                          "FROM rubrica WHERE ID IN (%1) AND %2";
-
-QString placeholders(qsizetype n)
-{
-    QStringList marks;
-    for (qsizetype i = 0; i < n; ++i)
-        marks << QStringLiteral("?");
-    return marks.join(QLatin1Char(','));
-}
-} // namespace
+#include "store/ContactRepository.h"
 
 QList<QList<qint64>> HandedOverRecipients::batches(const QList<qint64> &ids)
 {
@@ -36,30 +19,22 @@ Result<QList<NumberRecipient>> HandedOverRecipients::load(Database &db, const QL
 {
     using R = Result<QList<NumberRecipient>>;
     QList<NumberRecipient> out;
+    const ContactRepository contacts(db);
     qsizetype taken = 0;
     for (const QList<qint64> &batch : batches(ids)) {
         taken += batch.size();
         if (progress)
             progress(taken);
-        QStringList marks;
-        for (qsizetype i = 0; i < batch.size(); ++i)
-            marks << QStringLiteral("?");
-        const char *sql = channel == Channel::Mobile ? MobileQuery : FaxQuery;
-        auto stmt = db.prepare(QString::fromLatin1(sql).arg(marks.join(QLatin1Char(','))));
-        if (!stmt)
-            return R::fail(stmt.error());
-        Statement &s = stmt.value();
-        for (qsizetype i = 0; i < batch.size(); ++i)
-            s.bind(int(i) + 1, batch.at(i));
-        while (s.next()) {
+        auto read = channel == Channel::Mobile ? contacts.withMobile(batch) : contacts.withFax(batch);
+        if (!read)
+            return R::fail(read.error());
+        for (const Contact &c : read.value()) {
             NumberRecipient r;
-            r.id = QString::number(s.integer(3));
-            r.name = recipientDisplayName(s.text(0), s.text(2), s.text(1));
-            r.number = s.text(4);
+            r.id = QString::number(c.ID);
+            r.name = recipientDisplayName(c.ragionesociale, c.cognome, c.nome);
+            r.number = channel == Channel::Mobile ? c.numerocellulare : c.numerofax;
             out << r;
         }
-        if (s.failed())
-            return R::fail(s.error());
     }
     return R::ok(out);
 }
@@ -70,23 +45,18 @@ Result<QList<PostalRecipient>> HandedOverRecipients::loadPostal(Database &db, co
     using R = Result<QList<PostalRecipient>>;
     QList<PostalRecipient> out;
     const QString condition = *RecipientPicker::kindCondition(QStringLiteral("POSTA"));
+    const ContactRepository contacts(db);
     qsizetype taken = 0;
     for (const QList<qint64> &batch : batches(ids)) {
         taken += batch.size();
         if (progress)
             progress(taken);
-        auto stmt = db.prepare(QString::fromLatin1(PostalQuery).arg(placeholders(batch.size()), condition));
-        if (!stmt)
-            return R::fail(stmt.error());
-        Statement &s = stmt.value();
-        for (qsizetype i = 0; i < batch.size(); ++i)
-            s.bind(int(i) + 1, batch.at(i));
-        while (s.next())
-            out << PostalRecipient{s.text(0), s.text(1), s.text(2),
-                                   s.text(3), s.text(4), s.text(5),
-                                   s.text(6), s.text(7), QString::number(s.integer(8))};
-        if (s.failed())
-            return R::fail(s.error());
+        auto read = contacts.withPostalAddress(batch, condition);
+        if (!read)
+            return R::fail(read.error());
+        for (const Contact &c : read.value())
+            out << PostalRecipient{c.nome,  c.cognome, c.ragionesociale, c.indirizzo,          c.cap,
+                                   c.stato, c.citta,   c.provincia,      QString::number(c.ID)};
     }
     return R::ok(out);
 }

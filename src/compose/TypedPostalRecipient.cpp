@@ -1,12 +1,8 @@
 #include "compose/TypedPostalRecipient.h"
 
-#include "store/Database.h"
+#include "store/ContactRepository.h"
 
 namespace {
-const char *InsertContact
-    = "INSERT INTO Rubrica (ragionesociale, nome, cognome, indirizzo, cap, citta, provincia, stato) "
-      "VALUES (?, ?, ?, ?, ?, ?, ?, ?)";
-
 bool isPostcode(const QString &cap)
 {
     // Five digits at the start; the box takes no more than five characters.
@@ -46,13 +42,16 @@ QStringList TypedPostalRecipient::check(const PostalRecipient &r)
 
 Result<qint64> TypedPostalRecipient::storeAsContact(Database &db, const PostalRecipient &r)
 {
-    auto text = [](const QString &v) { return v.isNull() ? QStringLiteral("") : v; };
+    Contact c;
+    c.ragionesociale = r.ragionesociale;
+    c.nome = r.nome;
+    c.cognome = r.cognome;
+    c.indirizzo = r.indirizzo;
+    c.cap = r.cap;
+    c.citta = r.citta;
+    c.provincia = r.provincia;
+    c.stato = r.stato;
     // The ID comes from this insert: a look-up by the same values could find
     // an older contact with the same address.
-    if (Status s = db.run(QLatin1String(InsertContact),
-                          {text(r.ragionesociale), text(r.nome), text(r.cognome), text(r.indirizzo), text(r.cap),
-                           text(r.citta), text(r.provincia), text(r.stato)});
-        !s)
-        return Result<qint64>::fail(s.error());
-    return Result<qint64>::ok(db.lastInsertId());
+    return ContactRepository(db).insertPostal(c);
 }

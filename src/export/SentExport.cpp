@@ -1,11 +1,11 @@
 #include "export/SentExport.h"
 
-#include "addressbook/ContactRepository.h"
 #include "archive/ArchiveRepository.h"
 #include "archive/SentSearchClause.h"
 #include "export/CsvFile.h"
 #include "export/ExportProgress.h"
 #include "export/SentExportProfile.h"
+#include "store/ContactRepository.h"
 #include "store/Database.h"
 #include "store/WordSearch.h"
 

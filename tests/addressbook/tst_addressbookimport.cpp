@@ -94,12 +94,16 @@ class AddressBookImportTest : public QObject {
             out << s.text;
         return out;
     }
-    static ImportedContact read(const Tags &texts, std::optional<QByteArray> key = bytes({1, 2, 3, 4}))
+    static Contact read(const Tags &texts, std::optional<QByteArray> key = bytes({1, 2, 3, 4}))
     {
         MemoryAddressBook b;
         b.entries = {{texts, key}};
         auto c = AddressBookImport::readEntry(b, 1);
-        return c ? *c : ImportedContact{ContactFields{}, QStringLiteral("<skipped>")};
+        if (c)
+            return *c;
+        Contact skipped;
+        skipped.codicerubrica = QStringLiteral("<skipped>");
+        return skipped;
     }
 
 private slots:
@@ -187,9 +191,9 @@ private slots:
         QFETCH(Tags, texts);
         QFETCH(QString, column);
         QFETCH(QString, stored);
-        const ImportedContact c = read(texts);
+        const Contact c = read(texts);
         QCOMPARE(c.codicerubrica, QStringLiteral("1234"));
-        const ContactFields &f = c.fields;
+        const Contact &f = c;
         const QHash<QString, QString> byColumn{{"nome", f.nome},
                                                {"numerocellulare", f.numerocellulare},
                                                {"numerotelefonofisso", f.numerotelefonofisso},

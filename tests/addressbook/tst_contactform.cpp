@@ -110,7 +110,7 @@ private slots:
         QFETCH(QString, fax);
         QFETCH(QString, email);
         QFETCH(QStringList, errors);
-        ContactFields f;
+        Contact f;
         f.numerotelefonofisso = landline;
         f.cap = cap;
         f.numerocellulare = mobile;
@@ -121,7 +121,7 @@ private slots:
 
     void newContactStoresEmptyTextsAndNullKey()
     {
-        ContactFields f;
+        Contact f;
         f.cognome = QStringLiteral("D'Amico");
         f.altreinformazioni = QStringLiteral("riga uno\nriga due");
         const ContactSaveOutcome out = ContactForm::save(*m_db, f, std::nullopt);
@@ -139,7 +139,7 @@ private slots:
 
     void invalidFormWritesNothing()
     {
-        ContactFields f;
+        Contact f;
         f.nome = QStringLiteral("Mario");
         f.cap = QStringLiteral("123");
         const ContactSaveOutcome out = ContactForm::save(*m_db, f, std::nullopt);
@@ -150,14 +150,14 @@ private slots:
 
     void editKeepsTheIdAndRewritesEveryColumn()
     {
-        ContactFields f;
+        Contact f;
         f.nome = QStringLiteral("Mario");
         f.numerocellulare = QStringLiteral("+393391234567");
         const qint64 id = ContactForm::save(*m_db, f, std::nullopt).id;
 
         auto loaded = ContactForm::load(*m_db, id);
         QVERIFY(loaded && loaded.value());
-        ContactFields edited = *loaded.value();
+        Contact edited = *loaded.value();
         QCOMPARE(edited.numerocellulare, QStringLiteral("+393391234567"));
         edited.numerocellulare.clear();
         edited.citta = QStringLiteral("L'Aquila");
@@ -172,7 +172,7 @@ private slots:
 
     void editOfADeletedContactSavesNothing()
     {
-        ContactFields f;
+        Contact f;
         f.nome = QStringLiteral("Mario");
         const qint64 id = ContactForm::save(*m_db, f, std::nullopt).id;
         QVERIFY(m_db->run(QStringLiteral("DELETE FROM Rubrica WHERE ID = ?"), {id}));

@@ -3,9 +3,9 @@
 
 #include "addressbook/ContactDeletion.h"
 #include "addressbook/ContactListModel.h"
-#include "addressbook/ContactRepository.h"
 #include "addressbook/ContactSearchClause.h"
 #include "common/GridRoles.h"
+#include "store/ContactRepository.h"
 #include "store/Database.h"
 #include "store/Schema.h"
 

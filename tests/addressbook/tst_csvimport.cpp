@@ -192,7 +192,7 @@ private slots:
         const QString other = entry == Nome ? QStringLiteral("Cognome") : Nome;
         const CsvImport::Checked c = CsvImport::check({{value, QStringLiteral("x")}}, {0, 1}, {entry, other});
         QCOMPARE(c.contacts.size(), 1);
-        const ContactFields &f = c.contacts.first().fields;
+        const Contact &f = c.contacts.first();
         const QHash<QString, QString> byEntry{{"Nome", f.nome},
                                               {"Cognome", f.cognome},
                                               {"Numero di telefono fisso", f.numerotelefonofisso},
@@ -227,7 +227,7 @@ private slots:
         QFETCH(QString, note);
         const CsvImport::Checked c = CsvImport::check({record}, {0, 1, 2}, {Nome, "Note", "Note"});
         QCOMPARE(c.contacts.size(), 1);
-        QCOMPARE(c.contacts.first().fields.altreinformazioni, note);
+        QCOMPARE(c.contacts.first().altreinformazioni, note);
     }
 
     void recordsWithoutContactDataAreSkipped()
@@ -235,7 +235,7 @@ private slots:
         const Records records{{"", "", "solo nota"}, {"", "", ""}, {}, {"Rossi", "", ""}};
         const CsvImport::Checked c = CsvImport::check(records, {0, 1, 2}, {"Cognome", "< Non Importare >", "Note"});
         QCOMPARE(c.contacts.size(), 1);
-        QCOMPARE(c.contacts.first().fields.cognome, QStringLiteral("Rossi"));
+        QCOMPARE(c.contacts.first().cognome, QStringLiteral("Rossi"));
         QVERIFY(c.failures.isEmpty());
     }
 
@@ -244,8 +244,8 @@ private slots:
         QCOMPARE(CsvImport::mappedColumns({"Nome", "", "Cognome"}), (QList<int>{0, 2}));
         // Row 1 stands for column 2: "Rossi" is the surname, the middle value never imported.
         const CsvImport::Checked c = CsvImport::check({{"Mario", "x", "Rossi"}}, {0, 2}, {Nome, "Cognome"});
-        QCOMPARE(c.contacts.first().fields.nome, QStringLiteral("Mario"));
-        QCOMPARE(c.contacts.first().fields.cognome, QStringLiteral("Rossi"));
+        QCOMPARE(c.contacts.first().nome, QStringLiteral("Mario"));
+        QCOMPARE(c.contacts.first().cognome, QStringLiteral("Rossi"));
     }
 
     void fieldListOffersFreeEntries()

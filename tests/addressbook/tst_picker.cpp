@@ -125,7 +125,7 @@ private slots:
         auto picked = RecipientPicker::pick(*m_db, ids, kind);
         QVERIFY2(picked, qPrintable(picked.error()));
         QStringList got;
-        for (const PickedContact &c : picked.value())
+        for (const Contact &c : picked.value())
             got << c.cognome;
         got.sort();
         QCOMPARE(got, surnames);
@@ -208,7 +208,7 @@ private slots:
         picker.addSelected();
         QCOMPARE(picker.result(), int(QDialog::Accepted));
         QStringList picked;
-        for (const PickedContact &c : picker.picked())
+        for (const Contact &c : picker.picked())
             picked << c.cognome + QLatin1Char(' ') + c.numerocellulare;
         picked.sort();
         QCOMPARE(picked, (QStringList{"Bianchi +393330000003", "Rossi +393330000001"}));

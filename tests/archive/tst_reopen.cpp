@@ -1,13 +1,13 @@
 #include "TestMain.h"
 #include "TestRows.h"
 
-#include "addressbook/ContactRepository.h"
 #include "archive/MessageDeletion.h"
 #include "archive/MessageReopen.h"
 #include "archive/StoredRowReader.h"
 #include "common/DateCodes.h"
 #include "compose/QueueRepository.h"
 #include "compose/ReopenedMessage.h"
+#include "store/ContactRepository.h"
 #include "store/Database.h"
 #include "store/Schema.h"
 

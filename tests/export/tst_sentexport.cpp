@@ -2,10 +2,10 @@
 #include "TestMain.h"
 #include "TestRows.h"
 
-#include "addressbook/ContactRepository.h"
 #include "archive/SentSearchClause.h"
 #include "export/SentExport.h"
 #include "export/SentExportProfile.h"
+#include "store/ContactRepository.h"
 #include "store/Database.h"
 #include "store/Schema.h"
 

@@ -23,7 +23,7 @@ public:
     QString sTipoMessaggio; // "SMS", "FAX" or "POSTA"
 
     // The contacts that Ok took, in the order they were read.
-    const QList<PickedContact> &picked() const { return m_picked; }
+    const QList<Contact> &picked() const { return m_picked; }
 
     // Runs the search of the search box on the list.
     void CercaDestinatari();
@@ -48,5 +48,5 @@ private:
     QLineEdit *m_search;
     ContactGridView *m_grid;
     QLabel *m_count;
-    QList<PickedContact> m_picked;
+    QList<Contact> m_picked;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "addressbook/ContactListEntry.h"
+#include "store/ContactListEntry.h"
 
 #include <QList>
 #include <QTableView>

@@ -53,7 +53,7 @@ QLabel *caption(const QString &text, QWidget *parent)
 // What a note takes in the database, where each line break is CR LF.
 int storedNoteLength(const QString &editorText) { return int(editorText.size() + editorText.count(QLatin1Char('\n'))); }
 
-QString *columnOf(ContactFields &f, const QString &column)
+QString *columnOf(Contact &f, const QString &column)
 {
     if (column == QLatin1String("nome"))
         return &f.nome;
@@ -152,18 +152,18 @@ void FrameNUOVOCONTATTO::clearBoxes()
     resetLimits();
 }
 
-ContactFields FrameNUOVOCONTATTO::fields() const
+Contact FrameNUOVOCONTATTO::fields() const
 {
-    ContactFields f;
+    Contact f;
     for (const Box &b : m_boxes)
         *columnOf(f, b.column) = b.edit->text();
     f.altreinformazioni = m_notes->toPlainText();
     return f;
 }
 
-void FrameNUOVOCONTATTO::fillBoxes(const ContactFields &f)
+void FrameNUOVOCONTATTO::fillBoxes(const Contact &f)
 {
-    ContactFields copy = f;
+    Contact copy = f;
     for (const Box &b : m_boxes) {
         const QString value = *columnOf(copy, b.column);
         setStoredText(b.edit, value);

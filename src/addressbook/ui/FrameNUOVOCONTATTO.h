@@ -25,14 +25,14 @@ public:
     // The Ok action: checks, saves, returns to the address book.
     void save();
 
-    ContactFields fields() const;
+    Contact fields() const;
 
     void leaving() override;
     void prepareAndShow() override;
     QWidget *firstField() const override;
 
 private:
-    void fillBoxes(const ContactFields &f);
+    void fillBoxes(const Contact &f);
     void resetLimits();
     void onNotesChanged();
 

@@ -1,7 +1,6 @@
 #include "addressbook/ui/FrameRUBRICA.h"
 
 #include "addressbook/ContactListModel.h"
-#include "addressbook/ContactRepository.h"
 #include "addressbook/ui/ContactGridView.h"
 #include "addressbook/ui/ContactRowActions.h"
 #include "addressbook/ui/ImportaRubricaWindows.h"
@@ -14,6 +13,7 @@
 #include "common/ui/MessageBox.h"
 #include "common/ui/PageFrame.h"
 #include "common/ui/PictureButton.h"
+#include "store/ContactRepository.h"
 #include "store/Database.h"
 
 #include <QHBoxLayout>

@@ -57,7 +57,7 @@ void ImportaRubricaWindows(Form1 &main, AddressBookSource &source)
     Status written = Status::ok();
     FrameRUBRICA::withProgress(book, m + 1, QStringLiteral("Importazione da Rubrica - "),
                                FrameRUBRICA::Rounding::HalvesToEven, [&](const FrameRUBRICA::ProgressStep &step) {
-                                   const QList<ImportedContact> contacts
+                                   const QList<Contact> contacts
                                        = AddressBookImport::readEntries(source, m, [&](int i, int) { step(i + 1); });
                                    if (auto db = main.database()) {
                                        const auto done = ImportedContacts::upsertAll(*db, contacts);

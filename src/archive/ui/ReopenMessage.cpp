@@ -1,6 +1,5 @@
 #include "archive/ui/ReopenMessage.h"
 
-#include "addressbook/ContactRepository.h"
 #include "app/ui/Form1.h"
 #include "archive/MessageReopen.h"
 #include "archive/StoredRowReader.h"
@@ -8,6 +7,7 @@
 #include "compose/ui/FrameFAX.h"
 #include "compose/ui/FramePOSTA.h"
 #include "compose/ui/FrameSMS.h"
+#include "store/ContactRepository.h"
 #include "store/Database.h"
 
 namespace {

@@ -110,9 +110,9 @@ void FrameFAX::ApriRubricaFAX()
     if (picker.exec() != QDialog::Accepted)
         return;
     m_grid->recipientModel()->removeRowsWithoutNumber();
-    for (const PickedContact &c : picker.picked())
+    for (const Contact &c : picker.picked())
         m_grid->recipientModel()->append(
-            {QString::number(c.id), recipientDisplayName(c.ragionesociale, c.cognome, c.nome), c.numerofax});
+            {QString::number(c.ID), recipientDisplayName(c.ragionesociale, c.cognome, c.nome), c.numerofax});
     m_grid->scrollToLastRow();
 }
 

@@ -43,10 +43,10 @@ QLineEdit *senderBox(const QString &name, int maxLength, QWidget *parent)
 // The stored text has CR LF line breaks, each counting two characters.
 qsizetype storedLength(const QString &plain) { return plain.size() + plain.count(QLatin1Char('\n')); }
 
-PostalRecipient postalRecipientOf(const PickedContact &c)
+PostalRecipient postalRecipientOf(const Contact &c)
 {
     return {c.nome,  c.cognome, c.ragionesociale, c.indirizzo,          c.cap,
-            c.stato, c.citta,   c.provincia,      QString::number(c.id)};
+            c.stato, c.citta,   c.provincia,      QString::number(c.ID)};
 }
 
 } // namespace
@@ -286,7 +286,7 @@ void FramePOSTA::ApriRubricaPOSTA()
     picker.sTipoMessaggio = QStringLiteral("POSTA");
     if (picker.exec() != QDialog::Accepted)
         return;
-    for (const PickedContact &c : picker.picked())
+    for (const Contact &c : picker.picked())
         m_model->append(postalRecipientOf(c));
 }
 

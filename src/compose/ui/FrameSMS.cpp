@@ -169,9 +169,9 @@ void FrameSMS::ApriRubricaSMS()
     if (picker.exec() != QDialog::Accepted)
         return;
     m_grid->recipientModel()->removeRowsWithoutNumber();
-    for (const PickedContact &c : picker.picked())
+    for (const Contact &c : picker.picked())
         m_grid->recipientModel()->append(
-            {QString::number(c.id), recipientDisplayName(c.ragionesociale, c.cognome, c.nome), c.numerocellulare});
+            {QString::number(c.ID), recipientDisplayName(c.ragionesociale, c.cognome, c.nome), c.numerocellulare});
     m_grid->scrollToLastRow();
 }
 

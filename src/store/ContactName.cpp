@@ -1,4 +1,4 @@
-#include "addressbook/ContactName.h"
+#include "store/ContactName.h"
 
 QString ContactName::displayName() const
 {

@@ -1,0 +1,647 @@
+#include "store/ContactRepository.h"
+
+#include "common/TextHelpers.h"
+#include "store/Database.h"
+#include "store/IdDeletion.h"
+
+#include <functional>
+
+namespace {
+
+const char *ListContacts
+    = "SELECT ID, nome, cognome, ragionesociale, numerocellulare, numerofax, indirizzo, cap, citta, "
+      "provincia, indirizzoemail, numerotelefonofisso FROM Rubrica";
+const char *ContactNames = "SELECT ID, ragionesociale, nome, cognome FROM Rubrica";
+
+bool present(const Statement &st, int column) { return !st.isNull(column) && !st.text(column).isEmpty(); }
+
+Status readNames(Statement &st, ContactNameMap &names)
+{
+    while (st.next())
+        names.insert(st.integer(0), ContactName{st.text(1), st.text(2), st.text(3)});
+    if (st.failed())
+        return Status::fail(st.error());
+    return Status::ok();
+}
+
+} // namespace
+
+Result<QList<ContactListEntry>> ContactRepository::listEntries(const WordSearch &where) const
+{
+    using R = Result<QList<ContactListEntry>>;
+    if (where.failed())
+        return R::fail(where.error);
+    auto prepared = m_db.prepare(QString::fromLatin1(ListContacts) + where.sql + QStringLiteral(" ORDER BY ID"));
+    if (!prepared)
+        return R::fail(prepared.error());
+    Statement st = std::move(prepared.value());
+    st.bindAll(where.values);
+    QList<ContactListEntry> entries;
+    while (st.next()) {
+        ContactListEntry e;
+        e.id = st.integer(0);
+        e.nome = st.text(1);
+        e.cognome = st.text(2);
+        e.ragionesociale = st.text(3);
+        e.hasMobile = present(st, 4);
+        e.hasFax = present(st, 5);
+        e.hasPostalAddress = present(st, 6) && present(st, 7) && present(st, 8) && present(st, 9);
+        e.hasEmail = present(st, 10);
+        e.hasLandline = present(st, 11);
+        entries.append(std::move(e));
+    }
+    if (st.failed())
+        return R::fail(st.error());
+    return R::ok(std::move(entries));
+}
+
+namespace {
+
+// Runs `select` + " WHERE " + an id clause once per batch of ids, handing
+// every row to `take`.
+Status forEachBatch(Database &db, const char *select, const QList<qint64> &ids,
+                    const std::function<void(const Statement &)> &take)
+{
+    for (const IdMatchClause &clause : creaSQLID(ids)) {
+        auto prepared = db.prepare(QString::fromLatin1(select) + QStringLiteral(" WHERE ") + clause.sql);
+        if (!prepared)
+            return Status::fail(prepared.error());
+        Statement st = std::move(prepared.value());
+        for (qsizetype i = 0; i < clause.ids.size(); ++i)
+            st.bind(int(i + 1), clause.ids.at(i));
+        while (st.next())
+            take(st);
+        if (st.failed())
+            return Status::fail(st.error());
+    }
+    return Status::ok();
+}
+
+const char *ContactRecipients = "SELECT ID, ragionesociale, nome, cognome, numerocellulare, numerofax FROM Rubrica";
+
+} // namespace
+
+Result<ContactNameMap> ContactRepository::namesOf(const QList<qint64> &ids) const
+{
+    using R = Result<ContactNameMap>;
+    ContactNameMap names;
+    if (ids.isEmpty())
+        return R::ok(std::move(names));
+    const Status s = forEachBatch(m_db, ContactNames, ids, [&names](const Statement &st) {
+        names.insert(st.integer(0), ContactName{st.text(1), st.text(2), st.text(3)});
+    });
+    if (!s)
+        return R::fail(s.error());
+    return R::ok(std::move(names));
+}
+
+Result<ContactRecipientMap> ContactRepository::recipientsOf(const QList<qint64> &ids) const
+{
+    using R = Result<ContactRecipientMap>;
+    ContactRecipientMap found;
+    if (ids.isEmpty())
+        return R::ok(std::move(found));
+    const Status s = forEachBatch(m_db, ContactRecipients, ids, [&found](const Statement &st) {
+        found.insert(st.integer(0),
+                     ContactRecipient{ContactName{st.text(1), st.text(2), st.text(3)}, st.text(4), st.text(5)});
+    });
+    if (!s)
+        return R::fail(s.error());
+    return R::ok(std::move(found));
+}
+
+Result<ContactNameMap> ContactRepository::allNames() const
+{
+    using R = Result<ContactNameMap>;
+    auto prepared = m_db.prepare(QString::fromLatin1(ContactNames));
+    if (!prepared)
+        return R::fail(prepared.error());
+    Statement st = std::move(prepared.value());
+    ContactNameMap names;
+    if (Status s = readNames(st, names); !s)
+        return R::fail(s.error());
+    return R::ok(std::move(names));
+}
+
+// ---- Recipient look-ups of the sent-archive export ----
+
+namespace {
+
+const char *RecipientFields
+    = "SELECT nome, cognome, ragionesociale, indirizzo, cap, citta, provincia, stato, numerocellulare, "
+      "numerotelefonofisso, numerofax, indirizzoemail, altreinformazioni FROM Rubrica WHERE ";
+
+// Same order as the look-up functions.
+const char *const RecipientConditions[] = {
+    "numerocellulare = ?",
+    "numerofax = ?",
+    "numerocellulare = ?1 OR numerotelefonofisso = ?1",
+    "ragionesociale = ?",
+    "nome = ? AND cognome = ?",
+    "nome = ?",
+    "cognome = ?",
+};
+constexpr int RecipientStatementCount = int(std::size(RecipientConditions));
+
+} // namespace
+
+const QStringList &ContactRepository::recipientColumns()
+{
+    static const QStringList columns{QStringLiteral("nome"),
+                                     QStringLiteral("cognome"),
+                                     QStringLiteral("ragionesociale"),
+                                     QStringLiteral("indirizzo"),
+                                     QStringLiteral("cap"),
+                                     QStringLiteral("citta"),
+                                     QStringLiteral("provincia"),
+                                     QStringLiteral("stato"),
+                                     QStringLiteral("numerocellulare"),
+                                     QStringLiteral("numerotelefonofisso"),
+                                     QStringLiteral("numerofax"),
+                                     QStringLiteral("indirizzoemail"),
+                                     QStringLiteral("altreinformazioni")};
+    return columns;
+}
+
+QStringList ContactRepository::RecipientLookup::statements()
+{
+    QStringList out;
+    for (const char *condition : RecipientConditions)
+        out << QString::fromLatin1(RecipientFields) + QString::fromLatin1(condition)
+                   + QStringLiteral(" ORDER BY ID LIMIT 1");
+    return out;
+}
+
+Result<ContactRepository::RecipientLookup::Fields> ContactRepository::RecipientLookup::find(int which,
+                                                                                            const QStringList &values)
+{
+    using R = Result<Fields>;
+    if (m_statements.empty())
+        m_statements.resize(RecipientStatementCount);
+    std::optional<Statement> &slot = m_statements[size_t(which)];
+    if (!slot) {
+        auto prepared = m_db->prepare(statements().at(which));
+        if (!prepared)
+            return R::fail(prepared.error());
+        slot.emplace(prepared.take());
+    }
+    Statement &st = *slot;
+    st.reset();
+    for (int i = 0; i < values.size(); ++i)
+        st.bind(i + 1, values.at(i));
+    Fields fields;
+    if (st.next()) {
+        fields.reserve(st.columnCount());
+        for (int c = 0; c < st.columnCount(); ++c)
+            fields << (st.isNull(c) ? std::nullopt : std::optional<QString>(st.text(c)));
+    }
+    if (st.failed())
+        return R::fail(st.error());
+    st.reset(); // ends the read at once
+    return R::ok(std::move(fields));
+}
+
+Result<ContactRepository::RecipientLookup::Fields> ContactRepository::RecipientLookup::byMobile(const QString &number)
+{
+    return find(0, {number});
+}
+
+Result<ContactRepository::RecipientLookup::Fields> ContactRepository::RecipientLookup::byFax(const QString &number)
+{
+    return find(1, {number});
+}
+
+Result<ContactRepository::RecipientLookup::Fields> ContactRepository::RecipientLookup::byMobileOrLandline(
+    const QString &number)
+{
+    return find(2, {number});
+}
+
+Result<ContactRepository::RecipientLookup::Fields> ContactRepository::RecipientLookup::byCompany(
+    const QString &ragionesociale)
+{
+    return find(3, {ragionesociale});
+}
+
+Result<ContactRepository::RecipientLookup::Fields> ContactRepository::RecipientLookup::byNameAndSurname(
+    const QString &nome, const QString &cognome)
+{
+    return find(4, {nome, cognome});
+}
+
+Result<ContactRepository::RecipientLookup::Fields> ContactRepository::RecipientLookup::byName(const QString &nome)
+{
+    return find(5, {nome});
+}
+
+Result<ContactRepository::RecipientLookup::Fields> ContactRepository::RecipientLookup::bySurname(const QString &cognome)
+{
+    return find(6, {cognome});
+}
+
+// ---- One contact ----
+
+namespace {
+
+const char *SelectContact
+    = "SELECT ragionesociale, nome, cognome, altreinformazioni, numerocellulare, numerotelefonofisso, "
+      "numerofax, indirizzo, cap, citta, provincia, indirizzoemail, stato FROM Rubrica WHERE ID = ?";
+
+const char *InsertContact = "INSERT INTO Rubrica (ragionesociale, nome, cognome, altreinformazioni, numerocellulare, "
+                            "numerotelefonofisso, numerofax, indirizzo, cap, citta, provincia, indirizzoemail, stato) "
+                            "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)";
+
+const char *UpdateContact
+    = "UPDATE Rubrica SET ragionesociale = ?, nome = ?, cognome = ?, altreinformazioni = ?, "
+      "numerocellulare = ?, numerotelefonofisso = ?, numerofax = ?, indirizzo = ?, cap = ?, citta = ?, "
+      "provincia = ?, indirizzoemail = ?, stato = ? WHERE id = ?";
+
+const char *InsertPostal
+    = "INSERT INTO Rubrica (ragionesociale, nome, cognome, indirizzo, cap, citta, provincia, stato) "
+      "VALUES (?, ?, ?, ?, ?, ?, ?, ?)";
+
+const char *LandlineQuery = "SELECT numerotelefonofisso FROM Rubrica WHERE ID = ?";
+
+// Empty values are stored as '' (never NULL).
+QString stored(const QString &v) { return v.isNull() ? QStringLiteral("") : v; }
+
+// The thirteen columns the contact form edits, in the order of its statements.
+QList<const QString *> formColumns(const Contact &c)
+{
+    return {&c.ragionesociale,
+            &c.nome,
+            &c.cognome,
+            &c.altreinformazioni,
+            &c.numerocellulare,
+            &c.numerotelefonofisso,
+            &c.numerofax,
+            &c.indirizzo,
+            &c.cap,
+            &c.citta,
+            &c.provincia,
+            &c.indirizzoemail,
+            &c.stato};
+}
+
+void bindFormColumns(Statement &s, const Contact &c)
+{
+    int pos = 1;
+    for (const QString *v : formColumns(c))
+        s.bind(pos++, stored(*v));
+}
+
+// The selected columns of a row, by name; the others stay empty.
+Contact readContact(const Statement &st)
+{
+    Contact c;
+    for (int i = 0; i < st.columnCount(); ++i) {
+        const QString name = st.columnName(i).toLower();
+        if (name == QLatin1String("id")) {
+            c.ID = st.integer(i);
+            continue;
+        }
+        QString *field = nullptr;
+        if (name == QLatin1String("ragionesociale"))
+            field = &c.ragionesociale;
+        else if (name == QLatin1String("nome"))
+            field = &c.nome;
+        else if (name == QLatin1String("cognome"))
+            field = &c.cognome;
+        else if (name == QLatin1String("altreinformazioni"))
+            field = &c.altreinformazioni;
+        else if (name == QLatin1String("numerocellulare"))
+            field = &c.numerocellulare;
+        else if (name == QLatin1String("numerotelefonofisso"))
+            field = &c.numerotelefonofisso;
+        else if (name == QLatin1String("numerofax"))
+            field = &c.numerofax;
+        else if (name == QLatin1String("indirizzo"))
+            field = &c.indirizzo;
+        else if (name == QLatin1String("cap"))
+            field = &c.cap;
+        else if (name == QLatin1String("citta"))
+            field = &c.citta;
+        else if (name == QLatin1String("provincia"))
+            field = &c.provincia;
+        else if (name == QLatin1String("indirizzoemail"))
+            field = &c.indirizzoemail;
+        else if (name == QLatin1String("stato"))
+            field = &c.stato;
+        else if (name == QLatin1String("codicerubrica"))
+            field = &c.codicerubrica;
+        if (field)
+            *field = st.text(i);
+    }
+    return c;
+}
+
+// Runs `sql` with the ids bound to its marks, reading every row.
+Result<QList<Contact>> readByIds(Database &db, const QString &sql, const QList<qint64> &ids)
+{
+    using R = Result<QList<Contact>>;
+    auto stmt = db.prepare(sql);
+    if (!stmt)
+        return R::fail(stmt.error());
+    Statement &s = stmt.value();
+    for (qsizetype i = 0; i < ids.size(); ++i)
+        s.bind(int(i) + 1, ids.at(i));
+    QList<Contact> out;
+    while (s.next())
+        out << readContact(s);
+    if (s.failed())
+        return R::fail(s.error());
+    return R::ok(std::move(out));
+}
+
+} // namespace
+
+bool Contact::allEmpty() const
+{
+    for (const QString *v : formColumns(*this)) {
+        if (!v->isEmpty())
+            return false;
+    }
+    return true;
+}
+
+Result<std::optional<Contact>> ContactRepository::find(qint64 id) const
+{
+    using R = Result<std::optional<Contact>>;
+    auto stmt = m_db.prepare(QString::fromLatin1(SelectContact));
+    if (!stmt)
+        return R::fail(stmt.error());
+    Statement &s = stmt.value();
+    s.bind(1, id);
+    if (!s.next()) {
+        if (s.failed())
+            return R::fail(s.error());
+        return R::ok(std::nullopt);
+    }
+    return R::ok(readContact(s));
+}
+
+Result<qint64> ContactRepository::insert(const Contact &c)
+{
+    auto stmt = m_db.prepare(QString::fromLatin1(InsertContact));
+    if (!stmt)
+        return Result<qint64>::fail(stmt.error());
+    bindFormColumns(stmt.value(), c);
+    if (Status s = stmt.value().run(); !s)
+        return Result<qint64>::fail(s.error());
+    return Result<qint64>::ok(m_db.lastInsertId());
+}
+
+Result<bool> ContactRepository::update(qint64 id, const Contact &c)
+{
+    auto stmt = m_db.prepare(QString::fromLatin1(UpdateContact));
+    if (!stmt)
+        return Result<bool>::fail(stmt.error());
+    bindFormColumns(stmt.value(), c);
+    stmt.value().bind(14, id);
+    if (Status s = stmt.value().run(); !s)
+        return Result<bool>::fail(s.error());
+    return Result<bool>::ok(m_db.changes() != 0);
+}
+
+Result<qint64> ContactRepository::insertPostal(const Contact &c)
+{
+    if (Status s = m_db.run(QLatin1String(InsertPostal),
+                            {stored(c.ragionesociale), stored(c.nome), stored(c.cognome), stored(c.indirizzo),
+                             stored(c.cap), stored(c.citta), stored(c.provincia), stored(c.stato)});
+        !s)
+        return Result<qint64>::fail(s.error());
+    return Result<qint64>::ok(m_db.lastInsertId());
+}
+
+Result<std::optional<QString>> ContactRepository::landlineOf(qint64 id) const
+{
+    using R = Result<std::optional<QString>>;
+    auto prepared = m_db.prepare(QString::fromLatin1(LandlineQuery));
+    if (!prepared)
+        return R::fail(prepared.error());
+    Statement &st = prepared.value();
+    st.bind(1, id);
+    if (!st.next()) {
+        if (st.failed())
+            return R::fail(st.error());
+        return R::ok(std::nullopt);
+    }
+    return R::ok(std::optional<QString>(st.text(0)));
+}
+
+// ---- Ids and deletions ----
+
+namespace {
+const char *SelectIds = "SELECT ID FROM Rubrica";
+} // namespace
+
+Result<QList<qint64>> ContactRepository::ids(const WordSearch &where) const
+{
+    using R = Result<QList<qint64>>;
+    if (where.failed())
+        return R::fail(where.error);
+    auto prepared = m_db.prepare(QString::fromLatin1(SelectIds) + where.sql + QStringLiteral(" ORDER BY ID"));
+    if (!prepared)
+        return R::fail(prepared.error());
+    Statement &st = prepared.value();
+    st.bindAll(where.values);
+    QList<qint64> ids;
+    while (st.next())
+        ids << st.integer(0);
+    if (st.failed())
+        return R::fail(st.error());
+    return R::ok(std::move(ids));
+}
+
+Result<qint64> ContactRepository::deleteIds(const QList<qint64> &ids,
+                                            const std::function<void(qsizetype done)> &progress)
+{
+    return deleteRowsById(m_db, QStringLiteral("Rubrica"), ids, progress);
+}
+
+// ---- Contacts by id, for the compose pages ----
+
+namespace {
+
+const char *PickContacts
+    = "SELECT ID, nome, cognome, ragionesociale, numerocellulare, numerofax, indirizzo, cap, stato, citta, provincia "
+      "FROM Rubrica WHERE %1 AND %2";
+
+const char *MobileQuery = "SELECT ragionesociale, nome, cognome, id, numerocellulare FROM rubrica "
+                          "WHERE ID IN (%1) AND numerocellulare <> ''";
+const char *FaxQuery = "SELECT ragionesociale, nome, cognome, id, numerofax FROM rubrica "
+                       "WHERE ID IN (%1) AND numerofax <> ''";
+const char *PostalQuery = "SELECT Nome, Cognome, RagioneSociale, Indirizzo, Cap, stato, Citta, Provincia, id "
+                          "FROM rubrica WHERE ID IN (%1) AND %2";
+
+const char *EmailQuery = "SELECT ID, indirizzoemail FROM Rubrica WHERE (%1) AND indirizzoemail <> ''";
+
+QString placeholders(qsizetype n)
+{
+    QStringList marks;
+    for (qsizetype i = 0; i < n; ++i)
+        marks << QStringLiteral("?");
+    return marks.join(QLatin1Char(','));
+}
+
+} // namespace
+
+Result<QList<Contact>> ContactRepository::pick(const QList<qint64> &ids, const QString &condition) const
+{
+    using R = Result<QList<Contact>>;
+    QList<Contact> out;
+    for (const IdMatchClause &clause : creaSQLID(ids)) {
+        auto read = readByIds(m_db, QString::fromLatin1(PickContacts).arg(clause.sql, condition), clause.ids);
+        if (!read)
+            return R::fail(read.error());
+        out += read.value();
+    }
+    return R::ok(std::move(out));
+}
+
+Result<QList<Contact>> ContactRepository::withMobile(const QList<qint64> &batch) const
+{
+    return readByIds(m_db, QString::fromLatin1(MobileQuery).arg(placeholders(batch.size())), batch);
+}
+
+Result<QList<Contact>> ContactRepository::withFax(const QList<qint64> &batch) const
+{
+    return readByIds(m_db, QString::fromLatin1(FaxQuery).arg(placeholders(batch.size())), batch);
+}
+
+Result<QList<Contact>> ContactRepository::withPostalAddress(const QList<qint64> &batch, const QString &condition) const
+{
+    return readByIds(m_db, QString::fromLatin1(PostalQuery).arg(placeholders(batch.size()), condition), batch);
+}
+
+Result<QHash<qint64, QString>> ContactRepository::emailAddressesOf(
+    const QList<qint64> &ids, const std::function<void(qsizetype done)> &progress) const
+{
+    using R = Result<QHash<qint64, QString>>;
+    QHash<qint64, QString> found;
+    qsizetype done = 0;
+    for (const IdMatchClause &clause : creaSQLID(ids)) {
+        auto prepared = m_db.prepare(QString::fromLatin1(EmailQuery).arg(clause.sql));
+        if (!prepared)
+            return R::fail(prepared.error());
+        Statement &st = prepared.value();
+        for (qsizetype i = 0; i < clause.ids.size(); ++i)
+            st.bind(int(i + 1), clause.ids.at(i));
+        while (st.next())
+            found.insert(st.integer(0), st.text(1));
+        if (st.failed())
+            return R::fail(st.error());
+        done += clause.ids.size();
+        if (progress)
+            progress(done);
+    }
+    return R::ok(std::move(found));
+}
+
+// ---- The imports ----
+
+namespace {
+
+const char *ImportInsert
+    = "INSERT INTO Rubrica (ragionesociale, nome, cognome, altreinformazioni, numerocellulare, "
+      "numerotelefonofisso, numerofax, indirizzo, cap, citta, provincia, stato, indirizzoemail, codicerubrica) "
+      "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
+
+const char *ImportUpdate
+    = "UPDATE Rubrica SET ragionesociale = ?, nome = ?, cognome = ?, altreinformazioni = ?, numerocellulare = ?, "
+      "numerotelefonofisso = ?, numerofax = ?, indirizzo = ?, cap = ?, citta = ?, provincia = ?, stato = ?, "
+      "indirizzoemail = ? WHERE ID = ?";
+
+const char *Keyed = "SELECT ID, codicerubrica FROM Rubrica WHERE codicerubrica <> '' ORDER BY ID";
+
+// The import statements' order: country before e-mail.
+void bindImported(Statement &s, const Contact &c)
+{
+    const QString *values[] = {&c.ragionesociale,
+                               &c.nome,
+                               &c.cognome,
+                               &c.altreinformazioni,
+                               &c.numerocellulare,
+                               &c.numerotelefonofisso,
+                               &c.numerofax,
+                               &c.indirizzo,
+                               &c.cap,
+                               &c.citta,
+                               &c.provincia,
+                               &c.stato,
+                               &c.indirizzoemail};
+    int pos = 1;
+    for (const QString *v : values)
+        s.bind(pos++, stored(*v));
+}
+
+} // namespace
+
+Result<QHash<QString, QList<qint64>>> ContactRepository::keyedIds() const
+{
+    using R = Result<QHash<QString, QList<qint64>>>;
+    QHash<QString, QList<qint64>> byKey;
+    auto keyed = m_db.prepare(QString::fromLatin1(Keyed));
+    if (!keyed)
+        return R::fail(keyed.error());
+    while (keyed.value().next())
+        byKey[keyed.value().text(1)].append(keyed.value().integer(0));
+    if (keyed.value().failed())
+        return R::fail(keyed.value().error());
+    return R::ok(std::move(byKey));
+}
+
+Result<ContactRepository::ImportWriter> ContactRepository::importWriter()
+{
+    using R = Result<ImportWriter>;
+    auto insert = m_db.prepare(QString::fromLatin1(ImportInsert));
+    if (!insert)
+        return R::fail(insert.error());
+    auto update = m_db.prepare(QString::fromLatin1(ImportUpdate));
+    if (!update)
+        return R::fail(update.error());
+    return R::ok(ImportWriter(insert.take(), update.take()));
+}
+
+Status ContactRepository::ImportWriter::insert(const Contact &c)
+{
+    m_insert.reset();
+    bindImported(m_insert, c);
+    m_insert.bind(14, stored(c.codicerubrica));
+    return m_insert.run();
+}
+
+Status ContactRepository::ImportWriter::update(qint64 id, const Contact &c)
+{
+    m_update.reset();
+    bindImported(m_update, c);
+    m_update.bind(14, id);
+    return m_update.run();
+}
+
+// ---- The CSV export ----
+
+namespace {
+const char *Count = "SELECT count(*) FROM Rubrica";
+} // namespace
+
+Result<qint64> ContactRepository::count(const WordSearch &where) const
+{
+    if (where.failed())
+        return Result<qint64>::fail(where.error);
+    auto counted = m_db.scalar(QString::fromLatin1(Count) + where.sql, where.values);
+    if (!counted)
+        return Result<qint64>::fail(counted.error());
+    return Result<qint64>::ok(counted.value().toLongLong());
+}
+
+Result<Statement> ContactRepository::exportRows(const WordSearch &where) const
+{
+    if (where.failed())
+        return Result<Statement>::fail(where.error);
+    auto prepared = m_db.prepare(QStringLiteral("SELECT ") + recipientColumns().join(QStringLiteral(", "))
+                                 + QStringLiteral(" FROM Rubrica") + where.sql + QStringLiteral(" ORDER BY ID"));
+    if (prepared)
+        prepared.value().bindAll(where.values);
+    return prepared;
+}
