@@ -219,7 +219,7 @@ int main(int argc, char *argv[])
         return 1;
     QElapsedTimer t;
     t.start();
-    for (const QueuedRow &row : rows.value()) {
+    for (const QueuedMessage &row : rows.value()) {
         if (Transmission::sendRow(row, {QStringLiteral("u"), QStringLiteral("p")}).failed)
             return 1;
     }

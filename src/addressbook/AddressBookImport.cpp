@@ -17,8 +17,7 @@ QString keyText(const std::optional<QByteArray> &bytes)
 
 std::optional<Contact> readEntry(AddressBookSource &source, int entry)
 {
-    Contact c;
-    Contact &f = c;
+    Contact f;
     auto read = [&](quint32 tag, QString &target) {
         const auto v = source.text(entry, tag);
         if (v)
@@ -67,7 +66,7 @@ std::optional<Contact> readEntry(AddressBookSource &source, int entry)
     }
     if (!read(AddressBookSource::EmailAddress, f.indirizzoemail))
         read(AddressBookSource::ContactEmailAddresses, f.indirizzoemail);
-    c.codicerubrica = keyText(source.keyBytes(entry));
+    f.codicerubrica = keyText(source.keyBytes(entry));
 
     if (!ImportedContacts::hasContactData(f))
         return std::nullopt;
@@ -88,7 +87,7 @@ std::optional<Contact> readEntry(AddressBookSource &source, int entry)
     f.indirizzoemail = f.indirizzoemail.trimmed();
     if (!ImportRules::isEmail(f.indirizzoemail))
         f.indirizzoemail = QStringLiteral("");
-    return c;
+    return f;
 }
 
 QList<Contact> readEntries(AddressBookSource &source, int m, const std::function<void(int, int)> &progress)

@@ -1,18 +1,8 @@
 #include "app/QueueIndicator.h"
 
-#include "store/Database.h"
+#include "store/QueueRepository.h"
 
-namespace {
-const char *CountQueued = "SELECT count(*) as conteggio FROM MessaggiDaInviare";
-} // namespace
-
-Result<qint64> QueueIndicator::countQueued(Database &db)
-{
-    auto value = db.scalar(QString::fromLatin1(CountQueued));
-    if (!value)
-        return Result<qint64>::fail(value.error());
-    return Result<qint64>::ok(value.value().toLongLong());
-}
+Result<qint64> QueueIndicator::countQueued(Database &db) { return QueueRepository(db).count(); }
 
 QueueIndicator::Update QueueIndicator::onCount(const Result<qint64> &count)
 {

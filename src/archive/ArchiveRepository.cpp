@@ -3,10 +3,10 @@
 #include "archive/MessageRecordReader.h"
 #include "store/Database.h"
 
-Result<QList<MessageRecord>> ArchiveRepository::list(const SentSearchClause &where) const
+Result<QList<SentMessage>> ArchiveRepository::list(const SentSearchClause &where) const
 {
     if (where.failed())
-        return Result<QList<MessageRecord>>::fail(where.error);
+        return Result<QList<SentMessage>>::fail(where.error);
     // The stored send time has no leading zeros, so its text does not sort by
     // time; the archiving order (ID) does.
     const QString sql = QStringLiteral("SELECT ") + MessageRecordReader::listedColumns(true)

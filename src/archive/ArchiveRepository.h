@@ -1,8 +1,8 @@
 #pragma once
 
-#include "archive/MessageRecord.h"
 #include "archive/SentSearchClause.h"
 #include "common/Result.h"
+#include "store/SentMessage.h"
 
 #include <QList>
 #include <QStringList>
@@ -18,7 +18,7 @@ public:
     explicit ArchiveRepository(Database &db) : m_db(db) { }
 
     // Every archived message matching the clause (all with an empty one).
-    Result<QList<MessageRecord>> list(const SentSearchClause &where = {}) const;
+    Result<QList<SentMessage>> list(const SentSearchClause &where = {}) const;
 
     // The service's answer kept with an archived message; nullopt when no
     // message has that ID.

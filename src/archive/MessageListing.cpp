@@ -2,15 +2,15 @@
 
 #include "archive/ArchiveRepository.h"
 #include "archive/MessageRows.h"
-#include "archive/QueueListing.h"
 #include "store/ContactRepository.h"
+#include "store/QueueRepository.h"
 
 namespace {
 // Beyond a few id batches, one pass over the address book is cheaper.
 constexpr qsizetype NamesByIdLimit = 2000;
 } // namespace
 
-Result<ContactNameMap> MessageListing::namesFor(Database &db, const QList<MessageRecord> &records)
+Result<ContactNameMap> MessageListing::namesFor(Database &db, const QList<SentMessage> &records)
 {
     const QList<qint64> ids = MessageRows::referencedContactIds(records);
     ContactRepository contacts(db);
@@ -21,7 +21,7 @@ Result<ContactNameMap> MessageListing::namesFor(Database &db, const QList<Messag
 
 namespace {
 
-Result<QList<MessageRow>> rowsOf(Database &db, Result<QList<MessageRecord>> records, MessageGrid grid)
+Result<QList<MessageRow>> rowsOf(Database &db, Result<QList<SentMessage>> records, MessageGrid grid)
 {
     using R = Result<QList<MessageRow>>;
     if (!records)
@@ -41,5 +41,17 @@ Result<QList<MessageRow>> MessageListing::sent(Database &db, const SentSearchCla
 
 Result<QList<MessageRow>> MessageListing::queue(Database &db)
 {
-    return rowsOf(db, QueueListing(db).list(), MessageGrid::Queue);
+    auto queued = QueueRepository(db).listed();
+    if (!queued)
+        return rowsOf(db, Result<QList<SentMessage>>::fail(queued.error()), MessageGrid::Queue);
+    // The rows are built alike for both lists; a queued message has no send
+    // time or answer.
+    QList<SentMessage> records;
+    records.reserve(queued.value().size());
+    for (QueuedMessage &m : queued.value()) {
+        SentMessage r;
+        static_cast<QueuedMessage &>(r) = std::move(m);
+        records.append(std::move(r));
+    }
+    return rowsOf(db, Result<QList<SentMessage>>::ok(std::move(records)), MessageGrid::Queue);
 }

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "archive/MessageRecord.h"
 #include "archive/MessageRow.h"
 #include "archive/SentSearchClause.h"
 #include "common/Result.h"
 #include "store/ContactName.h"
+#include "store/SentMessage.h"
 
 #include <QList>
 
@@ -15,7 +15,7 @@ class Database;
 namespace MessageListing {
 
 // The names the records' recipients need, read once for the whole fill.
-Result<ContactNameMap> namesFor(Database &db, const QList<MessageRecord> &records);
+Result<ContactNameMap> namesFor(Database &db, const QList<SentMessage> &records);
 
 Result<QList<MessageRow>> sent(Database &db, const SentSearchClause &where = {});
 Result<QList<MessageRow>> queue(Database &db);

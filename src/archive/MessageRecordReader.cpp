@@ -1,46 +1,30 @@
 #include "archive/MessageRecordReader.h"
 
 #include "store/Database.h"
+#include "store/MessageReader.h"
+#include "store/QueueRepository.h"
 
 QString MessageRecordReader::listedColumns(bool withSendResult)
 {
-    QString columns
-        = QStringLiteral("ID, tipomessaggio, IDUtente, SMSqualita, SMSdestinatario, SMSmessaggio, FAXdestinatario, "
-                         "FAXelencofiles, PHONEDestinatario, PHONEElencofiles, POSTATestoLettera");
+    QString columns = QueueRepository::listedColumns();
     if (withSendResult)
         columns += QStringLiteral(", dtinvio, risultato");
     return columns;
 }
 
-Result<QList<MessageRecord>> MessageRecordReader::read(Database &db, const QString &sql, const QVariantList &values,
-                                                       bool withSendResult)
+Result<QList<SentMessage>> MessageRecordReader::read(Database &db, const QString &sql, const QVariantList &values,
+                                                     bool /*withSendResult*/)
 {
-    using R = Result<QList<MessageRecord>>;
+    using R = Result<QList<SentMessage>>;
     auto prepared = db.prepare(sql);
     if (!prepared)
         return R::fail(prepared.error());
     Statement st = std::move(prepared.value());
     st.bindAll(values);
-    QList<MessageRecord> records;
-    while (st.next()) {
-        MessageRecord r;
-        r.id = st.integer(0);
-        r.tipomessaggio = st.text(1);
-        r.IDUtente = st.text(2);
-        r.SMSqualita = st.text(3);
-        r.SMSdestinatario = st.text(4);
-        r.SMSmessaggio = st.text(5);
-        r.FAXdestinatario = st.text(6);
-        r.FAXelencofiles = st.text(7);
-        r.PHONEDestinatario = st.text(8);
-        r.PHONEElencofiles = st.text(9);
-        r.POSTATestoLettera = st.text(10);
-        if (withSendResult) {
-            r.dtinvio = st.text(11);
-            r.risultato = st.text(12);
-        }
-        records.append(std::move(r));
-    }
+    const MessageReader<SentMessage> reader(st);
+    QList<SentMessage> records;
+    while (st.next())
+        records.append(reader.read(st));
     if (st.failed())
         return R::fail(st.error());
     return R::ok(std::move(records));

@@ -28,7 +28,7 @@ QString pageKey(const QString &tipomessaggio)
     return QString();
 }
 
-QList<qint64> contactIds(const StoredRow &message)
+QList<qint64> contactIds(const QueuedMessage &message)
 {
     QList<qint64> ids;
     for (const QString &entry : listEntries(message.IDUtente)) {
@@ -85,14 +85,14 @@ QString kindTextForQuality(const QString &quality)
 
 namespace {
 
-StoredMessageRef refOf(const StoredRow &message, StoredOrigin from)
+StoredMessageRef refOf(const QueuedMessage &message, StoredOrigin from)
 {
-    return {QString::number(message.id), from, message.DeliveryTime};
+    return {QString::number(message.ID), from, message.DeliveryTime};
 }
 
 } // namespace
 
-std::optional<StoredSms> sms(const StoredRow &message, const ContactRecipientMap &contacts, StoredOrigin from)
+std::optional<StoredSms> sms(const QueuedMessage &message, const ContactRecipientMap &contacts, StoredOrigin from)
 {
     if (pageKey(message.tipomessaggio) != QLatin1String("SMS"))
         return std::nullopt;
@@ -105,7 +105,7 @@ std::optional<StoredSms> sms(const StoredRow &message, const ContactRecipientMap
     return fill;
 }
 
-std::optional<StoredFax> fax(const StoredRow &message, const ContactRecipientMap &contacts, StoredOrigin from)
+std::optional<StoredFax> fax(const QueuedMessage &message, const ContactRecipientMap &contacts, StoredOrigin from)
 {
     if (pageKey(message.tipomessaggio) != QLatin1String("FAX"))
         return std::nullopt;
@@ -121,31 +121,31 @@ std::optional<QList<PostalRecipient>> XMLStringToRecordset(const QString &strXML
     return PostalRecipientsXml::read(strXML);
 }
 
-std::optional<LetterFill> letter(const StoredRow &message, StoredOrigin from)
+std::optional<LetterFill> letter(const QueuedMessage &message, StoredOrigin from)
 {
     if (pageKey(message.tipomessaggio) != QLatin1String("POSTA"))
         return std::nullopt;
-    static const QHash<QString, QString StoredRow::*> columns{
-        {QStringLiteral("DeliveryTime"), &StoredRow::DeliveryTime},
-        {QStringLiteral("IDUtente"), &StoredRow::IDUtente},
-        {QStringLiteral("tipomessaggio"), &StoredRow::tipomessaggio},
-        {QStringLiteral("POSTAxmlDestinatari"), &StoredRow::POSTAxmlDestinatari},
-        {QStringLiteral("POSTAFileNamesStr"), &StoredRow::POSTAFileNamesStr},
-        {QStringLiteral("POSTAmittenteLettera"), &StoredRow::POSTAmittenteLettera},
-        {QStringLiteral("POSTATestoLettera"), &StoredRow::POSTATestoLettera},
-        {QStringLiteral("POSTAfronteRetro"), &StoredRow::POSTAfronteRetro},
-        {QStringLiteral("POSTAcolori"), &StoredRow::POSTAcolori},
-        {QStringLiteral("POSTAindirizzoMitLettera"), &StoredRow::POSTAindirizzoMitLettera},
-        {QStringLiteral("POSTAcapMitLettera"), &StoredRow::POSTAcapMitLettera},
-        {QStringLiteral("POSTAcittaMitLettera"), &StoredRow::POSTAcittaMitLettera},
-        {QStringLiteral("POSTAprovinciaMitLettera"), &StoredRow::POSTAprovinciaMitLettera},
-        {QStringLiteral("POSTAstatoMitLettera"), &StoredRow::POSTAstatoMitLettera},
+    static const QHash<QString, QString QueuedMessage::*> columns{
+        {QStringLiteral("DeliveryTime"), &QueuedMessage::DeliveryTime},
+        {QStringLiteral("IDUtente"), &QueuedMessage::IDUtente},
+        {QStringLiteral("tipomessaggio"), &QueuedMessage::tipomessaggio},
+        {QStringLiteral("POSTAxmlDestinatari"), &QueuedMessage::POSTAxmlDestinatari},
+        {QStringLiteral("POSTAFileNamesStr"), &QueuedMessage::POSTAFileNamesStr},
+        {QStringLiteral("POSTAmittenteLettera"), &QueuedMessage::POSTAmittenteLettera},
+        {QStringLiteral("POSTATestoLettera"), &QueuedMessage::POSTATestoLettera},
+        {QStringLiteral("POSTAfronteRetro"), &QueuedMessage::POSTAfronteRetro},
+        {QStringLiteral("POSTAcolori"), &QueuedMessage::POSTAcolori},
+        {QStringLiteral("POSTAindirizzoMitLettera"), &QueuedMessage::POSTAindirizzoMitLettera},
+        {QStringLiteral("POSTAcapMitLettera"), &QueuedMessage::POSTAcapMitLettera},
+        {QStringLiteral("POSTAcittaMitLettera"), &QueuedMessage::POSTAcittaMitLettera},
+        {QStringLiteral("POSTAprovinciaMitLettera"), &QueuedMessage::POSTAprovinciaMitLettera},
+        {QStringLiteral("POSTAstatoMitLettera"), &QueuedMessage::POSTAstatoMitLettera},
     };
     LetterFill fill;
     fill.letter = storedLetterFromRow(
         [&message](const QString &name) {
             if (name == QLatin1String("ID"))
-                return QString::number(message.id);
+                return QString::number(message.ID);
             const auto member = columns.value(name);
             return member ? message.*member : QString();
         },

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "archive/StoredRow.h"
 #include "compose/StoredMessage.h"
 #include "store/ContactName.h"
+#include "store/QueuedMessage.h"
 
 #include <QDateTime>
 #include <QList>
@@ -28,7 +28,7 @@ struct LetterFill {
 QString pageKey(const QString &tipomessaggio);
 
 // The contacts whose names and numbers the recipients need.
-QList<qint64> contactIds(const StoredRow &message);
+QList<qint64> contactIds(const QueuedMessage &message);
 
 // The recipient rows of a stored SMS or fax: a contact the address book
 // still holds shows its present number (`mobile`: numerocellulare, else
@@ -48,9 +48,9 @@ std::optional<QList<PostalRecipient>> XMLStringToRecordset(const QString &strXML
 
 // What each page shows of a stored message of its kind; nullopt for a
 // message of another kind.
-std::optional<StoredSms> sms(const StoredRow &message, const ContactRecipientMap &contacts, StoredOrigin from);
-std::optional<StoredFax> fax(const StoredRow &message, const ContactRecipientMap &contacts, StoredOrigin from);
-std::optional<LetterFill> letter(const StoredRow &message, StoredOrigin from);
+std::optional<StoredSms> sms(const QueuedMessage &message, const ContactRecipientMap &contacts, StoredOrigin from);
+std::optional<StoredFax> fax(const QueuedMessage &message, const ContactRecipientMap &contacts, StoredOrigin from);
+std::optional<LetterFill> letter(const QueuedMessage &message, StoredOrigin from);
 
 // The entries of a ";" list: none for the empty text, empty entries kept.
 QStringList listEntries(const QString &list);

@@ -46,7 +46,7 @@ bool MessageRows::isFailedResult(const QString &risultato)
     return risultato.contains(QLatin1String("KO"), Qt::CaseSensitive);
 }
 
-QString MessageRows::storedNumbers(const MessageRecord &r, const QString &label)
+QString MessageRows::storedNumbers(const SentMessage &r, const QString &label)
 {
     if (label == QLatin1String("SMS"))
         return r.SMSdestinatario;
@@ -68,11 +68,11 @@ std::optional<qint64> MessageRows::recipientId(QStringView piece)
     return piece.toLongLong();
 }
 
-QList<qint64> MessageRows::referencedContactIds(const QList<MessageRecord> &records)
+QList<qint64> MessageRows::referencedContactIds(const QList<SentMessage> &records)
 {
     QSet<qint64> seen;
     QList<qint64> ids;
-    for (const MessageRecord &r : records) {
+    for (const SentMessage &r : records) {
         if (r.IDUtente.isEmpty())
             continue;
         for (QStringView piece : QStringView(r.IDUtente).split(QLatin1Char(';'))) {
@@ -110,7 +110,7 @@ QString MessageRows::recipientsText(const QString &idUtente, const QString &numb
     return text;
 }
 
-QList<MessageRow> MessageRows::build(const QList<MessageRecord> &records, MessageGrid grid, const ContactNameMap &names,
+QList<MessageRow> MessageRows::build(const QList<SentMessage> &records, MessageGrid grid, const ContactNameMap &names,
                                      const std::function<void(int)> &onHeading)
 {
     QList<MessageRow> rows;
@@ -118,7 +118,7 @@ QList<MessageRow> MessageRows::build(const QList<MessageRecord> &records, Messag
     QString previous;
     bool first = true;
     int messages = 0;
-    for (const MessageRecord &r : records) {
+    for (const SentMessage &r : records) {
         const QString label = kindLabel(r.tipomessaggio, grid);
         if (first || label != previous) {
             MessageRow heading;
@@ -144,7 +144,7 @@ QList<MessageRow> MessageRows::build(const QList<MessageRecord> &records, Messag
         }
 
         MessageRow row;
-        row.id = r.id;
+        row.id = r.ID;
         if (label == QLatin1String("POSTA")) {
             row.tipomessaggio = r.tipomessaggio;
             row.testo = r.POSTATestoLettera;

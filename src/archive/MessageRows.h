@@ -1,8 +1,8 @@
 #pragma once
 
-#include "archive/MessageRecord.h"
 #include "archive/MessageRow.h"
 #include "store/ContactName.h"
+#include "store/SentMessage.h"
 
 #include <QList>
 #include <functional>
@@ -26,13 +26,13 @@ QString datePart(const QString &dtinvio);
 bool isFailedResult(const QString &risultato);
 
 // The stored numbers of the message's channel (empty for letters).
-QString storedNumbers(const MessageRecord &r, const QString &label);
+QString storedNumbers(const SentMessage &r, const QString &label);
 
 // The contact ids of a RecipientIdList piece: a piece that is not a plain
 // decimal number names no contact.
 std::optional<qint64> recipientId(QStringView piece);
 // Every contact id the records refer to, each once.
-QList<qint64> referencedContactIds(const QList<MessageRecord> &records);
+QList<qint64> referencedContactIds(const QList<SentMessage> &records);
 
 // The recipients cell: contact names for the ids of IDUtente, the stored
 // numbers in place of everything gathered so far whenever an id names no
@@ -42,7 +42,7 @@ QString recipientsText(const QString &idUtente, const QString &numbers, const Co
 // The rows of a whole list, in the records' order: a heading before each run
 // of one kind label, then the message rows. onHeading(count) is called after
 // each heading with the number of message rows added before it.
-QList<MessageRow> build(const QList<MessageRecord> &records, MessageGrid grid, const ContactNameMap &names,
+QList<MessageRow> build(const QList<SentMessage> &records, MessageGrid grid, const ContactNameMap &names,
                         const std::function<void(int)> &onHeading = {});
 
 } // namespace MessageRows

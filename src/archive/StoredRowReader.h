@@ -1,8 +1,8 @@
 #pragma once
 
 #include "archive/MessageTable.h"
-#include "archive/StoredRow.h"
 #include "common/Result.h"
+#include "store/QueuedMessage.h"
 
 #include <QList>
 #include <optional>
@@ -13,6 +13,6 @@ namespace StoredRowReader {
 
 // The listed message with the lowest ID, from the queue or the archive;
 // nullopt when no listed ID holds one. Columns are taken by name.
-Result<std::optional<StoredRow>> lowest(Database &db, MessageTable table, const QList<qint64> &ids);
+Result<std::optional<QueuedMessage>> lowest(Database &db, MessageTable table, const QList<qint64> &ids);
 
 } // namespace StoredRowReader

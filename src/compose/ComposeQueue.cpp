@@ -3,8 +3,8 @@
 #include "compose/ReopenedMessage.h"
 
 #include "common/DateCodes.h"
-#include "compose/QueueRepository.h"
 #include "compose/RecipientBatches.h"
+#include "store/QueueRepository.h"
 
 #include <QDateTime>
 

@@ -2,8 +2,8 @@
 
 #include "common/Result.h"
 #include "compose/NumberRecipient.h"
-#include "compose/QueueRow.h"
 #include "compose/StoredMessage.h"
+#include "store/QueueRow.h"
 
 #include <QList>
 #include <QStringList>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "compose/NumberRecipient.h"
-#include "compose/QueueRow.h"
 #include "compose/StoredMessage.h"
+#include "store/QueueRow.h"
 
 #include <QList>
 #include <QStringList>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "compose/PostalRecipient.h"
-#include "compose/QueueRow.h"
 #include "compose/StoredMessage.h"
+#include "store/QueueRow.h"
 
 #include <QList>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #include "compose/ReopenedMessage.h"
 
 #include "common/DateCodes.h"
-#include "compose/QueueRepository.h"
+#include "store/QueueRepository.h"
 
 Result<std::optional<qint64>> rowToRewrite(const QString &idLabel, StoredOrigin from, bool isResending)
 {

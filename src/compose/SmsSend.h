@@ -1,8 +1,8 @@
 #pragma once
 
-#include "compose/QueueRow.h"
 #include "compose/SmsChecks.h"
 #include "compose/SmsDraft.h"
+#include "store/QueueRow.h"
 
 #include <QList>
 

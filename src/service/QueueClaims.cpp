@@ -2,6 +2,7 @@
 
 #include "common/Settings.h"
 #include "store/Database.h"
+#include "store/QueueRepository.h"
 
 #include <QCoreApplication>
 
@@ -53,16 +54,14 @@ Result<QueueClaims::Claim> QueueClaims::claim(Database &db, qint64 queueId, cons
     Transaction tx(db); // BEGIN IMMEDIATE: no other writer between the look and the claim
     if (!tx.begun())
         return R::fail(tx.begun().error());
-    auto stmt = db.prepare(QStringLiteral("SELECT ClaimedBy, ClaimedAt FROM MessaggiDaInviare WHERE ID = ?"));
-    if (!stmt)
-        return R::fail(stmt.error());
-    Statement &s = stmt.value();
-    s.bind(1, queueId);
-    if (!s.next())
-        return s.failed() ? R::fail(s.error()) : R::ok(Claim::Gone);
-    const QString current = s.text(0);
-    const qint64 at = s.text(1).toLongLong();
-    s.reset();
+    QueueRepository queue(db);
+    const auto held = queue.claimOf(queueId);
+    if (!held)
+        return R::fail(held.error());
+    if (!held.value())
+        return R::ok(Claim::Gone);
+    const QString current = held.value()->ClaimedBy;
+    const qint64 at = held.value()->ClaimedAt.toLongLong();
 
     bool free = current.isEmpty() || current == holder;
     if (!free && installationOf(current) == installationOf(holder))
@@ -72,9 +71,7 @@ Result<QueueClaims::Claim> QueueClaims::claim(Database &db, qint64 queueId, cons
     if (!free)
         return R::ok(Claim::OtherInstallation);
 
-    if (Status r = db.run(QStringLiteral("UPDATE MessaggiDaInviare SET ClaimedBy = ?, ClaimedAt = ? WHERE ID = ?"),
-                          {holder, QString::number(nowMs), queueId});
-        !r)
+    if (Status r = queue.setClaim(queueId, holder, QString::number(nowMs)); !r)
         return R::fail(r.error());
     if (Status c = tx.commit(); !c)
         return R::fail(c.error());
@@ -83,9 +80,5 @@ Result<QueueClaims::Claim> QueueClaims::claim(Database &db, qint64 queueId, cons
 
 Result<bool> QueueClaims::renew(Database &db, qint64 queueId, const QString &holder, qint64 nowMs)
 {
-    if (Status r = db.run(QStringLiteral("UPDATE MessaggiDaInviare SET ClaimedAt = ? WHERE ID = ? AND ClaimedBy = ?"),
-                          {QString::number(nowMs), queueId, holder});
-        !r)
-        return Result<bool>::fail(r.error());
-    return Result<bool>::ok(db.changes() == 1);
+    return QueueRepository(db).renewClaim(queueId, holder, QString::number(nowMs));
 }

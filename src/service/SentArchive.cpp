@@ -1,6 +1,7 @@
 #include "service/SentArchive.h"
 
 #include "store/Database.h"
+#include "store/QueueRepository.h"
 
 #include <QStringList>
 
@@ -35,9 +36,9 @@ QString archiveStatement(const QStringList &columns)
 
 } // namespace
 
-Result<SentArchive::Archived> SentArchive::ArchiviaMessaggio(Database &db, const QueuedRow &row, const QString &dtinvio,
-                                                             const QString &risultato, bool isVoice,
-                                                             const QueueChange &change, Steps *steps)
+Result<SentArchive::Archived> SentArchive::ArchiviaMessaggio(Database &db, const QueuedMessage &row,
+                                                             const QString &dtinvio, const QString &risultato,
+                                                             bool isVoice, const QueueChange &change, Steps *steps)
 {
     using R = Result<Archived>;
     Transaction tx(db);
@@ -57,38 +58,24 @@ Result<SentArchive::Archived> SentArchive::ArchiviaMessaggio(Database &db, const
     Archived archived;
     archived.written = true;
     if (steps)
-        steps->inserted(row.id);
+        steps->inserted(row.ID);
 
+    QueueRepository queue(db);
     if (change.removal == Removal::RemoveFromQueue) {
-        if (Status s = db.run(QStringLiteral("DELETE FROM MessaggiDaInviare WHERE ID = ? AND ClaimedBy = ?"),
-                              {row.id, change.holder});
-            !s)
-            return R::fail(s.error());
-        archived.removed = db.changes() == 1;
+        const auto removed = queue.removeClaimed(row.ID, change.holder);
+        if (!removed)
+            return R::fail(removed.error());
+        archived.removed = removed.value();
         if (steps)
-            steps->deleted(row.id);
+            steps->deleted(row.ID);
     } else {
-        Status s;
-        if (change.narrowTo) {
-            const Narrowing &n = *change.narrowTo;
-            // The column name is one of two fixed names, never outside text.
-            const QString column = n.numberColumn == QLatin1String("PHONEDestinatario")
-                                       ? QStringLiteral("PHONEDestinatario")
-                                       : QStringLiteral("SMSdestinatario");
-            s = db.run(QStringLiteral(
-                           "UPDATE MessaggiDaInviare SET %1 = ?, IDUtente = ?, ClaimedBy = NULL, ClaimedAt = NULL "
-                           "WHERE ID = ? AND ClaimedBy = ?")
-                           .arg(column),
-                       {n.numbers, n.ids, row.id, change.holder});
-        } else {
-            s = db.run(
-                QStringLiteral(
-                    "UPDATE MessaggiDaInviare SET ClaimedBy = NULL, ClaimedAt = NULL WHERE ID = ? AND ClaimedBy = ?"),
-                {row.id, change.holder});
-        }
-        if (!s)
-            return R::fail(s.error());
-        archived.released = db.changes() == 1;
+        const auto released = change.narrowTo
+                                  ? queue.narrowAndRelease(row.ID, change.holder, change.narrowTo->numberColumn,
+                                                           change.narrowTo->numbers, change.narrowTo->ids)
+                                  : queue.releaseClaimed(row.ID, change.holder);
+        if (!released)
+            return R::fail(released.error());
+        archived.released = released.value();
     }
     if (Status s = tx.commit(); !s)
         return R::fail(s.error());

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/Result.h"
-#include "service/QueuedRow.h"
+#include "store/QueuedMessage.h"
 
 #include <QString>
 #include <optional>
@@ -48,7 +48,8 @@ struct Steps {
 // keeps it (narrowed when asked) and gives up its claim. A failure leaves both
 // tables as they were. Voice rows keep their phone columns; every other kind
 // leaves them empty.
-Result<Archived> ArchiviaMessaggio(Database &db, const QueuedRow &row, const QString &dtinvio, const QString &risultato,
-                                   bool isVoice, const QueueChange &change, Steps *steps = nullptr);
+Result<Archived> ArchiviaMessaggio(Database &db, const QueuedMessage &row, const QString &dtinvio,
+                                   const QString &risultato, bool isVoice, const QueueChange &change,
+                                   Steps *steps = nullptr);
 
 } // namespace SentArchive

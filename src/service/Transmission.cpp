@@ -1,5 +1,7 @@
 #include "service/Transmission.h"
 
+#include "store/QueueRepository.h"
+
 #include "common/DateCodes.h"
 #include "common/ProgressPercent.h"
 #include "common/ServiceErrorText.h"
@@ -87,7 +89,7 @@ QStringList notAccepted(const QStringList &numbers, const QStringList &answers,
     return keep;
 }
 
-RowResult sendSms(const QueuedRow &row, const TransmissionCredentials &c, const BeforeCall &beforeCall)
+RowResult sendSms(const QueuedMessage &row, const TransmissionCredentials &c, const BeforeCall &beforeCall)
 {
     const auto delivery = parseDeliveryTimeText(row.value(QStringLiteral("DeliveryTime")));
     if (!delivery)
@@ -162,7 +164,7 @@ Result<AttachmentPackage> packageOf(const QString &files, RowResult *failure)
     return package;
 }
 
-RowResult sendFax(const QueuedRow &row, const TransmissionCredentials &c, const BeforeCall &beforeCall)
+RowResult sendFax(const QueuedMessage &row, const TransmissionCredentials &c, const BeforeCall &beforeCall)
 {
     const auto delivery = parseDeliveryTimeText(row.value(QStringLiteral("DeliveryTime")));
     if (!delivery)
@@ -190,7 +192,7 @@ RowResult sendFax(const QueuedRow &row, const TransmissionCredentials &c, const 
     return singleAnswer(answer.value());
 }
 
-RowResult sendLetter(const QueuedRow &row, const TransmissionCredentials &c, const BeforeCall &beforeCall)
+RowResult sendLetter(const QueuedMessage &row, const TransmissionCredentials &c, const BeforeCall &beforeCall)
 {
     const auto delivery = parseDeliveryTimeText(row.value(QStringLiteral("DeliveryTime")));
     if (!delivery)
@@ -231,7 +233,7 @@ RowResult sendLetter(const QueuedRow &row, const TransmissionCredentials &c, con
     return r;
 }
 
-RowResult sendVoice(const QueuedRow &row, const TransmissionCredentials &c, const BeforeCall &beforeCall)
+RowResult sendVoice(const QueuedMessage &row, const TransmissionCredentials &c, const BeforeCall &beforeCall)
 {
     const QString files = row.value(QStringLiteral("PHONEElencofiles"));
     if (files.isEmpty())
@@ -302,27 +304,13 @@ private:
 
 } // namespace
 
-Result<QList<QueuedRow>> Transmission::readQueue(Database &db)
+Result<QList<QueuedMessage>> Transmission::readQueue(Database &db)
 {
-    using R = Result<QList<QueuedRow>>;
-    auto stmt = db.prepare(QStringLiteral("SELECT * FROM MessaggiDaInviare"));
-    if (!stmt)
-        return R::fail(stmt.error());
-    Statement &s = stmt.value();
-    QList<QueuedRow> rows;
-    QList<QString> names;
-    for (int i = 0; i < s.columnCount(); ++i)
-        names << s.columnName(i).toLower();
-    const int idColumn = int(names.indexOf(QStringLiteral("id")));
-    while (s.next()) {
-        QueuedRow row;
-        row.id = s.integer(idColumn);
-        for (int i = 0; i < names.size(); ++i)
-            row.columns.insert(names.at(i), s.isNull(i) ? QString() : s.text(i));
-        rows.append(std::move(row));
-    }
-    if (s.failed())
-        return R::fail(s.error());
+    using R = Result<QList<QueuedMessage>>;
+    auto read = QueueRepository(db).all();
+    if (!read)
+        return R::fail(read.error());
+    QList<QueuedMessage> rows = read.take();
 
     // The stored text has no leading zeros and does not sort: order by the
     // moment it names, then by ID. A text that names no moment sorts first.
@@ -332,9 +320,9 @@ Result<QList<QueuedRow>> Transmission::readQueue(Database &db)
     };
     QList<Key> keys;
     keys.reserve(rows.size());
-    for (const QueuedRow &row : rows) {
+    for (const QueuedMessage &row : rows) {
         const auto when = parseStoredTimestamp(row.value(QStringLiteral("dtcoda")));
-        keys.append({when.value_or(QDateTime()), row.id});
+        keys.append({when.value_or(QDateTime()), row.ID});
     }
     QList<qsizetype> order(rows.size());
     std::iota(order.begin(), order.end(), 0);
@@ -347,17 +335,17 @@ Result<QList<QueuedRow>> Transmission::readQueue(Database &db)
             return x.queued < y.queued;
         return x.id < y.id;
     });
-    QList<QueuedRow> sorted;
+    QList<QueuedMessage> sorted;
     sorted.reserve(rows.size());
     for (qsizetype i : order)
         sorted.append(std::move(rows[i]));
     return R::ok(sorted);
 }
 
-QStringList Transmission::attachmentsQueuedElsewhere(const QList<QueuedRow> &rows, const QString &installation)
+QStringList Transmission::attachmentsQueuedElsewhere(const QList<QueuedMessage> &rows, const QString &installation)
 {
     QStringList files;
-    for (const QueuedRow &row : rows) {
+    for (const QueuedMessage &row : rows) {
         const QString queuedBy = row.value(QStringLiteral("QueuedBy"));
         if (queuedBy.isEmpty() || queuedBy == installation)
             continue;
@@ -372,7 +360,7 @@ QStringList Transmission::attachmentsQueuedElsewhere(const QList<QueuedRow> &row
     return files;
 }
 
-RowResult Transmission::sendRow(const QueuedRow &row, const TransmissionCredentials &credentials,
+RowResult Transmission::sendRow(const QueuedMessage &row, const TransmissionCredentials &credentials,
                                 const BeforeCall &beforeCall)
 {
     const QString kind = row.value(QStringLiteral("tipomessaggio"));
@@ -397,7 +385,7 @@ namespace {
 
 // The numbers kept queued, with their IDUtente entries. Entries pair with
 // numbers by position; a list that does not pair is left as it is.
-SentArchive::Narrowing narrowing(const QueuedRow &row, const QStringList &keep)
+SentArchive::Narrowing narrowing(const QueuedMessage &row, const QStringList &keep)
 {
     SentArchive::Narrowing n;
     const bool isVoice = row.value(QStringLiteral("tipomessaggio")) == QLatin1String("VOCE");
@@ -425,7 +413,7 @@ SentArchive::Narrowing narrowing(const QueuedRow &row, const QStringList &keep)
 
 } // namespace
 
-TransmissionOutcome Transmission::run(Database &db, const QList<QueuedRow> &rows,
+TransmissionOutcome Transmission::run(Database &db, const QList<QueuedMessage> &rows,
                                       const TransmissionCredentials &credentials, TransmissionObserver &observer)
 {
     TransmissionOutcome outcome;
@@ -435,10 +423,10 @@ TransmissionOutcome Transmission::run(Database &db, const QList<QueuedRow> &rows
     const qint64 staleAfter = QueueClaims::staleAfterMs();
     ObservedSteps steps(observer);
     for (qint64 k = 1; k <= n; ++k) {
-        const QueuedRow &row = rows.at(k - 1);
+        const QueuedMessage &row = rows.at(k - 1);
         observer.progress(::progressPercent(k, n));
 
-        const auto claimed = QueueClaims::claim(db, row.id, holder, QDateTime::currentMSecsSinceEpoch(), staleAfter);
+        const auto claimed = QueueClaims::claim(db, row.ID, holder, QDateTime::currentMSecsSinceEpoch(), staleAfter);
         if (!claimed) {
             outcome.databaseError = claimed.error();
             return outcome;
@@ -452,7 +440,7 @@ TransmissionOutcome Transmission::run(Database &db, const QList<QueuedRow> &rows
 
         QString claimError;
         const BeforeCall stillQueued = [&] {
-            const auto ours = QueueClaims::renew(db, row.id, holder, QDateTime::currentMSecsSinceEpoch());
+            const auto ours = QueueClaims::renew(db, row.ID, holder, QDateTime::currentMSecsSinceEpoch());
             if (!ours) {
                 claimError = ours.error();
                 return false;
@@ -466,7 +454,7 @@ TransmissionOutcome Transmission::run(Database &db, const QList<QueuedRow> &rows
         }
         if (!result.handled)
             continue; // gone before its first call, or no channel takes it
-        observer.reached(TransmissionObserver::Point::AnswersReceived, row.id);
+        observer.reached(TransmissionObserver::Point::AnswersReceived, row.ID);
         outcome.wrongCredentials |= result.wrongCredentials;
         outcome.failed |= result.failed;
 
@@ -484,7 +472,7 @@ TransmissionOutcome Transmission::run(Database &db, const QList<QueuedRow> &rows
             outcome.databaseError = archived.error();
             return outcome;
         }
-        observer.reached(TransmissionObserver::Point::Committed, row.id);
+        observer.reached(TransmissionObserver::Point::Committed, row.ID);
     }
     return outcome;
 }

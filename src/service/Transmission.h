@@ -2,7 +2,7 @@
 
 #include "common/Result.h"
 
-#include "service/QueuedRow.h"
+#include "store/QueuedMessage.h"
 
 #include <QList>
 #include <QString>
@@ -60,21 +60,22 @@ inline const QString MissingAttachments = QStringLiteral("KO - locale - Mancano 
 inline const QString AttachmentTooLarge = QStringLiteral("KO - locale - Allegato troppo grande");
 
 // Every queued row, in queueing order: the moment parsed from dtcoda, then ID.
-Result<QList<QueuedRow>> readQueue(Database &db);
+Result<QList<QueuedMessage>> readQueue(Database &db);
 
 // Sends one row through its channel's web method(s) and decides its outcome.
 // No allocation failure leaves it: a row too large for memory is a local failure.
-RowResult sendRow(const QueuedRow &row, const TransmissionCredentials &credentials, const BeforeCall &beforeCall = {});
+RowResult sendRow(const QueuedMessage &row, const TransmissionCredentials &credentials,
+                  const BeforeCall &beforeCall = {});
 
 // The attachment paths named by rows that another installation queued (a
 // QueuedBy other than `installation`), each once, in queue order.
-QStringList attachmentsQueuedElsewhere(const QList<QueuedRow> &rows, const QString &installation);
+QStringList attachmentsQueuedElsewhere(const QList<QueuedMessage> &rows, const QString &installation);
 
 // The whole walk: progress, claiming each row before its first call, sending,
 // archiving each row as soon as its last answer is in. No transaction is open
 // while a web method is called. Rows held by another installation are skipped
 // and counted.
-TransmissionOutcome run(Database &db, const QList<QueuedRow> &rows, const TransmissionCredentials &credentials,
+TransmissionOutcome run(Database &db, const QList<QueuedMessage> &rows, const TransmissionCredentials &credentials,
                         TransmissionObserver &observer);
 
 } // namespace Transmission

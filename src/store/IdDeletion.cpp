@@ -33,3 +33,17 @@ Result<qint64> deleteRowsById(Database &db, const QString &table, const QList<qi
         return R::fail(s.error());
     return R::ok(deleted);
 }
+
+Result<qint64> deleteAllRows(Database &db, const QString &table)
+{
+    using R = Result<qint64>;
+    Transaction tx(db);
+    if (!tx.begun())
+        return R::fail(tx.begun().error());
+    if (Status s = db.run(QStringLiteral("DELETE FROM ") + table); !s)
+        return R::fail(s.error());
+    const qint64 deleted = db.changes();
+    if (Status s = tx.commit(); !s)
+        return R::fail(s.error());
+    return R::ok(deleted);
+}

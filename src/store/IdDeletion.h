@@ -16,3 +16,7 @@ class Database;
 // of the program's own table names, never outside text.
 Result<qint64> deleteRowsById(Database &db, const QString &table, const QList<qint64> &ids,
                               const std::function<void(qsizetype done)> &progress = {});
+
+// Deletes every row of `table` in one transaction and gives their number.
+// `table` is one of the program's own table names.
+Result<qint64> deleteAllRows(Database &db, const QString &table);

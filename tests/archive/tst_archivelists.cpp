@@ -5,10 +5,10 @@
 #include "archive/MessageListModel.h"
 #include "archive/MessageListing.h"
 #include "archive/MessageRows.h"
-#include "archive/QueueListing.h"
 #include "archive/SentSearchClause.h"
 #include "common/GridRoles.h"
 #include "store/Database.h"
+#include "store/QueueRepository.h"
 #include "store/Schema.h"
 
 #include <QAbstractItemModelTester>
@@ -400,7 +400,7 @@ private slots:
         auto records = ArchiveRepository(*db).list(clause);
         QVERIFY2(records, qPrintable(records.error()));
         QStringList texts;
-        for (const MessageRecord &r : records.value())
+        for (const SentMessage &r : records.value())
             texts << r.SMSmessaggio;
         QCOMPARE(texts, found);
         QCOMPARE(clause.isEmpty(), text.isEmpty());
@@ -428,8 +428,8 @@ private slots:
         auto records = ArchiveRepository(*db).list(clause);
         QVERIFY2(records, qPrintable(records.error()));
         QList<qint64> ids;
-        for (const MessageRecord &r : records.value())
-            ids << r.id;
+        for (const SentMessage &r : records.value())
+            ids << r.ID;
         QCOMPARE(ids, (QList<qint64>{letters[0], letters[1], letters[2], letters[3], mention}));
     }
 

@@ -5,10 +5,10 @@
 #include "archive/MessageReopen.h"
 #include "archive/StoredRowReader.h"
 #include "common/DateCodes.h"
-#include "compose/QueueRepository.h"
 #include "compose/ReopenedMessage.h"
 #include "store/ContactRepository.h"
 #include "store/Database.h"
+#include "store/QueueRepository.h"
 #include "store/Schema.h"
 
 #include <QTemporaryDir>
@@ -40,10 +40,10 @@ ContactRecipientMap contactsNamed(const QString &which)
     return map;
 }
 
-StoredRow smsRow()
+QueuedMessage smsRow()
 {
-    StoredRow m;
-    m.id = 7;
+    QueuedMessage m;
+    m.ID = 7;
     m.tipomessaggio = QStringLiteral("SMS");
     m.SMSqualita = QStringLiteral("SMSFast");
     m.SMSdestinatario = QStringLiteral("+39111111111");
@@ -124,7 +124,7 @@ private slots:
         QFETCH(QString, numbers);
         QFETCH(QString, contacts);
         QFETCH(QString, rows);
-        StoredRow m = smsRow();
+        QueuedMessage m = smsRow();
         m.IDUtente = idUtente;
         m.SMSdestinatario = numbers;
         const auto fill = MessageReopen::sms(m, contactsNamed(contacts), StoredOrigin::Queue);
@@ -160,7 +160,7 @@ private slots:
     {
         QFETCH(QString, quality);
         QFETCH(QString, kindText);
-        StoredRow m = smsRow();
+        QueuedMessage m = smsRow();
         m.SMSqualita = quality;
         QCOMPARE(MessageReopen::sms(m, {}, StoredOrigin::Queue)->kindText, kindText);
     }
@@ -183,7 +183,7 @@ private slots:
     {
         QFETCH(QString, stored);
         QFETCH(QString, shown);
-        StoredRow m = smsRow();
+        QueuedMessage m = smsRow();
         m.SMSmittente = stored;
         m.SMSmessaggio = stored;
         const auto fill = MessageReopen::sms(m, {}, StoredOrigin::Archive);
@@ -250,8 +250,8 @@ private slots:
         QFETCH(QString, idUtente);
         QFETCH(bool, unreadable);
         QFETCH(QStringList, rows);
-        StoredRow m;
-        m.id = 9;
+        QueuedMessage m;
+        m.ID = 9;
         m.tipomessaggio = QStringLiteral("RACCOMANDATA");
         m.POSTAxmlDestinatari = xml;
         m.IDUtente = idUtente;
@@ -304,7 +304,7 @@ private slots:
         QFETCH(QString, kindText);
         QFETCH(bool, colour);
         QFETCH(bool, bothSides);
-        StoredRow m;
+        QueuedMessage m;
         m.tipomessaggio = kind;
         m.POSTAcolori = colori;
         m.POSTAfronteRetro = fronteRetro;
@@ -383,7 +383,7 @@ private slots:
         QCOMPARE(fill.boxText, box);
         QCOMPARE(fill.pickerTime, picker);
         QCOMPARE(fill.heading, heading);
-        StoredRow m = smsRow();
+        QueuedMessage m = smsRow();
         m.DeliveryTime = stored;
         const auto sms = MessageReopen::sms(m, {}, from);
         QCOMPARE(sms->ref.deliveryTime, stored);
@@ -404,8 +404,8 @@ private slots:
     {
         QFETCH(QString, stored);
         QFETCH(QStringList, rows);
-        StoredRow m;
-        m.id = 3;
+        QueuedMessage m;
+        m.ID = 3;
         m.tipomessaggio = QStringLiteral("FAX");
         m.FAXelencofiles = stored;
         const auto fill = MessageReopen::fax(m, {}, StoredOrigin::Queue);
@@ -437,7 +437,7 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(QString, page);
         QCOMPARE(MessageReopen::pageKey(kind), page);
-        StoredRow m = smsRow();
+        QueuedMessage m = smsRow();
         m.tipomessaggio = kind;
         QCOMPARE(bool(MessageReopen::sms(m, {}, StoredOrigin::Queue)), page == QLatin1String("SMS"));
         QCOMPARE(bool(MessageReopen::fax(m, {}, StoredOrigin::Queue)), page == QLatin1String("FAX"));
@@ -502,7 +502,7 @@ private slots:
         auto found = StoredRowReader::lowest(*m_db, which, {second, 0, first});
         QVERIFY2(found, qPrintable(found.error()));
         QVERIFY(found.value());
-        QCOMPARE(found.value()->id, first);
+        QCOMPARE(found.value()->ID, first);
         QCOMPARE(found.value()->SMSmittente, QStringLiteral("Primo"));
         QCOMPARE(found.value()->DeliveryTime, QStringLiteral("17/12/2026 10:30:00"));
 
@@ -518,7 +518,7 @@ private slots:
         for (qint64 i = 0; i < 700; ++i)
             many << second + 1000 + i;
         many << second;
-        QCOMPARE(StoredRowReader::lowest(*m_db, which, many).value()->id, second);
+        QCOMPARE(StoredRowReader::lowest(*m_db, which, many).value()->ID, second);
 
         found = StoredRowReader::lowest(*m_db, which, {0, second + 99});
         QVERIFY(found);

@@ -10,7 +10,6 @@
 #include "common/GridRoles.h"
 #include "common/ui/MessageBox.h"
 #include "common/ui/PopupMenu.h"
-#include "compose/QueueRepository.h"
 #include "compose/ui/AttachmentList.h"
 #include "compose/ui/FrameFAX.h"
 #include "compose/ui/FramePOSTA.h"
@@ -19,6 +18,7 @@
 #include "compose/ui/NumberRecipientModel.h"
 #include "compose/ui/PostalRecipientModel.h"
 #include "store/Database.h"
+#include "store/QueueRepository.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -4,10 +4,10 @@
 #include "compose/FaxSend.h"
 #include "compose/LetterSend.h"
 #include "compose/PostalRecipientsXml.h"
-#include "compose/QueueRepository.h"
 #include "compose/StoredLetterRow.h"
 #include "compose/TypedPostalRecipient.h"
 #include "store/Database.h"
+#include "store/QueueRepository.h"
 #include "store/Schema.h"
 
 #include <QFile>

@@ -4,12 +4,12 @@
 #include "common/DateCodes.h"
 #include "common/ErrorList.h"
 #include "compose/HandedOverRecipients.h"
-#include "compose/QueueRepository.h"
 #include "compose/RecipientBatches.h"
 #include "compose/SmsChecks.h"
 #include "compose/SmsRules.h"
 #include "compose/SmsSend.h"
 #include "store/Database.h"
+#include "store/QueueRepository.h"
 #include "store/Schema.h"
 
 #include <QTemporaryDir>

@@ -96,13 +96,13 @@ class TransmissionTest : public QObject {
         return Transmission::run(*m_db, rows.value(), {User, Password}, recorder ? *recorder : local);
     }
 
-    QueuedRow queuedCopy(qint64 id)
+    QueuedMessage queuedCopy(qint64 id)
     {
         const auto rows = Transmission::readQueue(*m_db);
-        for (const QueuedRow &r : rows.value())
-            if (r.id == id)
+        for (const QueuedMessage &r : rows.value())
+            if (r.ID == id)
                 return r;
-        return QueuedRow();
+        return QueuedMessage();
     }
 
     qint64 queued()
@@ -162,8 +162,8 @@ private slots:
         auto rows = Transmission::readQueue(*m_db);
         QVERIFY(rows);
         QList<qint64> ids;
-        for (const QueuedRow &r : rows.value())
-            ids << r.id;
+        for (const QueuedMessage &r : rows.value())
+            ids << r.ID;
         QCOMPARE(ids, (QList<qint64>{march, sameMoment, october}));
     }
 
@@ -798,14 +798,14 @@ private slots:
     void attachmentsOfRowsQueuedElsewhere()
     {
         auto row = [](const QString &queuedBy, const QString &fax, const QString &letter, const QString &voice) {
-            QueuedRow r;
-            r.columns.insert(QStringLiteral("queuedby"), queuedBy);
-            r.columns.insert(QStringLiteral("faxelencofiles"), fax);
-            r.columns.insert(QStringLiteral("postafilenamesstr"), letter);
-            r.columns.insert(QStringLiteral("phoneelencofiles"), voice);
+            QueuedMessage r;
+            r.QueuedBy = queuedBy;
+            r.FAXelencofiles = fax;
+            r.POSTAFileNamesStr = letter;
+            r.PHONEElencofiles = voice;
             return r;
         };
-        const QList<QueuedRow> rows{
+        const QList<QueuedMessage> rows{
             row(QStringLiteral("qui"), QStringLiteral("/mio/a.pdf"), QString(), QString()),
             row(QString(), QStringLiteral("/vecchia/b.pdf"), QString(),
                 QString()), // queued before rows carried their origin

@@ -28,7 +28,7 @@ void reopen(Form1 &main, MessageTable table, const QList<qint64> &ids)
     }
     if (!stored.value())
         return;
-    const StoredRow &message = *stored.value();
+    const QueuedMessage &message = *stored.value();
     const QString key = MessageReopen::pageKey(message.tipomessaggio);
     if (key.isEmpty())
         return;

@@ -71,7 +71,7 @@ void showSummary(Form1 &main, const TransmissionOutcome &outcome)
 // The confirmation names the files of this computer that rows queued by
 // another installation would send: anyone who can write the shared database
 // can queue a row naming any path.
-QString confirmationText(const QList<QueuedRow> &rows)
+QString confirmationText(const QList<QueuedMessage> &rows)
 {
     QString text = QStringLiteral("Confermi l'invio dei messaggi?");
     const QStringList files = Transmission::attachmentsQueuedElsewhere(rows, Settings::installationId());

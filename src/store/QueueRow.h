@@ -4,8 +4,8 @@
 #include <QPair>
 #include <QString>
 
-// One row for the outgoing queue: the columns a kind fills, with their values.
-// The other columns stay NULL.
+// What a send writes of a queued message (QueuedMessage): the columns its
+// kind fills, in order, with their values. The other columns stay NULL.
 struct QueueRow {
     QList<QPair<QString, QString>> values; // column name, text
 

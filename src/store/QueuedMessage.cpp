@@ -1,0 +1,91 @@
+#include "store/QueuedMessage.h"
+
+#include "store/SentMessage.h"
+
+#include <QHash>
+
+namespace {
+
+using Member = QString QueuedMessage::*;
+
+// The text columns by their lower-case names.
+const QHash<QString, Member> &members()
+{
+    static const QHash<QString, Member> byName{
+        {QStringLiteral("dtcoda"), &QueuedMessage::dtcoda},
+        {QStringLiteral("tipomessaggio"), &QueuedMessage::tipomessaggio},
+        {QStringLiteral("idutente"), &QueuedMessage::IDUtente},
+        {QStringLiteral("deliverytime"), &QueuedMessage::DeliveryTime},
+        {QStringLiteral("smsqualita"), &QueuedMessage::SMSqualita},
+        {QStringLiteral("smsmittente"), &QueuedMessage::SMSmittente},
+        {QStringLiteral("smsmessaggio"), &QueuedMessage::SMSmessaggio},
+        {QStringLiteral("smsdestinatario"), &QueuedMessage::SMSdestinatario},
+        {QStringLiteral("faxdestinatario"), &QueuedMessage::FAXdestinatario},
+        {QStringLiteral("faxelencofiles"), &QueuedMessage::FAXelencofiles},
+        {QStringLiteral("phonedestinatario"), &QueuedMessage::PHONEDestinatario},
+        {QStringLiteral("phoneelencofiles"), &QueuedMessage::PHONEElencofiles},
+        {QStringLiteral("postaxmldestinatari"), &QueuedMessage::POSTAxmlDestinatari},
+        {QStringLiteral("postafilenamesstr"), &QueuedMessage::POSTAFileNamesStr},
+        {QStringLiteral("postamittentelettera"), &QueuedMessage::POSTAmittenteLettera},
+        {QStringLiteral("postatestolettera"), &QueuedMessage::POSTATestoLettera},
+        {QStringLiteral("postafronteretro"), &QueuedMessage::POSTAfronteRetro},
+        {QStringLiteral("postacolori"), &QueuedMessage::POSTAcolori},
+        {QStringLiteral("postatipodestlettera"), &QueuedMessage::POSTAtipoDestLettera},
+        {QStringLiteral("postaindirizzomitlettera"), &QueuedMessage::POSTAindirizzoMitLettera},
+        {QStringLiteral("postacapmitlettera"), &QueuedMessage::POSTAcapMitLettera},
+        {QStringLiteral("postacittamitlettera"), &QueuedMessage::POSTAcittaMitLettera},
+        {QStringLiteral("postaprovinciamitlettera"), &QueuedMessage::POSTAprovinciaMitLettera},
+        {QStringLiteral("postastatomitlettera"), &QueuedMessage::POSTAstatoMitLettera},
+        {QStringLiteral("claimedby"), &QueuedMessage::ClaimedBy},
+        {QStringLiteral("claimedat"), &QueuedMessage::ClaimedAt},
+        {QStringLiteral("queuedby"), &QueuedMessage::QueuedBy},
+    };
+    return byName;
+}
+
+} // namespace
+
+QString QueuedMessage::*QueuedMessage::member(const QString &column) { return members().value(column.toLower()); }
+
+QString QueuedMessage::value(const QString &column) const
+{
+    if (column.compare(QLatin1String("ID"), Qt::CaseInsensitive) == 0)
+        return QString::number(ID);
+    const Member m = member(column);
+    return m ? this->*m : QString();
+}
+
+bool QueuedMessage::setValue(const QString &column, const QString &text)
+{
+    const Member m = member(column);
+    if (!m)
+        return false;
+    this->*m = text;
+    return true;
+}
+
+QString SentMessage::*SentMessage::member(const QString &column)
+{
+    if (column.compare(QLatin1String("dtinvio"), Qt::CaseInsensitive) == 0)
+        return &SentMessage::dtinvio;
+    if (column.compare(QLatin1String("risultato"), Qt::CaseInsensitive) == 0)
+        return &SentMessage::risultato;
+    return QueuedMessage::member(column);
+}
+
+QString SentMessage::value(const QString &column) const
+{
+    if (column.compare(QLatin1String("ID"), Qt::CaseInsensitive) == 0)
+        return QString::number(ID);
+    const auto m = member(column);
+    return m ? this->*m : QString();
+}
+
+bool SentMessage::setValue(const QString &column, const QString &text)
+{
+    const auto m = member(column);
+    if (!m)
+        return false;
+    this->*m = text;
+    return true;
+}
