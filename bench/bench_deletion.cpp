@@ -7,12 +7,12 @@
 
 #include "app/ui/Form1.h"
 #include "archive/MessageListModel.h"
-#include "archive/MessageRecordReader.h"
 #include "archive/ui/FrameINVIATI.h"
 #include "archive/ui/MessageGridView.h"
 #include "common/GridRoles.h"
 #include "common/ui/MessageBox.h"
 #include "common/ui/PopupMenu.h"
+#include "store/ArchiveRepository.h"
 #include "store/Database.h"
 
 #include <QApplication>
@@ -138,7 +138,7 @@ int main(int argc, char *argv[])
     fillContacts(db);
 
     const QString names = QStringLiteral("SELECT ID, ragionesociale, nome, cognome FROM Rubrica");
-    const QString sentSql = QStringLiteral("SELECT ") + MessageRecordReader::listedColumns(true)
+    const QString sentSql = QStringLiteral("SELECT ") + ArchiveRepository::listedColumns()
                             + QStringLiteral(" FROM MessaggiInviati ORDER BY tipomessaggio, ID DESC");
 
     double bestOurs = 1e18, bestRaw = 1e18, bestSelect = 1e18;

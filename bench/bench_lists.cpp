@@ -12,10 +12,10 @@
 #include "addressbook/ui/FrameRUBRICA.h"
 #include "app/ui/Form1.h"
 #include "archive/MessageListModel.h"
-#include "archive/MessageRecordReader.h"
 #include "archive/SentSearchClause.h"
 #include "archive/ui/FrameINVIATI.h"
 #include "common/ui/MessageBox.h"
+#include "store/ArchiveRepository.h"
 #include "store/Database.h"
 
 #include <QApplication>
@@ -156,7 +156,7 @@ int main(int argc, char *argv[])
         inviati.CaricaMessaggiInviati();
         inviati.grab();
     });
-    const QString sentSql = QStringLiteral("SELECT ") + MessageRecordReader::listedColumns(true)
+    const QString sentSql = QStringLiteral("SELECT ") + ArchiveRepository::listedColumns()
                             + QStringLiteral(" FROM MessaggiInviati ORDER BY tipomessaggio, ID DESC");
     const double sentRaw = bestMs(Rounds, [&] {
         rawRead(db, sentSql);
@@ -170,7 +170,7 @@ int main(int argc, char *argv[])
         inviati.grab();
     });
     const int found = inviati.model()->rowCount();
-    const QString searchSql = QStringLiteral("SELECT ") + MessageRecordReader::listedColumns(true)
+    const QString searchSql = QStringLiteral("SELECT ") + ArchiveRepository::listedColumns()
                               + QStringLiteral(" FROM MessaggiInviati") + clause.sql
                               + QStringLiteral(" ORDER BY tipomessaggio, ID DESC");
     const double searchRaw = bestMs(Rounds, [&] { rawRead(db, searchSql, clause.values); });

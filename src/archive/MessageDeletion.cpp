@@ -1,7 +1,6 @@
 #include "archive/MessageDeletion.h"
 
-#include "store/Database.h"
-#include "store/IdDeletion.h"
+#include "store/ArchiveRepository.h"
 #include "store/QueueRepository.h"
 
 namespace MessageDeletion {
@@ -11,14 +10,14 @@ Result<qint64> deleteIds(Database &db, MessageTable table, const QList<qint64> &
 {
     if (table == MessageTable::Queue)
         return QueueRepository(db).deleteIds(ids, progress);
-    return deleteRowsById(db, messageTableName(table), ids, progress);
+    return ArchiveRepository(db).deleteIds(ids, progress);
 }
 
 Result<qint64> deleteAll(Database &db, MessageTable table)
 {
     if (table == MessageTable::Queue)
         return QueueRepository(db).deleteAll();
-    return deleteAllRows(db, messageTableName(table));
+    return ArchiveRepository(db).deleteAll();
 }
 
 } // namespace MessageDeletion

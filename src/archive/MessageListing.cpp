@@ -1,7 +1,7 @@
 #include "archive/MessageListing.h"
 
-#include "archive/ArchiveRepository.h"
 #include "archive/MessageRows.h"
+#include "store/ArchiveRepository.h"
 #include "store/ContactRepository.h"
 #include "store/QueueRepository.h"
 

@@ -1,12 +1,5 @@
 #pragma once
 
-#include <QString>
-
-// The two tables a stored message lives in.
+// The two tables a stored message lives in: the queue (QueueRepository) and
+// the sent archive (ArchiveRepository).
 enum class MessageTable { Queue, Sent };
-
-// MessaggiDaInviare or MessaggiInviati.
-inline QString messageTableName(MessageTable table)
-{
-    return table == MessageTable::Queue ? QStringLiteral("MessaggiDaInviare") : QStringLiteral("MessaggiInviati");
-}

@@ -1,10 +1,10 @@
 #include "export/SentExport.h"
 
-#include "archive/ArchiveRepository.h"
 #include "archive/SentSearchClause.h"
 #include "export/CsvFile.h"
 #include "export/ExportProgress.h"
 #include "export/SentExportProfile.h"
+#include "store/ArchiveRepository.h"
 #include "store/ContactRepository.h"
 #include "store/Database.h"
 #include "store/WordSearch.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "archive/ArchiveRepository.h"
 #include "common/Result.h"
+#include "store/ArchiveRepository.h"
 
 #include <QString>
 #include <functional>

@@ -1,40 +1,10 @@
 #include "service/SentArchive.h"
 
+#include "store/ArchiveRepository.h"
 #include "store/Database.h"
 #include "store/QueueRepository.h"
 
 #include <QStringList>
-
-namespace {
-
-QStringList copiedColumns(bool isVoice)
-{
-    QStringList columns{QStringLiteral("DeliveryTime"),    QStringLiteral("IDUtente"),
-                        QStringLiteral("dtcoda"),          QStringLiteral("tipomessaggio"),
-                        QStringLiteral("SMSqualita"),      QStringLiteral("SMSmittente"),
-                        QStringLiteral("SMSmessaggio"),    QStringLiteral("SMSdestinatario"),
-                        QStringLiteral("FAXdestinatario"), QStringLiteral("FAXelencofiles")};
-    if (isVoice)
-        columns << QStringLiteral("PHONEDestinatario") << QStringLiteral("PHONEElencofiles");
-    columns << QStringLiteral("POSTAxmlDestinatari") << QStringLiteral("POSTAFileNamesStr")
-            << QStringLiteral("POSTAmittenteLettera") << QStringLiteral("POSTATestoLettera")
-            << QStringLiteral("POSTAfronteRetro") << QStringLiteral("POSTAcolori")
-            << QStringLiteral("POSTAtipoDestLettera") << QStringLiteral("POSTAindirizzoMitLettera")
-            << QStringLiteral("POSTAcapMitLettera") << QStringLiteral("POSTAcittaMitLettera")
-            << QStringLiteral("POSTAprovinciaMitLettera") << QStringLiteral("POSTAstatoMitLettera");
-    return columns;
-}
-
-QString archiveStatement(const QStringList &columns)
-{
-    QStringList marks;
-    for (qsizetype i = 0; i < columns.size() + 2; ++i)
-        marks << QStringLiteral("?");
-    return QStringLiteral("INSERT INTO MessaggiInviati (%1, dtinvio, risultato) VALUES (%2)")
-        .arg(columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
-}
-
-} // namespace
 
 Result<SentArchive::Archived> SentArchive::ArchiviaMessaggio(Database &db, const QueuedMessage &row,
                                                              const QString &dtinvio, const QString &risultato,
@@ -47,13 +17,17 @@ Result<SentArchive::Archived> SentArchive::ArchiviaMessaggio(Database &db, const
 
     // From the copy read before sending: the queue row may have been edited
     // or removed meanwhile, and the answers belong to what was sent.
-    const QStringList columns = copiedColumns(isVoice);
-    QVariantList values;
-    values.reserve(columns.size() + 2);
-    for (const QString &c : columns)
-        values << row.value(c);
-    values << dtinvio << risultato;
-    if (Status s = db.run(archiveStatement(columns), values); !s)
+    SentMessage sent;
+    static_cast<QueuedMessage &>(sent) = row;
+    sent.ClaimedBy = sent.ClaimedAt = sent.QueuedBy = QString();
+    if (!isVoice) {
+        // Only a voice message keeps its phone columns.
+        sent.PHONEDestinatario = QString();
+        sent.PHONEElencofiles = QString();
+    }
+    sent.dtinvio = dtinvio;
+    sent.risultato = risultato;
+    if (Status s = ArchiveRepository(db).insert(sent); !s)
         return R::fail(s.error());
     Archived archived;
     archived.written = true;

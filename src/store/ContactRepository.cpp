@@ -353,6 +353,25 @@ Result<QList<Contact>> readByIds(Database &db, const QString &sql, const QList<q
     return R::ok(std::move(out));
 }
 
+// The first row of `sql`, its one mark bound to `id`, through `read`; no
+// value when no row has that ID.
+template <class T, class Read>
+Result<std::optional<T>> firstById(Database &db, const char *sql, qint64 id, const Read &read)
+{
+    using R = Result<std::optional<T>>;
+    auto stmt = db.prepare(QString::fromLatin1(sql));
+    if (!stmt)
+        return R::fail(stmt.error());
+    Statement &s = stmt.value();
+    s.bind(1, id);
+    if (!s.next()) {
+        if (s.failed())
+            return R::fail(s.error());
+        return R::ok(std::nullopt);
+    }
+    return R::ok(std::optional<T>(read(s)));
+}
+
 } // namespace
 
 bool Contact::allEmpty() const
@@ -366,18 +385,7 @@ bool Contact::allEmpty() const
 
 Result<std::optional<Contact>> ContactRepository::find(qint64 id) const
 {
-    using R = Result<std::optional<Contact>>;
-    auto stmt = m_db.prepare(QString::fromLatin1(SelectContact));
-    if (!stmt)
-        return R::fail(stmt.error());
-    Statement &s = stmt.value();
-    s.bind(1, id);
-    if (!s.next()) {
-        if (s.failed())
-            return R::fail(s.error());
-        return R::ok(std::nullopt);
-    }
-    return R::ok(readContact(s));
+    return firstById<Contact>(m_db, SelectContact, id, readContact);
 }
 
 Result<qint64> ContactRepository::insert(const Contact &c)
@@ -415,18 +423,7 @@ Result<qint64> ContactRepository::insertPostal(const Contact &c)
 
 Result<std::optional<QString>> ContactRepository::landlineOf(qint64 id) const
 {
-    using R = Result<std::optional<QString>>;
-    auto prepared = m_db.prepare(QString::fromLatin1(LandlineQuery));
-    if (!prepared)
-        return R::fail(prepared.error());
-    Statement &st = prepared.value();
-    st.bind(1, id);
-    if (!st.next()) {
-        if (st.failed())
-            return R::fail(st.error());
-        return R::ok(std::nullopt);
-    }
-    return R::ok(std::optional<QString>(st.text(0)));
+    return firstById<QString>(m_db, LandlineQuery, id, [](const Statement &st) { return st.text(0); });
 }
 
 // ---- Ids and deletions ----

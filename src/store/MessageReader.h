@@ -49,6 +49,25 @@ private:
     bool m_nullAsEmpty = false;
 };
 
+// Every row of `sql` (with `values` bound) as a message.
+template <class Message>
+Result<QList<Message>> readMessages(Database &db, const QString &sql, const QVariantList &values = {})
+{
+    using R = Result<QList<Message>>;
+    auto prepared = db.prepare(sql);
+    if (!prepared)
+        return R::fail(prepared.error());
+    Statement &st = prepared.value();
+    st.bindAll(values);
+    const MessageReader<Message> reader(st);
+    QList<Message> messages;
+    while (st.next())
+        messages.append(reader.read(st));
+    if (st.failed())
+        return R::fail(st.error());
+    return R::ok(std::move(messages));
+}
+
 // The listed message of `table` (the queue or the archive) with the lowest
 // ID, its `columns` read with NULL as the empty text; nullopt when no listed
 // ID holds one. One statement per id clause.

@@ -143,26 +143,6 @@ Result<qint64> QueueRepository::count() const
     return Result<qint64>::ok(value.value().toLongLong());
 }
 
-namespace {
-
-Result<QList<QueuedMessage>> readAll(Database &db, const QString &sql)
-{
-    using R = Result<QList<QueuedMessage>>;
-    auto prepared = db.prepare(sql);
-    if (!prepared)
-        return R::fail(prepared.error());
-    Statement &st = prepared.value();
-    const MessageReader<QueuedMessage> reader(st);
-    QList<QueuedMessage> messages;
-    while (st.next())
-        messages.append(reader.read(st));
-    if (st.failed())
-        return R::fail(st.error());
-    return R::ok(std::move(messages));
-}
-
-} // namespace
-
 QString QueueRepository::listedColumns()
 {
     return QStringLiteral("ID, tipomessaggio, IDUtente, SMSqualita, SMSdestinatario, SMSmessaggio, FAXdestinatario, "
@@ -171,13 +151,14 @@ QString QueueRepository::listedColumns()
 
 Result<QList<QueuedMessage>> QueueRepository::listed() const
 {
-    return readAll(m_db, QStringLiteral("SELECT ") + listedColumns()
-                             + QStringLiteral(" FROM MessaggiDaInviare ORDER BY tipomessaggio, ID"));
+    return readMessages<QueuedMessage>(m_db,
+                                       QStringLiteral("SELECT ") + listedColumns()
+                                           + QStringLiteral(" FROM MessaggiDaInviare ORDER BY tipomessaggio, ID"));
 }
 
 Result<QList<QueuedMessage>> QueueRepository::all() const
 {
-    return readAll(m_db, QStringLiteral("SELECT * FROM MessaggiDaInviare"));
+    return readMessages<QueuedMessage>(m_db, QStringLiteral("SELECT * FROM MessaggiDaInviare"));
 }
 
 QString QueueRepository::reopenedColumns()

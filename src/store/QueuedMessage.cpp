@@ -47,22 +47,31 @@ const QHash<QString, Member> &members()
 
 QString QueuedMessage::*QueuedMessage::member(const QString &column) { return members().value(column.toLower()); }
 
-QString QueuedMessage::value(const QString &column) const
+namespace {
+
+// A column of either record by name: ID as its text, else its field.
+template <class Message> QString valueOf(const Message &m, const QString &column)
 {
     if (column.compare(QLatin1String("ID"), Qt::CaseInsensitive) == 0)
-        return QString::number(ID);
-    const Member m = member(column);
-    return m ? this->*m : QString();
+        return QString::number(m.ID);
+    const auto field = Message::member(column);
+    return field ? m.*field : QString();
 }
 
-bool QueuedMessage::setValue(const QString &column, const QString &text)
+template <class Message> bool setValueOf(Message &m, const QString &column, const QString &text)
 {
-    const Member m = member(column);
-    if (!m)
+    const auto field = Message::member(column);
+    if (!field)
         return false;
-    this->*m = text;
+    m.*field = text;
     return true;
 }
+
+} // namespace
+
+QString QueuedMessage::value(const QString &column) const { return valueOf(*this, column); }
+
+bool QueuedMessage::setValue(const QString &column, const QString &text) { return setValueOf(*this, column, text); }
 
 QString SentMessage::*SentMessage::member(const QString &column)
 {
@@ -73,19 +82,6 @@ QString SentMessage::*SentMessage::member(const QString &column)
     return QueuedMessage::member(column);
 }
 
-QString SentMessage::value(const QString &column) const
-{
-    if (column.compare(QLatin1String("ID"), Qt::CaseInsensitive) == 0)
-        return QString::number(ID);
-    const auto m = member(column);
-    return m ? this->*m : QString();
-}
+QString SentMessage::value(const QString &column) const { return valueOf(*this, column); }
 
-bool SentMessage::setValue(const QString &column, const QString &text)
-{
-    const auto m = member(column);
-    if (!m)
-        return false;
-    this->*m = text;
-    return true;
-}
+bool SentMessage::setValue(const QString &column, const QString &text) { return setValueOf(*this, column, text); }

@@ -1,12 +1,12 @@
 #include "TestMain.h"
 #include "TestRows.h"
 
-#include "archive/ArchiveRepository.h"
 #include "archive/MessageListModel.h"
 #include "archive/MessageListing.h"
 #include "archive/MessageRows.h"
 #include "archive/SentSearchClause.h"
 #include "common/GridRoles.h"
+#include "store/ArchiveRepository.h"
 #include "store/Database.h"
 #include "store/QueueRepository.h"
 #include "store/Schema.h"

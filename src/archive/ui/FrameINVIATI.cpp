@@ -2,7 +2,6 @@
 
 #include "app/GridClick.h"
 #include "app/ui/Form1.h"
-#include "archive/ArchiveRepository.h"
 #include "archive/MessageListModel.h"
 #include "archive/MessageListing.h"
 #include "archive/MessageRows.h"
@@ -15,6 +14,7 @@
 #include "common/ui/PageFrame.h"
 #include "common/ui/PictureButton.h"
 #include "common/ui/PopupMenu.h"
+#include "store/ArchiveRepository.h"
 #include "store/Database.h"
 
 #include <QHBoxLayout>

@@ -1,18 +1,26 @@
-#include "archive/ArchiveRepository.h"
+#include "store/ArchiveRepository.h"
 
-#include "archive/MessageRecordReader.h"
 #include "store/Database.h"
+#include "store/IdDeletion.h"
+#include "store/MessageReader.h"
+#include "store/QueueRepository.h"
+#include "store/Schema.h"
 
-Result<QList<SentMessage>> ArchiveRepository::list(const SentSearchClause &where) const
+QString ArchiveRepository::listedColumns()
 {
+    return QueueRepository::listedColumns() + QStringLiteral(", dtinvio, risultato");
+}
+
+Result<QList<SentMessage>> ArchiveRepository::list(const WordSearch &where) const
+{
+    using R = Result<QList<SentMessage>>;
     if (where.failed())
-        return Result<QList<SentMessage>>::fail(where.error);
+        return R::fail(where.error);
     // The stored send time has no leading zeros, so its text does not sort by
     // time; the archiving order (ID) does.
-    const QString sql = QStringLiteral("SELECT ") + MessageRecordReader::listedColumns(true)
-                        + QStringLiteral(" FROM MessaggiInviati") + where.sql
-                        + QStringLiteral(" ORDER BY tipomessaggio, ID DESC");
-    return MessageRecordReader::read(m_db, sql, where.values, true);
+    const QString sql = QStringLiteral("SELECT ") + listedColumns() + QStringLiteral(" FROM MessaggiInviati")
+                        + where.sql + QStringLiteral(" ORDER BY tipomessaggio, ID DESC");
+    return readMessages<SentMessage>(m_db, sql, where.values);
 }
 
 Result<std::optional<QString>> ArchiveRepository::sendResult(qint64 id) const
@@ -30,6 +38,32 @@ Result<std::optional<QString>> ArchiveRepository::sendResult(qint64 id) const
     return R::ok(std::nullopt);
 }
 
+Status ArchiveRepository::insert(const SentMessage &m)
+{
+    const QStringList &columns = Schema::archiveColumns();
+    QStringList marks;
+    QVariantList values;
+    for (const QString &c : columns) {
+        marks << QStringLiteral("?");
+        values << m.value(c);
+    }
+    return m_db.run(QStringLiteral("INSERT INTO MessaggiInviati (%1) VALUES (%2)")
+                        .arg(columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                    values);
+}
+
+Result<std::optional<SentMessage>> ArchiveRepository::lowest(const QList<qint64> &ids) const
+{
+    return lowestMessage<SentMessage>(m_db, QStringLiteral("MessaggiInviati"), QueueRepository::reopenedColumns(), ids);
+}
+
+Result<qint64> ArchiveRepository::deleteIds(const QList<qint64> &ids,
+                                            const std::function<void(qsizetype done)> &progress)
+{
+    return deleteRowsById(m_db, QStringLiteral("MessaggiInviati"), ids, progress);
+}
+
+Result<qint64> ArchiveRepository::deleteAll() { return deleteAllRows(m_db, QStringLiteral("MessaggiInviati")); }
 // ---- The sent-archive export's selection ----
 
 namespace {
