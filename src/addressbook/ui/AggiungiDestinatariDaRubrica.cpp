@@ -6,6 +6,7 @@
 #include "addressbook/ui/FrameRUBRICA.h"
 #include "app/ui/Form1.h"
 #include "common/ui/Icons.h"
+#include "common/ui/Look.h"
 #include "common/ui/MessageBox.h"
 #include "common/ui/PageFrame.h"
 #include "common/ui/PictureButton.h"
@@ -41,9 +42,7 @@ AggiungiDestinatariDaRubrica::AggiungiDestinatariDaRubrica(Form1 *mainWindow, QW
     setWindowTitle(QStringLiteral("Calvento Revo"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setModal(true);
-    QFont f(QStringLiteral("Verdana"));
-    f.setPointSizeF(9.75);
-    setFont(f);
+    setFont(Look::gridFont());
     // A fixed border: neither resized nor maximised.
     setFixedSize(535, 536);
 
@@ -52,11 +51,8 @@ AggiungiDestinatariDaRubrica::AggiungiDestinatariDaRubrica(Form1 *mainWindow, QW
     frame->setTitleIcon(Icons::pixmap(Icons::Glyph::AddressBook, 32));
     QWidget *body = frame->body();
 
-    auto *caption = new QLabel(QStringLiteral("Ricerca"), body);
+    QLabel *caption = Look::headingLabel(QStringLiteral("Ricerca"), body);
     caption->setObjectName(QStringLiteral("Label2"));
-    QPalette cp = caption->palette();
-    cp.setColor(QPalette::WindowText, QColor(0, 0, 192));
-    caption->setPalette(cp);
     m_search = new QLineEdit(body);
     m_search->setObjectName(QStringLiteral("FRAMERUBRICA_Cerca_tbx"));
     m_search->setAccessibleName(QStringLiteral("Ricerca"));
@@ -71,9 +67,7 @@ AggiungiDestinatariDaRubrica::AggiungiDestinatariDaRubrica(Form1 *mainWindow, QW
     m_grid->setObjectName(QStringLiteral("DestinatariDaRubrica_vbalGrid"));
     m_grid->setAccessibleName(QStringLiteral("Contatti"));
     // The address book's list with a smaller font and plain rows.
-    QFont gridFont(QStringLiteral("Verdana"));
-    gridFont.setPointSizeF(8.25);
-    m_grid->setListFont(gridFont);
+    m_grid->setListFont(Look::smallGridFont());
     m_grid->setAlternatingRowColors(false);
 
     m_count = new QLabel(QStringLiteral("Totale Contatti: 0"), body);

@@ -4,6 +4,7 @@
 #include "addressbook/ui/ContactChannelImages.h"
 #include "common/GridRoles.h"
 #include "common/ui/GridLineDelegate.h"
+#include "common/ui/Look.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -74,8 +75,6 @@ bool isUngroupDrag(const QMimeData *mime)
 
 ContactGridView::ContactGridView(QWidget *parent) : QTableView(parent), m_model(new ContactListModel(this))
 {
-    QFont font(QStringLiteral("Verdana"));
-    font.setPointSizeF(9.75);
     m_model->setImages(contactChannelImages());
     setModel(m_model);
     setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -97,12 +96,12 @@ ContactGridView::ContactGridView(QWidget *parent) : QTableView(parent), m_model(
     pal.setColor(QPalette::Active, QPalette::HighlightedText, Qt::black);
     pal.setColor(QPalette::Inactive, QPalette::HighlightedText, Qt::black);
     setPalette(pal);
-    setItemDelegate(new GridLineDelegate(QColor(0xC0, 0xC0, 0xC0), this));
+    setItemDelegate(new GridLineDelegate(Look::gridLineColor(), this));
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     verticalHeader()->hide();
     // Fixed row heights: nothing is measured per row, however long the list.
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    setListFont(font);
+    setListFont(Look::gridFont());
     horizontalHeader()->setStretchLastSection(true);
     horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     horizontalHeader()->setSectionsClickable(true);
@@ -186,7 +185,7 @@ QWidget *ContactGridView::createGroupBox(QWidget *parent, const QString &hint)
     box->setFrameShape(QFrame::StyledPanel);
     box->setAutoFillBackground(true);
     QPalette grey = box->palette();
-    grey.setColor(QPalette::Window, QColor(0xE0, 0xE0, 0xE0));
+    grey.setColor(QPalette::Window, Look::greyedBoxColor());
     box->setPalette(grey);
     auto *layout = new QHBoxLayout(box);
     layout->setContentsMargins(6, 3, 6, 3);

@@ -8,6 +8,7 @@
 #include "common/Log.h"
 #include "common/ProgressPercent.h"
 #include "common/ui/Icons.h"
+#include "common/ui/Look.h"
 #include "common/ui/MessageBox.h"
 #include "common/ui/PageFrame.h"
 #include "common/ui/PictureButton.h"
@@ -89,9 +90,7 @@ frmCSVWizard::frmCSVWizard(Form1 *mainWindow, QWidget *parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Importa file CSV"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setModal(true);
-    QFont f(QStringLiteral("Verdana"));
-    f.setPointSizeF(9.75);
-    setFont(f);
+    setFont(Look::gridFont());
 
     auto *frame = new PageFrame(QStringLiteral("Importa nominativi da file CSV"), this);
     frame->setTitleIcon(Icons::pixmap(Icons::Glyph::ImportCsv, 32));

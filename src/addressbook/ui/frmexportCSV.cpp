@@ -4,6 +4,7 @@
 #include "addressbook/ContactSearchClause.h"
 #include "app/ui/Form1.h"
 #include "common/ui/Icons.h"
+#include "common/ui/Look.h"
 #include "common/ui/MessageBox.h"
 #include "common/ui/PageFrame.h"
 #include "common/ui/ScreenPlacement.h"
@@ -40,9 +41,7 @@ frmexportCSV::frmexportCSV(Form1 *mainWindow, QWidget *parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Crea il file csv"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setModal(true);
-    QFont f(QStringLiteral("Verdana"));
-    f.setPointSizeF(9.75);
-    setFont(f);
+    setFont(Look::gridFont());
 
     auto *frame = new PageFrame(Title, this);
     frame->setTitleIcon(Icons::pixmap(Icons::Glyph::ExportCsv, 32));
@@ -110,7 +109,7 @@ void frmexportCSV::setSearchBoxEnabled(bool enabled)
     m_words->clear();
     m_words->setEnabled(enabled);
     QPalette p = m_words->palette();
-    const QColor background = enabled ? QColor(Qt::white) : QColor(224, 224, 224);
+    const QColor background = enabled ? QColor(Qt::white) : Look::greyedBoxColor();
     p.setColor(QPalette::Active, QPalette::Base, background);
     p.setColor(QPalette::Inactive, QPalette::Base, background);
     p.setColor(QPalette::Disabled, QPalette::Base, background);

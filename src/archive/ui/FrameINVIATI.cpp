@@ -11,6 +11,7 @@
 #include "archive/ui/PageDatabase.h"
 #include "archive/ui/ReopenMessage.h"
 #include "common/ui/Icons.h"
+#include "common/ui/Look.h"
 #include "common/ui/MessageBox.h"
 #include "common/ui/PageFrame.h"
 #include "common/ui/PictureButton.h"
@@ -27,7 +28,6 @@
 
 namespace {
 const QColor SearchDone(0x80, 0x80, 0x80);
-const QColor ProgressBackground(0x72, 0x95, 0xE6);
 constexpr int ProgressWidth = 465; // 6975 x 375 twips
 constexpr int ProgressHeight = 25;
 } // namespace
@@ -79,8 +79,8 @@ FrameINVIATI::FrameINVIATI(Form1 *form1, QWidget *parent) : Page(QStringLiteral(
     m_progress->setToolTip(QStringLiteral("Caricamento in corso..."));
     m_progress->setTextVisible(true);
     QPalette bar = m_progress->palette();
-    bar.setColor(QPalette::Window, ProgressBackground);
-    bar.setColor(QPalette::Base, ProgressBackground);
+    bar.setColor(QPalette::Window, Look::pageColor());
+    bar.setColor(QPalette::Base, Look::pageColor());
     bar.setColor(QPalette::Text, Qt::white);
     bar.setColor(QPalette::WindowText, Qt::white);
     bar.setColor(QPalette::HighlightedText, Qt::white);

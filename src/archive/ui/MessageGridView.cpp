@@ -3,6 +3,7 @@
 #include "archive/MessageListModel.h"
 #include "common/GridRoles.h"
 #include "common/ui/GridLineDelegate.h"
+#include "common/ui/Look.h"
 
 #include <QBitArray>
 #include <QContextMenuEvent>
@@ -12,9 +13,7 @@
 
 MessageGridView::MessageGridView(QWidget *parent) : QTableView(parent)
 {
-    QFont font(QStringLiteral("Verdana"));
-    font.setPointSizeF(9.75);
-    setFont(font);
+    setFont(Look::gridFont());
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -23,7 +22,7 @@ MessageGridView::MessageGridView(QWidget *parent) : QTableView(parent)
     setTextElideMode(Qt::ElideRight);
     setCornerButtonEnabled(false);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    setItemDelegate(new GridLineDelegate(QColor(0xC0, 0xC0, 0xC0), this));
+    setItemDelegate(new GridLineDelegate(Look::gridLineColor(), this));
     horizontalHeader()->hide();
     horizontalHeader()->setSectionsMovable(false);
     horizontalHeader()->setHighlightSections(false);

@@ -4,6 +4,7 @@
 #include "addressbook/ui/FrameRUBRICA.h"
 #include "app/ui/Form1.h"
 #include "common/ui/Icons.h"
+#include "common/ui/Look.h"
 #include "common/ui/MessageBox.h"
 #include "common/ui/PageFrame.h"
 #include "common/ui/PictureButton.h"
@@ -71,17 +72,13 @@ FramePOSTA::FramePOSTA(Form1 *mainWindow, QWidget *parent) : ComposePage(QString
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setContextMenuPolicy(Qt::PreventContextMenu);
-    QFont verdana(QStringLiteral("Verdana"));
-    verdana.setPointSizeF(8.25);
-    m_grid->setFont(verdana);
-    m_grid->horizontalHeader()->setFont(verdana);
+    m_grid->setFont(Look::smallGridFont());
+    m_grid->horizontalHeader()->setFont(Look::smallGridFont());
     m_grid->viewport()->installEventFilter(this);
 
     m_rowMenu = new QMenu(this);
     m_rowMenu->setObjectName(QStringLiteral("InviaPOSTA_Destinatari_menu"));
-    QFont menuFont(QStringLiteral("Verdana"));
-    menuFont.setPointSize(8);
-    m_rowMenu->setFont(menuFont);
+    m_rowMenu->setFont(Look::menuFont());
     m_rowMenu->addSection(QStringLiteral("Contatto"));
     QAction *remove = m_rowMenu->addAction(Icons::imageList(9), QStringLiteral("&Elimina"));
     remove->setObjectName(QStringLiteral("CancellaContatti"));

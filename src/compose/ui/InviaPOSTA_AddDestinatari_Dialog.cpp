@@ -2,6 +2,7 @@
 
 #include "app/ui/Form1.h"
 #include "common/ui/Icons.h"
+#include "common/ui/Look.h"
 #include "common/ui/PageFrame.h"
 #include "common/ui/ShowErrorList.h"
 #include "compose/TypedPostalRecipient.h"
@@ -22,9 +23,7 @@ InviaPOSTA_AddDestinatari_Dialog::InviaPOSTA_AddDestinatari_Dialog(Form1 *mainWi
     setWindowTitle(QStringLiteral("Calvento Revo"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setModal(true);
-    QFont f(QStringLiteral("Verdana"));
-    f.setPointSizeF(9.75);
-    setFont(f);
+    setFont(Look::gridFont());
     resize(480, 470);
 
     auto *frame = new PageFrame(QStringLiteral("Aggiungi un Destinatario"), this);

@@ -1,6 +1,7 @@
 #include "compose/ui/NumberRecipientGrid.h"
 
 #include "common/ui/Icons.h"
+#include "common/ui/Look.h"
 #include "common/ui/PopupMenu.h"
 #include "compose/ui/NumberKeyValidator.h"
 #include "compose/ui/RejectedRowDelegate.h"
@@ -64,9 +65,7 @@ NumberRecipientGrid::NumberRecipientGrid(const Names &names, QWidget *parent) : 
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setContextMenuPolicy(Qt::CustomContextMenu);
     setCursor(Qt::PointingHandCursor);
-    QFont gridFont(QStringLiteral("Verdana"));
-    gridFont.setPointSizeF(9.75);
-    setFont(gridFont);
+    setFont(Look::gridFont());
     setGridSelectionColours(this, false);
     installEventFilter(this);
 
