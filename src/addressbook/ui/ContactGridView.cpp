@@ -3,7 +3,6 @@
 #include "addressbook/ContactListModel.h"
 #include "addressbook/ui/ContactChannelImages.h"
 #include "common/GridRoles.h"
-#include "common/ui/GridLineDelegate.h"
 #include "common/ui/Look.h"
 
 #include <QApplication>
@@ -73,16 +72,13 @@ bool isUngroupDrag(const QMimeData *mime)
 
 } // namespace
 
-ContactGridView::ContactGridView(QWidget *parent) : QTableView(parent), m_model(new ContactListModel(this))
+ContactGridView::ContactGridView(QWidget *parent)
+    : ListGridView(QAbstractItemView::ExtendedSelection, parent), m_model(new ContactListModel(this))
 {
     m_model->setImages(contactChannelImages());
     setModel(m_model);
-    setSelectionBehavior(QAbstractItemView::SelectRows);
-    setSelectionMode(QAbstractItemView::ExtendedSelection);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setShowGrid(false);
-    setWordWrap(false);
-    setTextElideMode(Qt::ElideRight);
+    // Room for a whole 20-pixel channel picture whatever the font.
+    showRowLines(22);
     setIconSize(QSize(20, 20));
     setAlternatingRowColors(true);
     QPalette pal = palette();
@@ -96,16 +92,9 @@ ContactGridView::ContactGridView(QWidget *parent) : QTableView(parent), m_model(
     pal.setColor(QPalette::Active, QPalette::HighlightedText, Qt::black);
     pal.setColor(QPalette::Inactive, QPalette::HighlightedText, Qt::black);
     setPalette(pal);
-    setItemDelegate(new GridLineDelegate(Look::gridLineColor(), this));
-    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    verticalHeader()->hide();
-    // Fixed row heights: nothing is measured per row, however long the list.
-    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    setListFont(Look::gridFont());
     horizontalHeader()->setStretchLastSection(true);
     horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     horizontalHeader()->setSectionsClickable(true);
-    horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     horizontalHeader()->setMinimumSectionSize(ContactListModel::columnWidth(ContactListModel::IcoCell));
     resetColumns();
@@ -118,13 +107,6 @@ ContactGridView::ContactGridView(QWidget *parent) : QTableView(parent), m_model(
 }
 
 QString ContactGridView::columnMimeType() { return QStringLiteral("application/x-calvento-revo-contact-column"); }
-
-void ContactGridView::setListFont(const QFont &font)
-{
-    setFont(font);
-    // Room for a whole 20-pixel channel picture whatever the font.
-    verticalHeader()->setDefaultSectionSize(qMax(QFontMetrics(font).height() + 6, 22));
-}
 
 void ContactGridView::setContacts(QList<ContactListEntry> contacts)
 {

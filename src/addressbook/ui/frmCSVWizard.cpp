@@ -8,6 +8,7 @@
 #include "common/Log.h"
 #include "common/ProgressPercent.h"
 #include "common/ui/Icons.h"
+#include "common/ui/ListGridView.h"
 #include "common/ui/Look.h"
 #include "common/ui/MessageBox.h"
 #include "common/ui/PageFrame.h"
@@ -116,18 +117,16 @@ frmCSVWizard::frmCSVWizard(Form1 *mainWindow, QWidget *parent) : QDialog(parent)
                      body);
     m_mappingTitle->setObjectName(QStringLiteral("csvwizard_lbl2"));
     m_model = new CsvMappingModel(this);
-    m_grid = new QTableView(body);
+    m_grid = new ListGridView(QAbstractItemView::SingleSelection, body);
     m_grid->setObjectName(QStringLiteral("campi_vbalgrid"));
     m_grid->setAccessibleName(m_mappingTitle->text());
     m_grid->setModel(m_model);
     m_grid->setItemDelegateForColumn(CsvMappingModel::ccsv, new MappingDelegate(m_grid));
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
                             | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     m_grid->setShowGrid(false);
-    m_grid->setStyleSheet(QStringLiteral("QTableView::item { border-bottom: 1px solid #c0c0c0; }"));
-    m_grid->verticalHeader()->hide();
+    m_grid->setStyleSheet(
+        QStringLiteral("QTableView::item { border-bottom: 1px solid %1; }").arg(Look::gridLineColor().name()));
     m_grid->horizontalHeader()->setStretchLastSection(true);
     m_grid->setColumnWidth(CsvMappingModel::ctxt, 209);
     m_grid->setColumnWidth(CsvMappingModel::ccsv, 209);

@@ -66,19 +66,14 @@ void AttachmentListModel::removePath(int row)
 
 AttachmentList::AttachmentList(const QString &objectName, const QString &menuName, AppState &state,
                                std::function<bool()> canRemove, QWidget *parent)
-    : QTableView(parent), m_state(state), m_canRemove(std::move(canRemove))
+    : ListGridView(QAbstractItemView::SingleSelection, parent), m_state(state), m_canRemove(std::move(canRemove))
 {
     setObjectName(objectName);
     m_model = new AttachmentListModel(this);
     setModel(m_model);
-    verticalHeader()->hide();
     horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     horizontalHeader()->setStretchLastSection(true);
-    setSelectionBehavior(QAbstractItemView::SelectRows);
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
     setContextMenuPolicy(Qt::PreventContextMenu);
-    setFont(Look::gridFont());
     viewport()->installEventFilter(this);
 
     m_menu = new QMenu(this);
