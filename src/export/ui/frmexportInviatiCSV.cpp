@@ -42,18 +42,14 @@ void frmexportInviatiCSV::setShownHook(std::function<void(frmexportInviatiCSV *)
 }
 
 frmexportInviatiCSV::frmexportInviatiCSV(Form1 *mainWindow, const QString &InviatiTesto, QWidget *parent)
-    : QDialog(parent), m_main(mainWindow)
+    : FramedDialog(QStringLiteral("frmexportInviatiCSV"), QStringLiteral("Crea il file csv"), Title,
+                   Icons::Glyph::ExportCsv, FixedBorder, parent),
+      m_main(mainWindow)
 {
-    setObjectName(QStringLiteral("frmexportInviatiCSV"));
-    setWindowTitle(QStringLiteral("Crea il file csv"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setModal(true);
     setFont(Look::smallGridFont());
 
-    auto *frame = new PageFrame(Title, this);
-    frame->titleLabel()->setObjectName(QStringLiteral("lblTitle"));
-    frame->setTitleIcon(Icons::pixmap(Icons::Glyph::ExportCsv, 32));
-    QWidget *body = frame->body();
+    frame()->titleLabel()->setObjectName(QStringLiteral("lblTitle"));
+    QWidget *body = this->body();
 
     // Each option's text is a label of its own beside it, so that it can wrap.
     const QString ricercaText
@@ -119,10 +115,9 @@ frmexportInviatiCSV::frmexportInviatiCSV(Form1 *mainWindow, const QString &Invia
     layout->addWidget(m_type, 5, 0, 1, 2);
     layout->setRowStretch(6, 1);
 
-    QPushButton *ok = frame->addBottomButton(QStringLiteral("cmdOK"), QStringLiteral("Ok"));
-    QPushButton *cancel = frame->addBottomButton(QStringLiteral("Button_Annulla"), QStringLiteral("Annulla"));
-    cancel->setAutoDefault(false);
-    ok->setAutoDefault(false);
+    addOkCancel(QStringLiteral("cmdOK"));
+    QPushButton *ok = okButton();
+    QPushButton *cancel = cancelButton();
     ok->setDefault(true); // Enter in the search box runs Ok
     connect(ok, &QPushButton::clicked, this, &frmexportInviatiCSV::cmdOK_Click);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
