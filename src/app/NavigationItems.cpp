@@ -34,9 +34,6 @@ const QList<Bar> &bars()
     return table;
 }
 
-QColor backgroundStart() { return QColor(159, 179, 230); }
-QColor backgroundEnd() { return QColor(197, 206, 230); }
-
 BarColors barColors()
 {
     return {QColor(255, 255, 255), QColor(196, 212, 245), QColor(65, 99, 170), QColor(65, 99, 170),

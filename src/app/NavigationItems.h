@@ -24,10 +24,6 @@ const QList<Bar> &bars();
 // The item that shows the queue state.
 inline QString sendQueueItemKey() { return QStringLiteral("INVIAMESSAGGI"); }
 
-// The control's two background colours (ends of its gradient).
-QColor backgroundStart();
-QColor backgroundEnd();
-
 // The five colours of every bar, in the order they are set: title gradient
 // start and end, title text, title text under the pointer, body background.
 struct BarColors {

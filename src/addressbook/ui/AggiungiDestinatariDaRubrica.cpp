@@ -6,6 +6,7 @@
 #include "addressbook/ui/FrameRUBRICA.h"
 #include "app/ui/Form1.h"
 #include "common/ui/Icons.h"
+#include "common/ui/Look.h"
 #include "common/ui/MessageBox.h"
 #include "common/ui/PageFrame.h"
 #include "common/ui/PictureButton.h"
@@ -35,28 +36,19 @@ void AggiungiDestinatariDaRubrica::setShownHook(std::function<void(AggiungiDesti
 }
 
 AggiungiDestinatariDaRubrica::AggiungiDestinatariDaRubrica(Form1 *mainWindow, QWidget *parent)
-    : QDialog(parent), m_main(mainWindow)
+    : FramedDialog(QStringLiteral("AggiungiDestinatariDaRubrica"), QStringLiteral("Calvento Revo"),
+                   QStringLiteral("Aggiungi destinatari da Rubrica"), Icons::Glyph::AddressBook, FixedBorder, parent),
+      m_main(mainWindow)
 {
-    setObjectName(QStringLiteral("AggiungiDestinatariDaRubrica"));
-    setWindowTitle(QStringLiteral("Calvento Revo"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setModal(true);
-    QFont f(QStringLiteral("Verdana"));
-    f.setPointSizeF(9.75);
-    setFont(f);
+    setFont(Look::gridFont());
     // A fixed border: neither resized nor maximised.
     setFixedSize(535, 536);
 
-    auto *frame = new PageFrame(QStringLiteral("Aggiungi destinatari da Rubrica"), this);
-    frame->titleLabel()->setObjectName(QStringLiteral("Label1"));
-    frame->setTitleIcon(Icons::pixmap(Icons::Glyph::AddressBook, 32));
-    QWidget *body = frame->body();
+    frame()->titleLabel()->setObjectName(QStringLiteral("Label1"));
+    QWidget *body = this->body();
 
-    auto *caption = new QLabel(QStringLiteral("Ricerca"), body);
+    QLabel *caption = Look::headingLabel(QStringLiteral("Ricerca"), body);
     caption->setObjectName(QStringLiteral("Label2"));
-    QPalette cp = caption->palette();
-    cp.setColor(QPalette::WindowText, QColor(0, 0, 192));
-    caption->setPalette(cp);
     m_search = new QLineEdit(body);
     m_search->setObjectName(QStringLiteral("FRAMERUBRICA_Cerca_tbx"));
     m_search->setAccessibleName(QStringLiteral("Ricerca"));
@@ -71,9 +63,7 @@ AggiungiDestinatariDaRubrica::AggiungiDestinatariDaRubrica(Form1 *mainWindow, QW
     m_grid->setObjectName(QStringLiteral("DestinatariDaRubrica_vbalGrid"));
     m_grid->setAccessibleName(QStringLiteral("Contatti"));
     // The address book's list with a smaller font and plain rows.
-    QFont gridFont(QStringLiteral("Verdana"));
-    gridFont.setPointSizeF(8.25);
-    m_grid->setListFont(gridFont);
+    m_grid->setListFont(Look::smallGridFont());
     m_grid->setAlternatingRowColors(false);
 
     m_count = new QLabel(QStringLiteral("Totale Contatti: 0"), body);
@@ -103,17 +93,13 @@ AggiungiDestinatariDaRubrica::AggiungiDestinatariDaRubrica(Form1 *mainWindow, QW
     layout->addWidget(m_grid, 1);
     layout->addWidget(m_count, 0, Qt::AlignLeft);
 
-    QPushButton *ok = frame->addBottomButton(QStringLiteral("Button_OK"), QStringLiteral("Ok"));
-    QPushButton *cancel = frame->addBottomButton(QStringLiteral("Button_Annulla"), QStringLiteral("Annulla"));
-    ok->setDefault(false);
-    ok->setAutoDefault(false);
-    cancel->setAutoDefault(false);
+    addOkCancel(QStringLiteral("Button_OK"));
     find->setAutoDefault(false);
 
     connect(find, &QPushButton::clicked, this, &AggiungiDestinatariDaRubrica::CercaDestinatari);
     connect(m_search, &QLineEdit::returnPressed, this, &AggiungiDestinatariDaRubrica::CercaDestinatari);
-    connect(ok, &QPushButton::clicked, this, &AggiungiDestinatariDaRubrica::addSelected);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(okButton(), &QPushButton::clicked, this, &AggiungiDestinatariDaRubrica::addSelected);
+    connect(cancelButton(), &QPushButton::clicked, this, &QDialog::reject);
 
     // The window's load: every contact, and the count here too.
     if (FrameRUBRICA *book = addressBook())

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "addressbook/RecipientPicker.h"
+#include "common/ui/FramedDialog.h"
 
-#include <QDialog>
 #include <functional>
 
 class ContactGridView;
@@ -15,7 +15,7 @@ class QLineEdit;
 // address book. The opening page sets sTipoMessaggio, runs exec() and, when it
 // returns Accepted, appends picked() to its grid. The list is the address
 // book's own contact list, filled by the address-book page's CaricaRubrica.
-class AggiungiDestinatariDaRubrica : public QDialog {
+class AggiungiDestinatariDaRubrica : public FramedDialog {
     Q_OBJECT
 public:
     explicit AggiungiDestinatariDaRubrica(Form1 *mainWindow, QWidget *parent = nullptr);

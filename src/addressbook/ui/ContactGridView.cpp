@@ -3,7 +3,7 @@
 #include "addressbook/ContactListModel.h"
 #include "addressbook/ui/ContactChannelImages.h"
 #include "common/GridRoles.h"
-#include "common/ui/GridLineDelegate.h"
+#include "common/ui/Look.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -72,18 +72,13 @@ bool isUngroupDrag(const QMimeData *mime)
 
 } // namespace
 
-ContactGridView::ContactGridView(QWidget *parent) : QTableView(parent), m_model(new ContactListModel(this))
+ContactGridView::ContactGridView(QWidget *parent)
+    : ListGridView(QAbstractItemView::ExtendedSelection, parent), m_model(new ContactListModel(this))
 {
-    QFont font(QStringLiteral("Verdana"));
-    font.setPointSizeF(9.75);
     m_model->setImages(contactChannelImages());
     setModel(m_model);
-    setSelectionBehavior(QAbstractItemView::SelectRows);
-    setSelectionMode(QAbstractItemView::ExtendedSelection);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setShowGrid(false);
-    setWordWrap(false);
-    setTextElideMode(Qt::ElideRight);
+    // Room for a whole 20-pixel channel picture whatever the font.
+    showRowLines(22);
     setIconSize(QSize(20, 20));
     setAlternatingRowColors(true);
     QPalette pal = palette();
@@ -97,16 +92,9 @@ ContactGridView::ContactGridView(QWidget *parent) : QTableView(parent), m_model(
     pal.setColor(QPalette::Active, QPalette::HighlightedText, Qt::black);
     pal.setColor(QPalette::Inactive, QPalette::HighlightedText, Qt::black);
     setPalette(pal);
-    setItemDelegate(new GridLineDelegate(QColor(0xC0, 0xC0, 0xC0), this));
-    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    verticalHeader()->hide();
-    // Fixed row heights: nothing is measured per row, however long the list.
-    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    setListFont(font);
     horizontalHeader()->setStretchLastSection(true);
     horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     horizontalHeader()->setSectionsClickable(true);
-    horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     horizontalHeader()->setMinimumSectionSize(ContactListModel::columnWidth(ContactListModel::IcoCell));
     resetColumns();
@@ -119,13 +107,6 @@ ContactGridView::ContactGridView(QWidget *parent) : QTableView(parent), m_model(
 }
 
 QString ContactGridView::columnMimeType() { return QStringLiteral("application/x-calvento-revo-contact-column"); }
-
-void ContactGridView::setListFont(const QFont &font)
-{
-    setFont(font);
-    // Room for a whole 20-pixel channel picture whatever the font.
-    verticalHeader()->setDefaultSectionSize(qMax(QFontMetrics(font).height() + 6, 22));
-}
 
 void ContactGridView::setContacts(QList<ContactListEntry> contacts)
 {
@@ -186,7 +167,7 @@ QWidget *ContactGridView::createGroupBox(QWidget *parent, const QString &hint)
     box->setFrameShape(QFrame::StyledPanel);
     box->setAutoFillBackground(true);
     QPalette grey = box->palette();
-    grey.setColor(QPalette::Window, QColor(0xE0, 0xE0, 0xE0));
+    grey.setColor(QPalette::Window, Look::greyedBoxColor());
     box->setPalette(grey);
     auto *layout = new QHBoxLayout(box);
     layout->setContentsMargins(6, 3, 6, 3);

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "common/ui/ListGridView.h"
 #include "store/ContactListEntry.h"
 
 #include <QList>
-#include <QTableView>
 
 class ContactListModel;
 class QLabel;
@@ -16,7 +16,7 @@ class QPushButton;
 // With a group box, a column heading dragged into the box groups the rows by
 // that column; the column's button dragged back out of the box (or clicked)
 // lists them plain again.
-class ContactGridView : public QTableView {
+class ContactGridView : public ListGridView {
     Q_OBJECT
 public:
     explicit ContactGridView(QWidget *parent = nullptr);
@@ -25,8 +25,6 @@ public:
     // Replaces the rows with these contacts, redrawing once at the end; the
     // columns as designed again, without sort marks and without grouping.
     void setContacts(QList<ContactListEntry> contacts);
-    // The list's font; rows keep one fixed height for it.
-    void setListFont(const QFont &font);
     // Column widths as designed; the sort marks cleared (after every load).
     void resetColumns();
     // IDs of the selected contacts, in selection order (group headings left out).

@@ -4,6 +4,7 @@
 
 #include "app/ui/Form1.h"
 #include "common/ui/Icons.h"
+#include "common/ui/Look.h"
 #include "common/ui/MessageBox.h"
 #include "common/ui/PageFrame.h"
 #include "common/ui/ShowErrorList.h"
@@ -41,14 +42,7 @@ const BoxSpec Boxes[] = {
 };
 
 // Dark blue reads on the light background picture of the body.
-QLabel *caption(const QString &text, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, QColor(0, 0, 192));
-    label->setPalette(p);
-    return label;
-}
+QLabel *caption(const QString &text, QWidget *parent) { return Look::headingLabel(text, parent); }
 
 // What a note takes in the database, where each line break is CR LF.
 int storedNoteLength(const QString &editorText) { return int(editorText.size() + editorText.count(QLatin1Char('\n'))); }

@@ -8,6 +8,8 @@
 #include "common/Log.h"
 #include "common/ProgressPercent.h"
 #include "common/ui/Icons.h"
+#include "common/ui/ListGridView.h"
+#include "common/ui/Look.h"
 #include "common/ui/MessageBox.h"
 #include "common/ui/PageFrame.h"
 #include "common/ui/PictureButton.h"
@@ -83,19 +85,14 @@ public:
 
 void frmCSVWizard::setShownHook(std::function<void(frmCSVWizard *)> hook) { shownHook() = std::move(hook); }
 
-frmCSVWizard::frmCSVWizard(Form1 *mainWindow, QWidget *parent) : QDialog(parent), m_main(mainWindow)
+frmCSVWizard::frmCSVWizard(Form1 *mainWindow, QWidget *parent)
+    : FramedDialog(QStringLiteral("frmCSVWizard"), QStringLiteral("Importa file CSV"),
+                   QStringLiteral("Importa nominativi da file CSV"), Icons::Glyph::ImportCsv, FixedBorder, parent),
+      m_main(mainWindow)
 {
-    setObjectName(QStringLiteral("frmCSVWizard"));
-    setWindowTitle(QStringLiteral("Importa file CSV"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setModal(true);
-    QFont f(QStringLiteral("Verdana"));
-    f.setPointSizeF(9.75);
-    setFont(f);
+    setFont(Look::gridFont());
 
-    auto *frame = new PageFrame(QStringLiteral("Importa nominativi da file CSV"), this);
-    frame->setTitleIcon(Icons::pixmap(Icons::Glyph::ImportCsv, 32));
-    QWidget *body = frame->body();
+    QWidget *body = this->body();
 
     m_intro = new QLabel(body);
     m_intro->setObjectName(QStringLiteral("csvwizard_lbl1"));
@@ -117,18 +114,16 @@ frmCSVWizard::frmCSVWizard(Form1 *mainWindow, QWidget *parent) : QDialog(parent)
                      body);
     m_mappingTitle->setObjectName(QStringLiteral("csvwizard_lbl2"));
     m_model = new CsvMappingModel(this);
-    m_grid = new QTableView(body);
+    m_grid = new ListGridView(QAbstractItemView::SingleSelection, body);
     m_grid->setObjectName(QStringLiteral("campi_vbalgrid"));
     m_grid->setAccessibleName(m_mappingTitle->text());
     m_grid->setModel(m_model);
     m_grid->setItemDelegateForColumn(CsvMappingModel::ccsv, new MappingDelegate(m_grid));
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
                             | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     m_grid->setShowGrid(false);
-    m_grid->setStyleSheet(QStringLiteral("QTableView::item { border-bottom: 1px solid #c0c0c0; }"));
-    m_grid->verticalHeader()->hide();
+    m_grid->setStyleSheet(
+        QStringLiteral("QTableView::item { border-bottom: 1px solid %1; }").arg(Look::gridLineColor().name()));
     m_grid->horizontalHeader()->setStretchLastSection(true);
     m_grid->setColumnWidth(CsvMappingModel::ctxt, 209);
     m_grid->setColumnWidth(CsvMappingModel::ccsv, 209);
@@ -151,16 +146,13 @@ frmCSVWizard::frmCSVWizard(Form1 *mainWindow, QWidget *parent) : QDialog(parent)
     layout->addStretch(0);
     layout->addWidget(m_progress);
 
-    QPushButton *ok = frame->addBottomButton(QStringLiteral("Button_OK"), QStringLiteral("Ok"));
-    QPushButton *cancel = frame->addBottomButton(QStringLiteral("Button_Annulla"), QStringLiteral("Annulla"));
-    m_back = frame->addBottomButton(QStringLiteral("button_back"), QStringLiteral("Indietro"), PageFrame::Left);
-    for (QPushButton *b : {ok, cancel, m_back}) {
-        b->setAutoDefault(false);
-        b->setDefault(false);
-    }
+    addOkCancel(QStringLiteral("Button_OK"));
+    m_back = frame()->addBottomButton(QStringLiteral("button_back"), QStringLiteral("Indietro"), PageFrame::Left);
+    m_back->setAutoDefault(false);
+    m_back->setDefault(false);
 
-    connect(ok, &QPushButton::clicked, this, &frmCSVWizard::Button_OK_Click);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(okButton(), &QPushButton::clicked, this, &frmCSVWizard::Button_OK_Click);
+    connect(cancelButton(), &QPushButton::clicked, this, &QDialog::reject);
     connect(m_back, &QPushButton::clicked, this, &frmCSVWizard::button_back_Click);
     connect(m_browse, &QPushButton::clicked, this, &frmCSVWizard::ScegliFileCSV);
     connect(m_path, &QLineEdit::returnPressed, this, &frmCSVWizard::Button_OK_Click);

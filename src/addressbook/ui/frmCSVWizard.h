@@ -1,8 +1,8 @@
 #pragma once
 
 #include "common/Result.h"
+#include "common/ui/FramedDialog.h"
 
-#include <QDialog>
 #include <QList>
 #include <QStringList>
 #include <functional>
@@ -21,7 +21,7 @@ class QTableView;
 // its first line names the fields. Step 2: one mapping row per non-empty
 // first-line value, each choosing the address-book field of that column;
 // Ok imports, reports, shows the reloaded address book and closes.
-class frmCSVWizard : public QDialog {
+class frmCSVWizard : public FramedDialog {
     Q_OBJECT
 public:
     explicit frmCSVWizard(Form1 *mainWindow, QWidget *parent = nullptr);

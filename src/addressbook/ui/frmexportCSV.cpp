@@ -4,8 +4,8 @@
 #include "addressbook/ContactSearchClause.h"
 #include "app/ui/Form1.h"
 #include "common/ui/Icons.h"
+#include "common/ui/Look.h"
 #include "common/ui/MessageBox.h"
-#include "common/ui/PageFrame.h"
 #include "common/ui/ScreenPlacement.h"
 #include "export/ExportProgress.h"
 #include "export/ui/CsvSaveTarget.h"
@@ -34,19 +34,14 @@ const QString Title = QStringLiteral("Esporta file CSV");
 
 void frmexportCSV::setShownHook(std::function<void(frmexportCSV *)> hook) { shownHook() = std::move(hook); }
 
-frmexportCSV::frmexportCSV(Form1 *mainWindow, QWidget *parent) : QDialog(parent), m_main(mainWindow)
+frmexportCSV::frmexportCSV(Form1 *mainWindow, QWidget *parent)
+    : FramedDialog(QStringLiteral("frmexportCSV"), QStringLiteral("Crea il file csv"), Title, Icons::Glyph::ExportCsv,
+                   FixedBorder, parent),
+      m_main(mainWindow)
 {
-    setObjectName(QStringLiteral("frmexportCSV"));
-    setWindowTitle(QStringLiteral("Crea il file csv"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setModal(true);
-    QFont f(QStringLiteral("Verdana"));
-    f.setPointSizeF(9.75);
-    setFont(f);
+    setFont(Look::gridFont());
 
-    auto *frame = new PageFrame(Title, this);
-    frame->setTitleIcon(Icons::pixmap(Icons::Glyph::ExportCsv, 32));
-    QWidget *body = frame->body();
+    QWidget *body = this->body();
 
     m_search = new QRadioButton(QStringLiteral(
                                     "Esporta solo i nominativi della rubrica relativi al seguente campo di ricerca:"),
@@ -73,12 +68,9 @@ frmexportCSV::frmexportCSV(Form1 *mainWindow, QWidget *parent) : QDialog(parent)
     layout->addStretch(1);
     layout->addWidget(m_progress);
 
-    QPushButton *ok = frame->addBottomButton(QStringLiteral("cmdOK"), QStringLiteral("Ok"));
-    QPushButton *cancel = frame->addBottomButton(QStringLiteral("Button_Annulla"), QStringLiteral("Annulla"));
-    for (QPushButton *b : {ok, cancel}) {
-        b->setAutoDefault(false);
-        b->setDefault(false);
-    }
+    addOkCancel(QStringLiteral("cmdOK"));
+    QPushButton *ok = okButton();
+    QPushButton *cancel = cancelButton();
     setTabOrder(m_words, m_all);
     setTabOrder(m_all, m_search);
     setTabOrder(m_search, cancel);
@@ -110,7 +102,7 @@ void frmexportCSV::setSearchBoxEnabled(bool enabled)
     m_words->clear();
     m_words->setEnabled(enabled);
     QPalette p = m_words->palette();
-    const QColor background = enabled ? QColor(Qt::white) : QColor(224, 224, 224);
+    const QColor background = enabled ? QColor(Qt::white) : Look::greyedBoxColor();
     p.setColor(QPalette::Active, QPalette::Base, background);
     p.setColor(QPalette::Inactive, QPalette::Base, background);
     p.setColor(QPalette::Disabled, QPalette::Base, background);

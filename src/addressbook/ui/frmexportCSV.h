@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "common/ui/FramedDialog.h"
 #include <functional>
 
 class Form1;
@@ -11,7 +11,7 @@ class QRadioButton;
 // The address book's CSV export dialog ("Esporta file CSV"): every contact,
 // or those matching its own search words, written to a file chosen in the
 // save dialog. Modal; it closes after a successful export.
-class frmexportCSV : public QDialog {
+class frmexportCSV : public FramedDialog {
     Q_OBJECT
 public:
     explicit frmexportCSV(Form1 *mainWindow, QWidget *parent = nullptr);

@@ -14,6 +14,7 @@
 #include "common/Registry.h"
 #include "common/Settings.h"
 #include "common/ui/Icons.h"
+#include "common/ui/Look.h"
 #include "common/ui/MessageBox.h"
 #include "common/ui/Page.h"
 #include "common/ui/PictureButton.h"
@@ -97,9 +98,7 @@ Form1::Form1(QWidget *parent)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Calvento Revo"));
-    QFont verdana(QStringLiteral("Verdana"));
-    verdana.setPointSizeF(9.75);
-    setFont(verdana);
+    setFont(Look::gridFont());
 
     auto *client = new QWidget(this);
     client->setObjectName(QStringLiteral("Form1_client"));
@@ -261,15 +260,13 @@ void Form1::layoutPictureButtons()
 void Form1::BuildNavigationBar()
 {
     m_navigationBar->setUpdatesEnabled(false);
-    QFont itemFont(QStringLiteral("Tahoma"));
-    itemFont.setPointSize(8);
-    itemFont.setBold(false);
+    const QFont itemFont = Look::navigationFont();
     for (const NavigationItems::Bar &bar : NavigationItems::bars()) {
         m_navigationBar->addBar(bar.key, bar.title);
         for (const NavigationItems::Item &item : bar.items)
             m_navigationBar->addItem(item.key, item.caption, Icons::imageList(item.icon), itemFont);
     }
-    m_navigationBar->setBackgroundColors(NavigationItems::backgroundStart(), NavigationItems::backgroundEnd());
+    m_navigationBar->setBackgroundColors(Look::titleBandColor(), Look::bottomBandColor());
     const NavigationItems::BarColors b = NavigationItems::barColors();
     const NavigationItems::ItemColors i = NavigationItems::itemColors();
     for (const NavigationItems::Bar &bar : NavigationItems::bars()) {
@@ -376,10 +373,7 @@ void Form1::Timer1_Timer()
         return;
     m_sendQueueBold = u.bold;
     m_navigationBar->setUpdatesEnabled(false);
-    QFont f(QStringLiteral("Tahoma"));
-    f.setPointSize(8);
-    f.setBold(u.bold);
-    item->setFont(f);
+    item->setFont(Look::navigationFont(u.bold));
     item->setText(u.text);
     item->updateGeometry();
     m_navigationBar->setUpdatesEnabled(true);

@@ -5,6 +5,7 @@
 #include "app/Startup.h"
 #include "app/ui/Form1.h"
 #include "common/ui/Icons.h"
+#include "common/ui/Look.h"
 #include "common/ui/MessageBox.h"
 #include "common/ui/PageFrame.h"
 #include "platform/ui/cCommonDialog.h"
@@ -26,9 +27,7 @@ QLabel *optionLabel(const QString &name, const QString &text, QRadioButton *opti
     label->setObjectName(name);
     label->setWordWrap(true);
     label->setCursor(Qt::PointingHandCursor);
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, QColor(0, 0, 192));
-    label->setPalette(p);
+    Look::setHeadingColor(label);
     // The option has no caption of its own: tools read it by its label.
     option->setAccessibleName(text.trimmed());
     return label;

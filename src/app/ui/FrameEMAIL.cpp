@@ -2,6 +2,7 @@
 
 #include "app/PageKeys.h"
 #include "common/ui/Icons.h"
+#include "common/ui/Look.h"
 #include "common/ui/PageFrame.h"
 
 #include <QLabel>
@@ -11,7 +12,7 @@ FrameEMAIL::FrameEMAIL(Form1 *mainWindow, QWidget *parent) : Page(QStringLiteral
 {
     auto *frame = new PageFrame(PageKeys::title(key()), this);
     frame->setTitleIcon(Icons::pixmap(Icons::Glyph::Email, 32));
-    frame->setBodyBackground(QColor(197, 206, 230));
+    frame->setBodyBackground(Look::bottomBandColor());
     frame->setBottomBandVisible(false);
 
     auto *text = new QLabel(QStringLiteral("Seleziona dalla Rubrica i contatti ai quali vuoi inviare una E-Mail, "
@@ -20,9 +21,7 @@ FrameEMAIL::FrameEMAIL(Form1 *mainWindow, QWidget *parent) : Page(QStringLiteral
                             frame->body());
     text->setObjectName(QStringLiteral("FrameEMAIL_Istruzioni_lbl"));
     text->setWordWrap(true);
-    QPalette blue = text->palette();
-    blue.setColor(QPalette::WindowText, QColor(0, 0, 192));
-    text->setPalette(blue);
+    Look::setHeadingColor(text);
     auto *layout = new QVBoxLayout(frame->body());
     layout->setContentsMargins(24, 24, 24, 24);
     layout->addWidget(text);

@@ -2,6 +2,7 @@
 
 #include "app/PageKeys.h"
 #include "common/ui/Icons.h"
+#include "common/ui/Look.h"
 #include "common/ui/PageFrame.h"
 
 #include <QHBoxLayout>
@@ -11,7 +12,7 @@ FrameHOME::FrameHOME(Form1 *mainWindow, QWidget *parent) : Page(QStringLiteral("
 {
     auto *frame = new PageFrame(PageKeys::title(key()), this);
     frame->setTitleIcon(Icons::pixmap(Icons::Glyph::Home, 32));
-    QFont titleFont(QStringLiteral("Verdana"), 18);
+    QFont titleFont = Look::verdana(18);
     titleFont.setBold(true);
     frame->setTitleFont(titleFont);
 
@@ -25,9 +26,7 @@ FrameHOME::FrameHOME(Form1 *mainWindow, QWidget *parent) : Page(QStringLiteral("
     QFont small = welcome->font();
     small.setPointSizeF(8.25);
     welcome->setFont(small);
-    QPalette blue = welcome->palette();
-    blue.setColor(QPalette::WindowText, QColor(0, 0, 192));
-    welcome->setPalette(blue);
+    Look::setHeadingColor(welcome);
     // The band's own layout is for buttons; the text takes the whole band.
     auto *band = qobject_cast<QHBoxLayout *>(frame->bottomBand()->layout());
     band->insertWidget(1, welcome, 100);

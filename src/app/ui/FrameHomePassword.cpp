@@ -4,6 +4,7 @@
 #include "app/Startup.h"
 #include "app/ui/Form1.h"
 #include "common/ui/Icons.h"
+#include "common/ui/Look.h"
 #include "common/ui/MessageBox.h"
 #include "common/ui/PageFrame.h"
 #include "common/ui/ShowErrorList.h"
@@ -29,10 +30,7 @@ QLineEdit *passwordBox(const QString &name, const QString &label, QWidget *paren
 
 QLabel *boxLabel(const QString &text, QWidget *buddy, QWidget *parent)
 {
-    auto *label = new QLabel(text, parent);
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, QColor(0, 0, 192));
-    label->setPalette(p);
+    QLabel *label = Look::headingLabel(text, parent);
     label->setBuddy(buddy);
     return label;
 }

@@ -1,6 +1,7 @@
 #include "app/ui/NavigationBar.h"
 
 #include "app/ui/NavigationItem.h"
+#include "common/ui/Look.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -35,10 +36,7 @@ void NavigationBar::addBar(const QString &key, const QString &title)
     auto *header = new QLabel(title, bar);
     header->setObjectName(QStringLiteral("NavigationBar_") + key + QStringLiteral("_title"));
     header->setFixedHeight(TitleHeight);
-    QFont f(QStringLiteral("Tahoma"));
-    f.setPointSize(8);
-    f.setBold(true);
-    header->setFont(f);
+    header->setFont(Look::navigationFont(true));
     layout->addWidget(header);
     layout->addSpacing(3);
 

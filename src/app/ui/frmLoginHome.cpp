@@ -18,20 +18,17 @@
 #include <QScreen>
 
 frmLoginHome::frmLoginHome(Form1 *mainWindow)
-    : QDialog(mainWindow, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+    : FramedDialog(QStringLiteral("frmLoginHome"), QStringLiteral("Calvento Revo"),
+                   QStringLiteral("Login Calvento Revo"), Icons::Glyph::Password, TitleAndCloseBox, mainWindow),
       m_main(mainWindow)
 {
-    setObjectName(QStringLiteral("frmLoginHome"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("Calvento Revo"));
     setModal(false);
-
-    // The common window frame: title band, body, and the picture buttons in
-    // the bottom band ("Ok" rightmost, "Annulla" to its left).
-    auto *frame = new PageFrame(QStringLiteral("Login Calvento Revo"), this);
-    frame->titleLabel()->setObjectName(QStringLiteral("lblTitle"));
-    frame->setTitleIcon(Icons::pixmap(Icons::Glyph::Password, 32));
-    QWidget *body = frame->body();
+    // The prompt is left through its buttons or its close box only: a stray
+    // Escape must not end the program.
+    setEscape(Escape::Ignored);
+    frame()->titleLabel()->setObjectName(QStringLiteral("lblTitle"));
+    QWidget *body = this->body();
 
     auto *label = new QLabel(QStringLiteral("&Password:"), body);
     m_password = new QLineEdit(body);
@@ -45,15 +42,10 @@ frmLoginHome::frmLoginHome(Form1 *mainWindow)
     row->addWidget(label);
     row->addWidget(m_password, 1);
 
-    QPushButton *ok = frame->addBottomButton(QStringLiteral("cmdOK"), QStringLiteral("Ok"));
-    QPushButton *cancel = frame->addBottomButton(QStringLiteral("Button_Annulla"), QStringLiteral("Annulla"));
     // Enter belongs to the window's own rule, not to a default button.
-    for (QPushButton *button : {ok, cancel}) {
-        button->setAutoDefault(false);
-        button->setDefault(false);
-    }
-    connect(ok, &QPushButton::clicked, this, &frmLoginHome::CheckStartupPassword);
-    connect(cancel, &QPushButton::clicked, this, &frmLoginHome::leave);
+    addOkCancel(QStringLiteral("cmdOK"));
+    connect(okButton(), &QPushButton::clicked, this, &frmLoginHome::CheckStartupPassword);
+    connect(cancelButton(), &QPushButton::clicked, this, &frmLoginHome::leave);
 
     setFixedSize(sizeHint().expandedTo(QSize(360, 200)));
     centreOnScreen(this);
@@ -84,13 +76,7 @@ void frmLoginHome::keyPressEvent(QKeyEvent *event)
         CheckStartupPassword();
         return;
     }
-    // The prompt is left through its buttons or its close box only: a stray
-    // Escape must not end the program.
-    if (event->matches(QKeySequence::Cancel)) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    FramedDialog::keyPressEvent(event);
 }
 
 void frmLoginHome::CheckStartupPassword()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "common/ui/FramedDialog.h"
 
 class Form1;
 class QLineEdit;
@@ -8,7 +8,7 @@ class QPushButton;
 
 // The start-up password prompt. The right password shows the main window;
 // leaving the prompt in any other way ends the program.
-class frmLoginHome : public QDialog {
+class frmLoginHome : public FramedDialog {
     Q_OBJECT
 public:
     explicit frmLoginHome(Form1 *mainWindow);

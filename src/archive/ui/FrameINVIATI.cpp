@@ -6,10 +6,10 @@
 #include "archive/MessageListing.h"
 #include "archive/MessageRows.h"
 #include "archive/ui/MessageDeletionRun.h"
-#include "archive/ui/MessageGridView.h"
 #include "archive/ui/PageDatabase.h"
 #include "archive/ui/ReopenMessage.h"
 #include "common/ui/Icons.h"
+#include "common/ui/Look.h"
 #include "common/ui/MessageBox.h"
 #include "common/ui/PageFrame.h"
 #include "common/ui/PictureButton.h"
@@ -27,39 +27,38 @@
 
 namespace {
 const QColor SearchDone(0x80, 0x80, 0x80);
-const QColor ProgressBackground(0x72, 0x95, 0xE6);
 constexpr int ProgressWidth = 465; // 6975 x 375 twips
 constexpr int ProgressHeight = 25;
 } // namespace
 
-FrameINVIATI::FrameINVIATI(Form1 *form1, QWidget *parent) : Page(QStringLiteral("INVIATI"), form1, parent)
+FrameINVIATI::FrameINVIATI(Form1 *form1, QWidget *parent)
+    : MessageListPage(
+        QStringLiteral("INVIATI"), QStringLiteral("Archivio messaggi inviati"),
+        {QStringLiteral("fondosfumatonormal"), QStringLiteral("fondosfumatoinfo"), QStringLiteral("FrameINVIATINoMsg")},
+        QStringLiteral(
+            "Nessun messaggio è stato spedito. In questa sezione verranno elencati tutti i messaggi che sono stati "
+            "inviati da Calvento Revo. I messaggi, suddivisi per tipologia, potranno essere reinviati od eliminati "
+            "dall'elenco. E' inoltre possibile effettuare delle ricerche e controllare il risultato della spedizione"),
+        12, form1, parent)
 {
-    m_frame = new PageFrame(QStringLiteral("Archivio messaggi inviati"), this);
-    m_frame->setTitleIcon(Icons::pixmap(Icons::pageGlyph(key()), 32));
-
-    auto *body = new QVBoxLayout(m_frame->body());
-    body->setContentsMargins(16, 12, 16, 12);
-
-    m_listBody = new QWidget(m_frame->body());
-    m_listBody->setObjectName(QStringLiteral("fondosfumatonormal"));
-    auto *list = new QVBoxLayout(m_listBody);
-    list->setContentsMargins(0, 0, 0, 0);
+    QWidget *listBody = MessageListPage::listBody();
+    QVBoxLayout *list = listLayout();
 
     m_hint
         = new QLabel(QStringLiteral(
                          "Per reinviare un messaggio è sufficiente effettuare un doppio click sulla riga interessata."),
-                     m_listBody);
+                     listBody);
     m_hint->setObjectName(QStringLiteral("inviati_lbl"));
     m_hint->setWordWrap(true);
     list->addWidget(m_hint);
 
-    m_searchTitle = new QLabel(QStringLiteral("Ricerca"), m_listBody);
+    m_searchTitle = new QLabel(QStringLiteral("Ricerca"), listBody);
     m_searchTitle->setObjectName(QStringLiteral("ArchMessaggiInviati_titlericerca"));
     list->addWidget(m_searchTitle);
     auto *searchRow = new QHBoxLayout;
-    m_search = new QLineEdit(m_listBody);
+    m_search = new QLineEdit(listBody);
     m_search->setObjectName(QStringLiteral("ArchMessaggiInviati_txtricerca"));
-    m_searchButton = new PictureButton(QStringLiteral("Cerca"), Icons::icon(Icons::Glyph::Search), m_listBody);
+    m_searchButton = new PictureButton(QStringLiteral("Cerca"), Icons::icon(Icons::Glyph::Search), listBody);
     m_searchButton->setObjectName(QStringLiteral("ArchMessaggiInviati_btncerca"));
     m_searchIcon = m_searchButton->picture();
     m_searchIcon->setObjectName(QStringLiteral("ArchMessaggiInviati_imgcerca"));
@@ -67,20 +66,16 @@ FrameINVIATI::FrameINVIATI(Form1 *form1, QWidget *parent) : Page(QStringLiteral(
     searchRow->addWidget(m_searchButton);
     list->addLayout(searchRow);
 
-    m_grid = new MessageGridView(m_listBody);
-    m_grid->setObjectName(QStringLiteral("ArchMessaggiInviati_Grid"));
-    m_model = new MessageListModel(MessageGrid::Sent, this);
-    m_grid->setMessageModel(m_model);
-    list->addWidget(m_grid, 1);
+    addGrid(QStringLiteral("ArchMessaggiInviati_Grid"), MessageGrid::Sent, 1);
 
     // Floats across the grid while a search fills it.
-    m_progress = new QProgressBar(m_listBody);
+    m_progress = new QProgressBar(listBody);
     m_progress->setObjectName(QStringLiteral("vbalProgressBar1"));
     m_progress->setToolTip(QStringLiteral("Caricamento in corso..."));
     m_progress->setTextVisible(true);
     QPalette bar = m_progress->palette();
-    bar.setColor(QPalette::Window, ProgressBackground);
-    bar.setColor(QPalette::Base, ProgressBackground);
+    bar.setColor(QPalette::Window, Look::pageColor());
+    bar.setColor(QPalette::Base, Look::pageColor());
     bar.setColor(QPalette::Text, Qt::white);
     bar.setColor(QPalette::WindowText, Qt::white);
     bar.setColor(QPalette::HighlightedText, Qt::white);
@@ -91,10 +86,10 @@ FrameINVIATI::FrameINVIATI(Form1 *form1, QWidget *parent) : Page(QStringLiteral(
     m_progress->setFont(barFont);
     m_progress->hide();
 
-    m_statusTitle = new QLabel(QStringLiteral("Risultato spedizione"), m_listBody);
+    m_statusTitle = new QLabel(QStringLiteral("Risultato spedizione"), listBody);
     m_statusTitle->setObjectName(QStringLiteral("RisultatoSpedizioneTitle"));
     list->addWidget(m_statusTitle);
-    m_status = new QPlainTextEdit(m_listBody);
+    m_status = new QPlainTextEdit(listBody);
     m_status->setObjectName(QStringLiteral("lblInviatiMsgStatus"));
     m_status->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_status->setFixedHeight(64);
@@ -103,32 +98,12 @@ FrameINVIATI::FrameINVIATI(Form1 *form1, QWidget *parent) : Page(QStringLiteral(
     m_status->setPalette(white);
     list->addWidget(m_status);
 
-    m_infoBody = new QWidget(m_frame->body());
-    m_infoBody->setObjectName(QStringLiteral("fondosfumatoinfo"));
-    auto *info = new QVBoxLayout(m_infoBody);
-    m_noMessages = new QLabel(
-        QStringLiteral(
-            "Nessun messaggio è stato spedito. In questa sezione verranno elencati tutti i messaggi che sono stati "
-            "inviati da Calvento Revo. I messaggi, suddivisi per tipologia, potranno essere reinviati od eliminati "
-            "dall'elenco. E' inoltre possibile effettuare delle ricerche e controllare il risultato della spedizione"),
-        m_infoBody);
-    m_noMessages->setObjectName(QStringLiteral("FrameINVIATINoMsg"));
-    m_noMessages->setWordWrap(true);
-    m_noMessages->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    info->addWidget(m_noMessages);
-    info->addStretch(1);
-    m_infoBody->hide();
-    m_noMessages->hide();
-
-    body->addWidget(m_listBody, 1);
-    body->addWidget(m_infoBody, 1);
-
     // The band's slot for the button, taken by a picture button of the same name.
-    QPushButton *slot = m_frame->addBottomButton(QStringLiteral("inviati_btn_escsv"),
+    QPushButton *slot = frame()->addBottomButton(QStringLiteral("inviati_btn_escsv"),
                                                  QStringLiteral("Esporta file CSV"), PageFrame::Left);
     m_export = new PictureButton(QStringLiteral("Esporta file CSV"), Icons::icon(Icons::Glyph::ExportCsv),
-                                 m_frame->bottomBand());
-    delete m_frame->bottomBand()->layout()->replaceWidget(slot, m_export);
+                                 frame()->bottomBand());
+    delete frame()->bottomBand()->layout()->replaceWidget(slot, m_export);
     delete slot;
     m_export->setObjectName(QStringLiteral("inviati_btn_escsv"));
     m_export->setFocusPolicy(Qt::StrongFocus);
@@ -139,29 +114,14 @@ FrameINVIATI::FrameINVIATI(Form1 *form1, QWidget *parent) : Page(QStringLiteral(
     connect(m_search, &QLineEdit::returnPressed, this, [this] { SearchSentMessages(m_search->text()); });
     connect(m_search, &QLineEdit::textChanged, this, [this] { setSearchTextColor(Qt::black); });
     connect(m_export, &QPushButton::clicked, this, [this] { emit exportRequested(m_search->text()); });
-
-    // Every event of the list first takes the fax page's attachment removal away.
-    connect(m_grid, &MessageGridView::buttonPressed, this,
-            [this] { mainWindow()->state().DoNotRemoveAttachments = false; });
-    connect(m_grid, &MessageGridView::buttonReleased, this, &FrameINVIATI::gridReleased);
-    connect(m_grid, &MessageGridView::menuKeyPressed, this, [this](const QPoint &at) {
-        mainWindow()->state().DoNotRemoveAttachments = false;
-        if (m_grid->currentCell().valid())
-            showMenu(at);
-    });
 }
 
-void FrameINVIATI::gridReleased(Qt::MouseButton button, const QPoint &globalPos)
+// Every event of the list first takes the fax page's attachment removal away.
+void FrameINVIATI::gridTouched() { mainWindow()->state().DoNotRemoveAttachments = false; }
+
+void FrameINVIATI::cellReleased(const MessageGridView::Cell &cell)
 {
     AppState &state = mainWindow()->state();
-    state.DoNotRemoveAttachments = false;
-    const MessageGridView::Cell cell = m_grid->currentCell();
-    if (!cell.valid())
-        return;
-    if (button == Qt::RightButton) {
-        showMenu(globalPos);
-        return;
-    }
     if (!cell.heading && !showSendResult(cell.id))
         return;
     if (IsGridDoubleClick(state, cell.row, cell.column, cell.heading)) {
@@ -187,13 +147,11 @@ bool FrameINVIATI::showSendResult(qint64 id)
     return true;
 }
 
-void FrameINVIATI::showMenu(const QPoint &globalPos)
+void FrameINVIATI::execMenu(const QPoint &globalPos)
 {
-    const int selected = m_grid->selectedRowCount();
-    if (selected == 0)
-        return;
-    const QList<qint64> ids = m_grid->selectedMessageIds();
-    const qint64 currentId = m_grid->currentCell().id;
+    const int selected = grid()->selectedRowCount();
+    const QList<qint64> ids = grid()->selectedMessageIds();
+    const qint64 currentId = grid()->currentCell().id;
     QList<PopupMenu::Item> items;
     if (selected == 1)
         items.append({QStringLiteral("&Modifica"), 12, QStringLiteral("ModificaInviato")});
@@ -237,19 +195,15 @@ void FrameINVIATI::CaricaMessaggiInviati()
     auto db = pageDatabase(this);
     if (!db)
         return;
-    auto rows = MessageListing::sent(*db);
-    if (!rows) {
-        MessageBox::show(this, QStringLiteral("Errore"), MessageBox::Critical, rows.error());
-        return;
-    }
-    const bool empty = rows.value().isEmpty();
+    showRows(MessageListing::sent(*db));
+}
+
+void FrameINVIATI::setListShown(bool shown)
+{
     for (QWidget *w :
-         std::initializer_list<QWidget *>{m_listBody, m_hint, m_status, m_searchButton, m_search, m_searchTitle,
-                                          m_searchIcon, m_statusTitle, m_grid, m_export, m_exportIcon})
-        w->setVisible(!empty);
-    m_noMessages->setVisible(empty);
-    m_infoBody->setVisible(empty);
-    m_model->setRows(rows.take());
+         std::initializer_list<QWidget *>{listBody(), m_hint, m_status, m_searchButton, m_search, m_searchTitle,
+                                          m_searchIcon, m_statusTitle, grid(), m_export, m_exportIcon})
+        w->setVisible(shown);
 }
 
 void FrameINVIATI::ArchMessaggiInviati_btncerca_Click()
@@ -275,15 +229,15 @@ bool FrameINVIATI::SearchSentMessages(const QString &searchText)
     const int found = int(records.value().size());
     m_progress->setRange(-1, found + 1);
     m_progress->setValue(0);
-    const QRect grid = m_grid->geometry();
-    const int width = qMin(ProgressWidth, grid.width());
-    m_progress->setGeometry(grid.x() + (grid.width() - width) / 2, grid.y() + (grid.height() - ProgressHeight) / 2,
+    const QRect area = grid()->geometry();
+    const int width = qMin(ProgressWidth, area.width());
+    m_progress->setGeometry(area.x() + (area.width() - width) / 2, area.y() + (area.height() - ProgressHeight) / 2,
                             width, ProgressHeight);
     m_progress->raise();
     m_progress->show();
     QList<MessageRow> rows = MessageRows::build(records.value(), MessageGrid::Sent, names.value(),
                                                 [this](int listed) { m_progress->setValue(listed); });
-    m_model->setRows(std::move(rows));
+    model()->setRows(std::move(rows));
     m_progress->hide();
     return true;
 }

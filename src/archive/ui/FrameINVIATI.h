@@ -1,11 +1,8 @@
 #pragma once
 
-#include "common/ui/Page.h"
+#include "archive/ui/MessageListPage.h"
 #include "common/ui/PictureButton.h"
 
-class MessageGridView;
-class MessageListModel;
-class PageFrame;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -15,7 +12,7 @@ class QPushButton;
 // The sent-archive page (key "INVIATI"): the archived messages grouped by
 // kind, failed ones white on red, with the search by words and the box that
 // shows the service's answer; a note in place of all that when nothing was sent.
-class FrameINVIATI : public Page {
+class FrameINVIATI : public MessageListPage {
     Q_OBJECT
 public:
     explicit FrameINVIATI(Form1 *form1, QWidget *parent = nullptr);
@@ -36,12 +33,10 @@ public:
     void DeleteSentMessages(const QList<qint64> &ids);
     void CancellaTuttiInviati();
 
-    MessageGridView *ArchMessaggiInviati_Grid() const { return m_grid; }
-    MessageListModel *model() const { return m_model; }
+    MessageGridView *ArchMessaggiInviati_Grid() const { return grid(); }
     QPlainTextEdit *lblInviatiMsgStatus() const { return m_status; }
     QLineEdit *ArchMessaggiInviati_txtricerca() const { return m_search; }
     QPushButton *inviati_btn_escsv() const { return m_export; }
-    PageFrame *frame() const { return m_frame; }
 
 signals:
     // "Esporta file CSV": the export dialog takes the search box's text.
@@ -49,18 +44,14 @@ signals:
 
 private:
     void setSearchTextColor(const QColor &color);
-    void gridReleased(Qt::MouseButton button, const QPoint &globalPos);
+    void setListShown(bool shown) override;
+    void gridTouched() override;
+    void cellReleased(const MessageGridView::Cell &cell) override;
     // The service's answer of the message, one line per recipient. False when
     // it could not be read (the error has been shown).
     bool showSendResult(qint64 id);
-    void showMenu(const QPoint &globalPos);
+    void execMenu(const QPoint &globalPos) override;
 
-    PageFrame *m_frame;
-    MessageGridView *m_grid;
-    MessageListModel *m_model;
-    QWidget *m_listBody; // fondosfumatonormal
-    QWidget *m_infoBody; // fondosfumatoinfo
-    QLabel *m_noMessages; // FrameINVIATINoMsg
     QLabel *m_hint; // inviati_lbl
     QLabel *m_searchTitle; // ArchMessaggiInviati_titlericerca
     QLineEdit *m_search; // ArchMessaggiInviati_txtricerca

@@ -1,16 +1,10 @@
 #pragma once
 
-#include "common/ui/Page.h"
-
-class MessageGridView;
-class MessageListModel;
-class PageFrame;
-class QLabel;
-class QWidget;
+#include "archive/ui/MessageListPage.h"
 
 // The outgoing-queue page (key "USCITA"): the queued messages grouped by
 // kind, or a note when the queue is empty.
-class FrameUSCITA : public Page {
+class FrameUSCITA : public MessageListPage {
     Q_OBJECT
 public:
     explicit FrameUSCITA(Form1 *form1, QWidget *parent = nullptr);
@@ -25,18 +19,9 @@ public:
     void DeleteQueuedMessages(const QList<qint64> &ids);
     void CancellaTuttiDaInviare();
 
-    MessageGridView *ArchMessaggi_Grid() const { return m_grid; }
-    MessageListModel *model() const { return m_model; }
-    PageFrame *frame() const { return m_frame; }
+    MessageGridView *ArchMessaggi_Grid() const { return grid(); }
 
 private:
-    void gridReleased(Qt::MouseButton button, const QPoint &globalPos);
-    void showMenu(const QPoint &globalPos);
-
-    PageFrame *m_frame;
-    MessageGridView *m_grid;
-    MessageListModel *m_model;
-    QWidget *m_listBody; // uscitafondosfumato
-    QWidget *m_infoBody; // uscitafondosfumatoinfo
-    QLabel *m_noMessages; // FrameUSCITANoMsg
+    void cellReleased(const MessageGridView::Cell &cell) override;
+    void execMenu(const QPoint &globalPos) override;
 };

@@ -2,7 +2,6 @@
 
 #include "archive/MessageListModel.h"
 #include "common/GridRoles.h"
-#include "common/ui/GridLineDelegate.h"
 
 #include <QBitArray>
 #include <QContextMenuEvent>
@@ -10,27 +9,12 @@
 #include <QItemSelectionModel>
 #include <QMouseEvent>
 
-MessageGridView::MessageGridView(QWidget *parent) : QTableView(parent)
+MessageGridView::MessageGridView(QWidget *parent) : ListGridView(QAbstractItemView::ExtendedSelection, parent)
 {
-    QFont font(QStringLiteral("Verdana"));
-    font.setPointSizeF(9.75);
-    setFont(font);
-    setSelectionBehavior(QAbstractItemView::SelectRows);
-    setSelectionMode(QAbstractItemView::ExtendedSelection);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setShowGrid(false);
-    setWordWrap(false);
-    setTextElideMode(Qt::ElideRight);
+    showRowLines();
     setCornerButtonEnabled(false);
-    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    setItemDelegate(new GridLineDelegate(QColor(0xC0, 0xC0, 0xC0), this));
     horizontalHeader()->hide();
     horizontalHeader()->setSectionsMovable(false);
-    horizontalHeader()->setHighlightSections(false);
-    verticalHeader()->hide();
-    // Fixed row heights: nothing is measured per row, however long the list.
-    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
 }
 
 void MessageGridView::setMessageModel(MessageListModel *model)

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QTableView>
+#include "common/ui/ListGridView.h"
 
 class MessageListModel;
 
 // The look of the two archive lists: whole-row and multi-row selection,
 // horizontal lines only, no heading bar, one line per row, Verdana 9.75.
-class MessageGridView : public QTableView {
+class MessageGridView : public ListGridView {
     Q_OBJECT
 public:
     explicit MessageGridView(QWidget *parent = nullptr);

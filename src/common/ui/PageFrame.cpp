@@ -1,6 +1,7 @@
 #include "common/ui/PageFrame.h"
 
 #include "common/ui/Icons.h"
+#include "common/ui/Look.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -26,8 +27,7 @@ PageFrame::PageFrame(const QString &title, QWidget *parent) : QWidget(parent)
     m_icon->setFixedSize(32, 32);
     m_title = new QLabel(title, m_top);
     m_title->setObjectName(QStringLiteral("PageFrame_title"));
-    QFont titleFont(QStringLiteral("Verdana"));
-    titleFont.setPointSizeF(15.75);
+    QFont titleFont = Look::verdana(15.75);
     titleFont.setBold(true);
     m_title->setFont(titleFont);
     QPalette white = m_title->palette();
@@ -111,8 +111,8 @@ void PageFrame::setBodyBackground(const QColor &color)
 void PageFrame::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.fillRect(rect(), pageColor());
-    p.fillRect(m_top->geometry(), titleBandColor());
+    p.fillRect(rect(), Look::pageColor());
+    p.fillRect(m_top->geometry(), Look::titleBandColor());
 
     QRect body = m_body->geometry();
     if (!m_bottom->isVisible())
@@ -141,7 +141,7 @@ void PageFrame::paintEvent(QPaintEvent *)
     // The thin white lines that mark the bands.
     p.fillRect(QRect(0, m_top->geometry().bottom() + 1, width(), LineWidth), Qt::white);
     if (m_bottom->isVisible()) {
-        p.fillRect(m_bottom->geometry(), bottomBandColor());
+        p.fillRect(m_bottom->geometry(), Look::bottomBandColor());
         p.fillRect(QRect(0, m_bottom->geometry().top() - LineWidth, width(), LineWidth), Qt::white);
     }
 }

@@ -49,11 +49,6 @@ public:
     // Plain colour in place of the body's background picture.
     void setBodyBackground(const QColor &color);
 
-    // Colours of the frame (the navigation bar's two background colours).
-    static QColor pageColor() { return QColor(114, 149, 230); }
-    static QColor titleBandColor() { return QColor(159, 179, 230); }
-    static QColor bottomBandColor() { return QColor(197, 206, 230); }
-
 protected:
     void paintEvent(QPaintEvent *event) override;
 

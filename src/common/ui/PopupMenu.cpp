@@ -1,6 +1,7 @@
 #include "common/ui/PopupMenu.h"
 
 #include "common/ui/Icons.h"
+#include "common/ui/Look.h"
 
 #include <QAction>
 #include <QMenu>
@@ -44,10 +45,7 @@ QMenu *PopupMenu::create(QWidget *parent, const QString &objectName)
 {
     auto *menu = new QMenu(parent);
     menu->setObjectName(objectName);
-    QFont font(QStringLiteral("Verdana"));
-    font.setPointSize(8);
-    font.setBold(false);
-    menu->setFont(font);
+    menu->setFont(Look::menuFont());
     QPalette pal = menu->palette();
     pal.setColor(QPalette::Window, Qt::white);
     pal.setColor(QPalette::Base, Qt::white);

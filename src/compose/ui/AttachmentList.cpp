@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "app/GridClick.h"
 #include "common/ui/Icons.h"
+#include "common/ui/Look.h"
 #include "common/ui/MessageBox.h"
 #include "common/ui/PopupMenu.h"
 #include "compose/Attachments.h"
@@ -65,28 +66,19 @@ void AttachmentListModel::removePath(int row)
 
 AttachmentList::AttachmentList(const QString &objectName, const QString &menuName, AppState &state,
                                std::function<bool()> canRemove, QWidget *parent)
-    : QTableView(parent), m_state(state), m_canRemove(std::move(canRemove))
+    : ListGridView(QAbstractItemView::SingleSelection, parent), m_state(state), m_canRemove(std::move(canRemove))
 {
     setObjectName(objectName);
     m_model = new AttachmentListModel(this);
     setModel(m_model);
-    verticalHeader()->hide();
     horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     horizontalHeader()->setStretchLastSection(true);
-    setSelectionBehavior(QAbstractItemView::SelectRows);
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
     setContextMenuPolicy(Qt::PreventContextMenu);
-    QFont gridFont(QStringLiteral("Verdana"));
-    gridFont.setPointSizeF(9.75);
-    setFont(gridFont);
     viewport()->installEventFilter(this);
 
     m_menu = new QMenu(this);
     m_menu->setObjectName(menuName);
-    QFont menuFont(QStringLiteral("Verdana"));
-    menuFont.setPointSize(8);
-    m_menu->setFont(menuFont);
+    m_menu->setFont(Look::menuFont());
     QAction *remove = m_menu->addAction(Icons::imageList(9), QStringLiteral("&Elimina Allegato"));
     remove->setObjectName(QStringLiteral("EliminaAllegato"));
     connect(remove, &QAction::triggered, this, [this] {

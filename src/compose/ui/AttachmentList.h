@@ -1,8 +1,9 @@
 #pragma once
 
+#include "common/ui/ListGridView.h"
+
 #include <QAbstractTableModel>
 #include <QStringList>
-#include <QTableView>
 #include <functional>
 
 struct AppState;
@@ -32,7 +33,7 @@ private:
 // the Open dialog, in the order added (the same file may stand twice). A
 // second click on a row opens its file with the program registered for it;
 // a right click offers "&Elimina Allegato" while removal is allowed.
-class AttachmentList : public QTableView {
+class AttachmentList : public ListGridView {
     Q_OBJECT
 public:
     // `canRemove` says whether the removal menu is offered now.

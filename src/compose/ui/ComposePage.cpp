@@ -6,6 +6,7 @@
 #include "app/ui/Form1.h"
 #include "common/DateCodes.h"
 #include "common/TextHelpers.h"
+#include "common/ui/Look.h"
 #include "common/ui/MessageBox.h"
 #include "common/ui/PictureButton.h"
 #include "common/ui/ShowErrorList.h"
@@ -17,11 +18,8 @@
 
 QLabel *composeHeading(const QString &text, QWidget *buddy, QWidget *parent)
 {
-    auto *label = new QLabel(text, parent);
     // Dark blue reads on the light background picture of the body.
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, QColor(0, 0, 192));
-    label->setPalette(p);
+    QLabel *label = Look::headingLabel(text, parent);
     label->setBuddy(buddy);
     buddy->setAccessibleName(text.trimmed());
     return label;

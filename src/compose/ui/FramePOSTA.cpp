@@ -4,6 +4,8 @@
 #include "addressbook/ui/FrameRUBRICA.h"
 #include "app/ui/Form1.h"
 #include "common/ui/Icons.h"
+#include "common/ui/ListGridView.h"
+#include "common/ui/Look.h"
 #include "common/ui/MessageBox.h"
 #include "common/ui/PageFrame.h"
 #include "common/ui/PictureButton.h"
@@ -59,29 +61,21 @@ FramePOSTA::FramePOSTA(Form1 *mainWindow, QWidget *parent) : ComposePage(QString
     QWidget *body = frame->body();
 
     m_model = new PostalRecipientModel(this);
-    m_grid = new QTableView(body);
+    m_grid = new ListGridView(QAbstractItemView::SingleSelection, body);
     m_grid->setObjectName(QStringLiteral("InviaPOSTA_Destinatari_vbagrid"));
     m_grid->setModel(m_model);
-    m_grid->verticalHeader()->hide();
     for (int c = 0; c < PostalRecipientModel::IdColumn; ++c)
         m_grid->setColumnWidth(c, 100);
     m_grid->setColumnHidden(PostalRecipientModel::IdColumn, true);
     m_grid->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setContextMenuPolicy(Qt::PreventContextMenu);
-    QFont verdana(QStringLiteral("Verdana"));
-    verdana.setPointSizeF(8.25);
-    m_grid->setFont(verdana);
-    m_grid->horizontalHeader()->setFont(verdana);
+    m_grid->setFont(Look::smallGridFont());
+    m_grid->horizontalHeader()->setFont(Look::smallGridFont());
     m_grid->viewport()->installEventFilter(this);
 
     m_rowMenu = new QMenu(this);
     m_rowMenu->setObjectName(QStringLiteral("InviaPOSTA_Destinatari_menu"));
-    QFont menuFont(QStringLiteral("Verdana"));
-    menuFont.setPointSize(8);
-    m_rowMenu->setFont(menuFont);
+    m_rowMenu->setFont(Look::menuFont());
     m_rowMenu->addSection(QStringLiteral("Contatto"));
     QAction *remove = m_rowMenu->addAction(Icons::imageList(9), QStringLiteral("&Elimina"));
     remove->setObjectName(QStringLiteral("CancellaContatti"));

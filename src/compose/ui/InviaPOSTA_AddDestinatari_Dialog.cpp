@@ -2,7 +2,7 @@
 
 #include "app/ui/Form1.h"
 #include "common/ui/Icons.h"
-#include "common/ui/PageFrame.h"
+#include "common/ui/Look.h"
 #include "common/ui/ShowErrorList.h"
 #include "compose/TypedPostalRecipient.h"
 #include "compose/ui/ComposePage.h"
@@ -16,20 +16,14 @@
 #include <QVBoxLayout>
 
 InviaPOSTA_AddDestinatari_Dialog::InviaPOSTA_AddDestinatari_Dialog(Form1 *mainWindow, QWidget *parent)
-    : QDialog(parent), m_main(mainWindow)
+    : FramedDialog(QStringLiteral("InviaPOSTA_AddDestinatari_Dialog"), QStringLiteral("Calvento Revo"),
+                   QStringLiteral("Aggiungi un Destinatario"), Icons::Glyph::Letter, FixedBorder, parent),
+      m_main(mainWindow)
 {
-    setObjectName(QStringLiteral("InviaPOSTA_AddDestinatari_Dialog"));
-    setWindowTitle(QStringLiteral("Calvento Revo"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setModal(true);
-    QFont f(QStringLiteral("Verdana"));
-    f.setPointSizeF(9.75);
-    setFont(f);
+    setFont(Look::gridFont());
     resize(480, 470);
 
-    auto *frame = new PageFrame(QStringLiteral("Aggiungi un Destinatario"), this);
-    frame->setTitleIcon(Icons::pixmap(Icons::Glyph::Letter, 32));
-    QWidget *body = frame->body();
+    QWidget *body = this->body();
 
     auto box = [body](const QString &name, int maxLength) {
         auto *b = new QLineEdit(body);
@@ -70,12 +64,9 @@ InviaPOSTA_AddDestinatari_Dialog::InviaPOSTA_AddDestinatari_Dialog(Form1 *mainWi
     layout->addWidget(m_store);
     layout->addStretch(1);
 
-    QPushButton *ok = frame->addBottomButton(QStringLiteral("Button_OK"), QStringLiteral("Ok"));
-    QPushButton *cancel = frame->addBottomButton(QStringLiteral("Button_Annulla"), QStringLiteral("Annulla"));
-    ok->setAutoDefault(false);
-    cancel->setAutoDefault(false);
-    connect(ok, &QPushButton::clicked, this, &InviaPOSTA_AddDestinatari_Dialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    addOkCancel(QStringLiteral("Button_OK"));
+    connect(okButton(), &QPushButton::clicked, this, &InviaPOSTA_AddDestinatari_Dialog::accept);
+    connect(cancelButton(), &QPushButton::clicked, this, &QDialog::reject);
     m_nome->setFocus();
 }
 

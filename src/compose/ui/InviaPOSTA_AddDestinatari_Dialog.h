@@ -1,8 +1,7 @@
 #pragma once
 
+#include "common/ui/FramedDialog.h"
 #include "compose/PostalRecipient.h"
-
-#include <QDialog>
 
 class Form1;
 class QCheckBox;
@@ -11,7 +10,7 @@ class QLineEdit;
 // The postal-recipient dialog: one letter recipient typed by hand, checked,
 // and on request stored as a new contact. Its Ok (or Enter in any box)
 // accepts; recipient() is then the row for the letter's grid.
-class InviaPOSTA_AddDestinatari_Dialog : public QDialog {
+class InviaPOSTA_AddDestinatari_Dialog : public FramedDialog {
     Q_OBJECT
 public:
     explicit InviaPOSTA_AddDestinatari_Dialog(Form1 *mainWindow, QWidget *parent = nullptr);

@@ -46,7 +46,8 @@ void setGridSelectionColours(QTableView *grid, bool focused)
 
 } // namespace
 
-NumberRecipientGrid::NumberRecipientGrid(const Names &names, QWidget *parent) : QTableView(parent)
+NumberRecipientGrid::NumberRecipientGrid(const Names &names, QWidget *parent)
+    : ListGridView(QAbstractItemView::SingleSelection, parent)
 {
     setObjectName(names.grid);
     m_model = new NumberRecipientModel(this);
@@ -54,19 +55,12 @@ NumberRecipientGrid::NumberRecipientGrid(const Names &names, QWidget *parent) : 
     // A rejected row stays marked while it is selected.
     setItemDelegate(new RejectedRowDelegate(this));
     horizontalHeader()->hide();
-    verticalHeader()->hide();
     setColumnHidden(NumberRecipientModel::IdColumn, true);
     setColumnWidth(NumberRecipientModel::NameColumn, 250);
     setColumnWidth(NumberRecipientModel::NumberColumn, 193);
     horizontalHeader()->setStretchLastSection(true);
-    setSelectionBehavior(QAbstractItemView::SelectRows);
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
     setContextMenuPolicy(Qt::CustomContextMenu);
     setCursor(Qt::PointingHandCursor);
-    QFont gridFont(QStringLiteral("Verdana"));
-    gridFont.setPointSizeF(9.75);
-    setFont(gridFont);
     setGridSelectionColours(this, false);
     installEventFilter(this);
 

@@ -1,8 +1,7 @@
 #pragma once
 
+#include "common/ui/ListGridView.h"
 #include "compose/ui/NumberRecipientModel.h"
-
-#include <QTableView>
 
 class QLineEdit;
 class QMenu;
@@ -12,7 +11,7 @@ class QMenu;
 // (digits, "+" and ";" only); Enter or leaving the editor keeps what was
 // typed, and a typed row left without a number goes away. The right-click
 // menu "&Elimina" removes the selected row.
-class NumberRecipientGrid : public QTableView {
+class NumberRecipientGrid : public ListGridView {
     Q_OBJECT
 public:
     struct Names {

@@ -2,6 +2,7 @@
 
 #include "app/ui/Form1.h"
 #include "common/ui/Icons.h"
+#include "common/ui/Look.h"
 #include "common/ui/MessageBox.h"
 #include "common/ui/PageFrame.h"
 #include "common/ui/ScreenPlacement.h"
@@ -33,13 +34,6 @@ std::function<void(frmexportInviatiCSV *)> &shownHook()
     return hook;
 }
 
-QFont verdana(qreal points)
-{
-    QFont f(QStringLiteral("Verdana"));
-    f.setPointSizeF(points);
-    return f;
-}
-
 } // namespace
 
 void frmexportInviatiCSV::setShownHook(std::function<void(frmexportInviatiCSV *)> hook)
@@ -48,18 +42,14 @@ void frmexportInviatiCSV::setShownHook(std::function<void(frmexportInviatiCSV *)
 }
 
 frmexportInviatiCSV::frmexportInviatiCSV(Form1 *mainWindow, const QString &InviatiTesto, QWidget *parent)
-    : QDialog(parent), m_main(mainWindow)
+    : FramedDialog(QStringLiteral("frmexportInviatiCSV"), QStringLiteral("Crea il file csv"), Title,
+                   Icons::Glyph::ExportCsv, FixedBorder, parent),
+      m_main(mainWindow)
 {
-    setObjectName(QStringLiteral("frmexportInviatiCSV"));
-    setWindowTitle(QStringLiteral("Crea il file csv"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setModal(true);
-    setFont(verdana(8.25));
+    setFont(Look::smallGridFont());
 
-    auto *frame = new PageFrame(Title, this);
-    frame->titleLabel()->setObjectName(QStringLiteral("lblTitle"));
-    frame->setTitleIcon(Icons::pixmap(Icons::Glyph::ExportCsv, 32));
-    QWidget *body = frame->body();
+    frame()->titleLabel()->setObjectName(QStringLiteral("lblTitle"));
+    QWidget *body = this->body();
 
     // Each option's text is a label of its own beside it, so that it can wrap.
     const QString ricercaText
@@ -73,7 +63,7 @@ frmexportInviatiCSV::frmexportInviatiCSV(Form1 *mainWindow, const QString &Invia
     m_search = new QLineEdit(body);
     m_search->setObjectName(QStringLiteral("txtricerca"));
     m_search->setAccessibleName(QStringLiteral("Campo di ricerca"));
-    m_search->setFont(verdana(8.25));
+    m_search->setFont(Look::smallGridFont());
 
     const QString allText = QStringLiteral("Esporta i messaggi inviati  incondizionatamente.");
     m_all = new QRadioButton(body);
@@ -97,7 +87,7 @@ frmexportInviatiCSV::frmexportInviatiCSV(Form1 *mainWindow, const QString &Invia
 
     auto *typeLabel = new QLabel(QStringLiteral("Selezionare il tipo dei messaggi da esportare."), body);
     typeLabel->setObjectName(QStringLiteral("inviati_lbl"));
-    typeLabel->setFont(verdana(9));
+    typeLabel->setFont(Look::verdana(9));
     typeLabel->setWordWrap(true);
     QPalette white = typeLabel->palette();
     white.setColor(QPalette::WindowText, Qt::white);
@@ -125,10 +115,9 @@ frmexportInviatiCSV::frmexportInviatiCSV(Form1 *mainWindow, const QString &Invia
     layout->addWidget(m_type, 5, 0, 1, 2);
     layout->setRowStretch(6, 1);
 
-    QPushButton *ok = frame->addBottomButton(QStringLiteral("cmdOK"), QStringLiteral("Ok"));
-    QPushButton *cancel = frame->addBottomButton(QStringLiteral("Button_Annulla"), QStringLiteral("Annulla"));
-    cancel->setAutoDefault(false);
-    ok->setAutoDefault(false);
+    addOkCancel(QStringLiteral("cmdOK"));
+    QPushButton *ok = okButton();
+    QPushButton *cancel = cancelButton();
     ok->setDefault(true); // Enter in the search box runs Ok
     connect(ok, &QPushButton::clicked, this, &frmexportInviatiCSV::cmdOK_Click);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -195,7 +184,7 @@ void frmexportInviatiCSV::setSearchBoxEnabled(bool enabled)
 {
     m_search->setEnabled(enabled);
     QPalette p = m_search->palette();
-    const QColor background = enabled ? QColor(Qt::white) : QColor(224, 224, 224);
+    const QColor background = enabled ? QColor(Qt::white) : Look::greyedBoxColor();
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
         p.setColor(group, QPalette::Base, background);
     m_search->setPalette(p);

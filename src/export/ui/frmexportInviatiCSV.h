@@ -1,8 +1,8 @@
 #pragma once
 
 #include "common/Result.h"
+#include "common/ui/FramedDialog.h"
 
-#include <QDialog>
 #include <functional>
 
 class Form1;
@@ -16,7 +16,7 @@ class QRadioButton;
 // "Crea il file csv": writes the sent archive, of all types or one, whole or
 // only what matches a search text, to a CSV file. The sent page opens it
 // modally with the text of its search box.
-class frmexportInviatiCSV : public QDialog {
+class frmexportInviatiCSV : public FramedDialog {
     Q_OBJECT
 public:
     frmexportInviatiCSV(Form1 *mainWindow, const QString &InviatiTesto, QWidget *parent = nullptr);

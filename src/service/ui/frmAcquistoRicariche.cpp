@@ -4,7 +4,6 @@
 #include "common/SiteUrl.h"
 #include "common/ui/Icons.h"
 #include "common/ui/MessageBox.h"
-#include "common/ui/PageFrame.h"
 #include "common/ui/ScreenPlacement.h"
 #include "platform/Launcher.h"
 #include "service/CreditPurchase.h"
@@ -59,16 +58,11 @@ protected:
 } // namespace
 
 frmAcquistoRicariche::frmAcquistoRicariche(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                          | Qt::WindowMinimizeButtonHint)
+    : FramedDialog(QStringLiteral("frmAcquistoRicariche"), QStringLiteral("Calvento Revo"),
+                   QStringLiteral("Acquisto ricariche"), Icons::Glyph::Sending,
+                   TitleAndCloseBox | Qt::WindowMinimizeButtonHint, parent)
 {
-    setObjectName(QStringLiteral("frmAcquistoRicariche"));
-    setWindowTitle(QStringLiteral("Calvento Revo"));
-    setModal(true);
-
-    auto *frame = new PageFrame(QStringLiteral("Acquisto ricariche"), this);
-    frame->setTitleIcon(Icons::pixmap(Icons::Glyph::Sending, 32));
-    QWidget *body = frame->body();
+    QWidget *body = this->body();
 
     m_heading = new QLabel(QStringLiteral("Entra in Calvento Web"), body);
     m_heading->setObjectName(QStringLiteral("titolo"));
@@ -164,12 +158,9 @@ frmAcquistoRicariche::frmAcquistoRicariche(QWidget *parent)
     stack->addWidget(m_image, 0, 0);
     stack->addWidget(m_frame, 0, 0);
 
-    m_ok = frame->addBottomButton(QStringLiteral("FrameAcquistoRicariche_Invio_btn"), QStringLiteral("Ok"));
-    m_cancel = frame->addBottomButton(QStringLiteral("Button_Annulla"), QStringLiteral("Annulla"));
-    for (QPushButton *button : {m_ok, m_cancel}) {
-        button->setAutoDefault(false);
-        button->setDefault(false);
-    }
+    addOkCancel(QStringLiteral("FrameAcquistoRicariche_Invio_btn"));
+    m_ok = okButton();
+    m_cancel = cancelButton();
     connect(m_ok, &QPushButton::clicked, this, &frmAcquistoRicariche::BuyCredit);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::close);
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "common/ui/FramedDialog.h"
 
 class QFrame;
 class QLabel;
@@ -16,7 +16,7 @@ class QWebEngineView;
 // the dialog. Made for one opening and gone when it closes, with the
 // password typed into it. Its credentials are its own: the main window's
 // login is neither read nor set.
-class frmAcquistoRicariche : public QDialog {
+class frmAcquistoRicariche : public FramedDialog {
     Q_OBJECT
 public:
     explicit frmAcquistoRicariche(QWidget *parent = nullptr);

@@ -16,19 +16,15 @@
 #include <QScreen>
 
 frmLogin::frmLogin(AppState &state, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+    : FramedDialog(QStringLiteral("frmLogin"), QStringLiteral("Calvento Revo"),
+                   QStringLiteral("Entra in Calvento  Web"), Icons::Glyph::Password, TitleAndCloseBox, parent),
       m_state(state)
 {
-    setObjectName(QStringLiteral("frmLogin"));
-    setWindowTitle(QStringLiteral("Calvento Revo"));
-    setModal(true);
-
-    // The common window frame: title band, body, and the picture buttons in
-    // the bottom band ("Ok" rightmost, "Annulla" to its left).
-    auto *frame = new PageFrame(QStringLiteral("Entra in Calvento  Web"), this);
-    frame->titleLabel()->setObjectName(QStringLiteral("lblTitle"));
-    frame->setTitleIcon(Icons::pixmap(Icons::Glyph::Password, 32));
-    QWidget *body = frame->body();
+    // The window closes only through its buttons, its close box or a login:
+    // Escape is just another key here.
+    setEscape(Escape::Ignored);
+    frame()->titleLabel()->setObjectName(QStringLiteral("lblTitle"));
+    QWidget *body = this->body();
 
     auto *userLabel = new QLabel(QStringLiteral("E-Mail:"), body);
     m_user = new QLineEdit(body);
@@ -50,15 +46,10 @@ frmLogin::frmLogin(AppState &state, QWidget *parent)
     fields->addWidget(passwordLabel, 1, 0);
     fields->addWidget(m_password, 1, 1);
 
-    QPushButton *ok = frame->addBottomButton(QStringLiteral("cmdOK"), QStringLiteral("Ok"));
-    QPushButton *cancel = frame->addBottomButton(QStringLiteral("Button_Annulla"), QStringLiteral("Annulla"));
     // Enter belongs to the text boxes' own rule, not to a default button.
-    for (QPushButton *button : {ok, cancel}) {
-        button->setAutoDefault(false);
-        button->setDefault(false);
-    }
-    connect(ok, &QPushButton::clicked, this, &frmLogin::cmdOK_Click);
-    connect(cancel, &QPushButton::clicked, this, &frmLogin::Button_Annulla_Click);
+    addOkCancel(QStringLiteral("cmdOK"));
+    connect(okButton(), &QPushButton::clicked, this, &frmLogin::cmdOK_Click);
+    connect(cancelButton(), &QPushButton::clicked, this, &frmLogin::Button_Annulla_Click);
 
     m_user->setText(m_state.sUsername);
     m_user->installEventFilter(this);
@@ -66,17 +57,6 @@ frmLogin::frmLogin(AppState &state, QWidget *parent)
 
     setFixedSize(sizeHint().expandedTo(QSize(400, 250)));
     centreOnScreen(this);
-}
-
-void frmLogin::keyPressEvent(QKeyEvent *event)
-{
-    // The window closes only through its buttons, its close box or a login:
-    // Escape is just another key here.
-    if (event->matches(QKeySequence::Cancel)) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 void frmLogin::showEvent(QShowEvent *event)

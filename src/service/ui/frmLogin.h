@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "common/ui/FramedDialog.h"
 
 struct AppState;
 class QLineEdit;
@@ -8,7 +8,7 @@ class QLineEdit;
 // The service login dialog: e-mail address and password, checked with the
 // service's Login. Writes only AppState's sUsername, sPassword, AnnullaButton
 // and ConfigOk. Shown modally by LoginGate alone.
-class frmLogin : public QDialog {
+class frmLogin : public FramedDialog {
     Q_OBJECT
 public:
     frmLogin(AppState &state, QWidget *parent = nullptr);
@@ -16,7 +16,6 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void cmdOK_Click();

@@ -4,7 +4,6 @@
 #include "app/ui/Form1.h"
 #include "common/ui/Icons.h"
 #include "common/ui/MessageBox.h"
-#include "common/ui/PageFrame.h"
 #include "common/ui/ScreenPlacement.h"
 #include "platform/Launcher.h"
 #include "service/InstallerSignature.h"
@@ -27,17 +26,12 @@ const QString kUpgradeTitle = QStringLiteral("Aggiornamento Calvento Revo");
 }
 
 frmUpgrade::frmUpgrade(Form1 *mainWindow)
-    : QDialog(mainWindow, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                              | Qt::WindowCloseButtonHint),
+    : FramedDialog(QStringLiteral("frmUpgrade"), QStringLiteral("Aggiornamento Calvento Revo in corso..."),
+                   QStringLiteral("Aggiorna Calvento Revo"), Icons::Glyph::Configuration,
+                   TitleAndCloseBox | Qt::MSWindowsFixedSizeDialogHint, mainWindow),
       m_main(mainWindow)
 {
-    setObjectName(QStringLiteral("frmUpgrade"));
-    setWindowTitle(QStringLiteral("Aggiornamento Calvento Revo in corso..."));
-    setModal(true);
-
-    auto *frame = new PageFrame(QStringLiteral("Aggiorna Calvento Revo"), this);
-    frame->setTitleIcon(Icons::pixmap(Icons::Glyph::Configuration, 32));
-    QWidget *body = frame->body();
+    QWidget *body = this->body();
 
     m_status = new QLabel(QStringLiteral("Cliccare Ok per iniziare l'aggiornamento di Calvento Revo"), body);
     m_status->setObjectName(QStringLiteral("L"));
@@ -51,13 +45,10 @@ frmUpgrade::frmUpgrade(Form1 *mainWindow)
     column->addWidget(m_status);
     column->addWidget(m_gif, 1);
 
-    m_ok = frame->addBottomButton(QStringLiteral("cmdOK"), QStringLiteral("Ok"));
+    addOkCancel(QStringLiteral("cmdOK"));
+    m_ok = okButton();
     m_ok->setToolTip(QStringLiteral("Aggiorna Calvento Revo"));
-    m_cancel = frame->addBottomButton(QStringLiteral("Button_Annulla"), QStringLiteral("Annulla"));
-    for (QPushButton *button : {m_ok, m_cancel}) {
-        button->setAutoDefault(false);
-        button->setDefault(false);
-    }
+    m_cancel = cancelButton();
     connect(m_ok, &QPushButton::clicked, this, &frmUpgrade::cmdOK_Click);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::close);
 

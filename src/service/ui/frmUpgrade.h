@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "common/ui/FramedDialog.h"
 #include <functional>
 
 class Form1;
@@ -11,7 +11,7 @@ class QPushButton;
 // The upgrade window: its OK downloads the installer of the new version,
 // checks the publisher's signature, starts it and ends the program.
 // Shown modally by ControllaVersione.
-class frmUpgrade : public QDialog {
+class frmUpgrade : public FramedDialog {
     Q_OBJECT
 public:
     explicit frmUpgrade(Form1 *mainWindow);

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QAbstractItemView>
+#include <QTableView>
+
+// The common shape of the program's lists: whole rows selected, nothing
+// edited in place, no row numbers, the lists' Verdana 9.75. With row lines
+// (the contact and message lists) a row is one line with an ellipsis, a
+// horizontal line under it and no other grid, and every row keeps one fixed
+// height, so that nothing is measured per row however long the list.
+class ListGridView : public QTableView {
+    Q_OBJECT
+public:
+    explicit ListGridView(QAbstractItemView::SelectionMode mode, QWidget *parent = nullptr);
+
+    // The list's font; with row lines the rows keep one fixed height for it.
+    void setListFont(const QFont &font);
+
+protected:
+    // One line per row, the line painter, fixed row heights of at least
+    // `minimumRowHeight` pixels.
+    void showRowLines(int minimumRowHeight = 0);
+
+private:
+    void fitRowHeight();
+
+    bool m_rowLines = false;
+    int m_minimumRowHeight = 0;
+};
