@@ -9,8 +9,6 @@
 #include "common/ui/ShowErrorList.h"
 #include "store/Database.h"
 
-#include <QLabel>
-
 namespace {
 
 void sendEmail(Form1 &main, const QList<qint64> &ids)
@@ -46,8 +44,7 @@ void InviaMessaggio(Form1 &main, const QString &tipomessaggio, const QString &ID
     const auto ids = parseIdList(IDSRubrica);
     if (!ids)
         return;
-    QLabel *handOver = main.ElencoIDContattiXInvio();
-    handOver->setText(IDSRubrica);
+    main.handOverContacts(*ids, target->pageKey);
     if (target->email) {
         if (!ids->isEmpty())
             sendEmail(main, *ids);
@@ -59,5 +56,6 @@ void InviaMessaggio(Form1 &main, const QString &tipomessaggio, const QString &ID
         }
         main.MostraFrame(target->pageKey);
     }
-    handOver->clear();
+    // The hand-over is for this showing alone, taken by the page or not.
+    main.takeHandedOverContacts(target->pageKey);
 }

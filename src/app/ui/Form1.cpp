@@ -131,10 +131,6 @@ Form1::Form1(QWidget *parent)
     m_stack->setCurrentWidget(m_noPage);
     connectNavigationActions(this);
 
-    m_contactIds = new QLabel(client);
-    m_contactIds->setObjectName(QStringLiteral("ElencoIDContattiXInvio"));
-    m_contactIds->hide();
-
     // Runs from the window's creation; ticks do nothing until start-up has
     // opened the database and built the bar.
     m_timer1.setInterval(1000);
@@ -324,6 +320,22 @@ void Form1::MostraFrame(const QString &quale)
     m_stack->setCurrentWidget(shown ? static_cast<QWidget *>(shown) : m_noPage);
     if (QWidget *field = shown ? shown->firstField() : nullptr)
         field->setFocus(Qt::OtherFocusReason);
+}
+
+void Form1::handOverContacts(const QList<qint64> &ids, const QString &channel)
+{
+    m_handedOver = ids;
+    m_handOverChannel = channel;
+}
+
+QList<qint64> Form1::takeHandedOverContacts(const QString &channel)
+{
+    QList<qint64> ids;
+    if (channel == m_handOverChannel)
+        ids.swap(m_handedOver);
+    m_handedOver.clear();
+    m_handOverChannel.clear();
+    return ids;
 }
 
 Page *Form1::currentPage() const { return qobject_cast<Page *>(m_stack->currentWidget()); }

@@ -17,7 +17,6 @@ class cCommonDialog;
 class frmSplash;
 class NavigationBar;
 class NavigationItem;
-class QLabel;
 class QSessionManager;
 class QStackedWidget;
 
@@ -50,9 +49,14 @@ public:
     // The program's one file chooser object; made during start-up, after the
     // splash and before the navigation bar.
     cCommonDialog &m_cHookDlg();
-    // Hidden label that hands a list of contact ids (joined by ",") from the
-    // address book to a compose page; empty outside a hand-over.
-    QLabel *ElencoIDContattiXInvio() const { return m_contactIds; }
+
+    // The address book hands contacts over to the compose page of `channel`
+    // (its page key) for its next preparation. A hand-over is taken once:
+    // taking empties it, and only the page it is for gets the ids.
+    void handOverContacts(const QList<qint64> &ids, const QString &channel);
+    QList<qint64> takeHandedOverContacts(const QString &channel);
+    // The contacts handed over and not taken yet, whichever page they are for.
+    const QList<qint64> &handedOverContacts() const { return m_handedOver; }
 
     // The part of a navigation item's click that belongs to another window
     // (sending the queue, credit, upgrade, filling the address book): runs
@@ -101,7 +105,8 @@ private:
     QStackedWidget *m_stack = nullptr;
     QWidget *m_noPage = nullptr;
     QHash<QString, Page *> m_pages;
-    QLabel *m_contactIds = nullptr;
+    QList<qint64> m_handedOver;
+    QString m_handOverChannel;
     QHash<QString, std::function<void()>> m_navigationActions;
     NavigationItem *m_sendQueueItem = nullptr; // the item that shows the queue state
     bool m_sendQueueBold = false;

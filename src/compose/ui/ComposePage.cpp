@@ -140,15 +140,15 @@ void ComposePage::endSend(const QStringList &checkErrors, const QString &failure
         finishQueued();
 }
 
-QList<qint64> ComposePage::handedOverIds() const
+void ComposePage::handOverContacts(const QList<qint64> &ids)
 {
-    // The address book hands contacts over as their ids joined by ","; only
-    // whole numbers are taken, and they are bound, never pasted.
-    const QString handed = mainWindow() ? mainWindow()->ElencoIDContattiXInvio()->text().trimmed() : QString();
-    if (handed.isEmpty())
-        return {};
-    const auto ids = parseIdList(handed);
-    return ids ? *ids : QList<qint64>();
+    if (mainWindow())
+        mainWindow()->handOverContacts(ids, key());
+}
+
+QList<qint64> ComposePage::takeHandedOverIds()
+{
+    return mainWindow() ? mainWindow()->takeHandedOverContacts(key()) : QList<qint64>();
 }
 
 FrameRUBRICA *ComposePage::addressBook() const
@@ -158,7 +158,7 @@ FrameRUBRICA *ComposePage::addressBook() const
 
 QList<NumberRecipient> ComposePage::loadHandedOverNumbers(HandedOverRecipients::Channel channel, const QString &caption)
 {
-    const QList<qint64> ids = handedOverIds();
+    const QList<qint64> ids = takeHandedOverIds();
     auto db = mainWindow() ? mainWindow()->database() : nullptr;
     if (ids.isEmpty() || !db)
         return {};
@@ -174,8 +174,4 @@ QList<NumberRecipient> ComposePage::loadHandedOverNumbers(HandedOverRecipients::
     return loaded.value();
 }
 
-void ComposePage::forgetHandOver()
-{
-    if (mainWindow())
-        mainWindow()->ElencoIDContattiXInvio()->clear();
-}
+void ComposePage::forgetHandOver() { takeHandedOverIds(); }

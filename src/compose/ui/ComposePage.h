@@ -34,6 +34,10 @@ public:
     StoredOrigin reopenedFrom() const { return m_origin; }
     bool isNewMessage() const { return reopenedId().isEmpty(); }
 
+    // Contacts the address book hands over: the next preparation of a new
+    // message loads them, and any preparation forgets them.
+    void handOverContacts(const QList<qint64> &ids);
+
     QLabel *queueIdLabel() const { return m_queueId; }
     QLineEdit *deliveryBox() const { return m_deliveryText; }
     QDateTimeEdit *deliveryPicker() const { return m_picker; }
@@ -59,9 +63,9 @@ protected:
     bool confirmResend(const QString &question);
     // The open database, or nullptr after telling the user.
     Database *openDatabase();
-    // The contacts the address book handed over (ElencoIDContattiXInvio);
-    // empty when there are none.
-    QList<qint64> handedOverIds() const;
+    // The contacts handed over to this page, taken: a second preparation
+    // finds none. Empty when there are none.
+    QList<qint64> takeHandedOverIds();
     // The address book, whose progress bar stays on view while handed-over
     // contacts load.
     FrameRUBRICA *addressBook() const;

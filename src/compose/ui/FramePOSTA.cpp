@@ -225,7 +225,7 @@ void FramePOSTA::CaricaDestinatariPosta()
     m_attachments->clear();
     m_model->reset();
 
-    const QList<qint64> ids = handedOverIds();
+    const QList<qint64> ids = takeHandedOverIds();
     auto db = mainWindow() ? mainWindow()->database() : nullptr;
     if (ids.isEmpty() || !db)
         return;

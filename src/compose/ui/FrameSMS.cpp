@@ -103,15 +103,6 @@ FrameSMS::FrameSMS(Form1 *mainWindow, QWidget *parent) : ComposePage(QStringLite
     connect(m_send, &QPushButton::clicked, this, &FrameSMS::InviaSMS);
 }
 
-void FrameSMS::handOverContacts(const QList<qint64> &ids)
-{
-    QStringList text;
-    for (qint64 id : ids)
-        text << QString::number(id);
-    if (mainWindow())
-        mainWindow()->ElencoIDContattiXInvio()->setText(text.join(QLatin1Char(',')));
-}
-
 void FrameSMS::chooseKind(const QString &caption)
 {
     const int at = m_kind->findText(caption);

@@ -23,10 +23,6 @@ class FrameSMS : public ComposePage {
 public:
     explicit FrameSMS(Form1 *mainWindow, QWidget *parent = nullptr);
 
-    // Contacts the address book hands over (its ElencoIDContattiXInvio); the
-    // next preparation of a new message loads them and forgets the list.
-    void handOverContacts(const QList<qint64> &ids);
-
     void prepareAndShow() override;
     QWidget *firstField() const override;
     void chooseKind(const QString &caption) override;
