@@ -211,7 +211,11 @@ void FrameNUOVOCONTATTO::prepareAndShow()
 
 QWidget *FrameNUOVOCONTATTO::firstField() const
 {
-    return findChild<QLineEdit *>(QStringLiteral("NuovoContatto_Nome_tbx"));
+    for (const Box &b : m_boxes) {
+        if (b.column == QLatin1String("nome"))
+            return b.edit;
+    }
+    return nullptr;
 }
 
 void FrameNUOVOCONTATTO::ApriContattoInModifica(qint64 id)

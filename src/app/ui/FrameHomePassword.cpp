@@ -58,6 +58,7 @@ private:
 FrameHomePassword::FrameHomePassword(Form1 *mainWindow, QWidget *parent)
     : Page(QStringLiteral("HOMEPASSWORD"), mainWindow, parent)
 {
+    setObjectName(QStringLiteral("FrameHomePassword"));
     auto *frame = new PageFrame(PageKeys::title(key()), this);
     frame->setTitleIcon(Icons::pixmap(Icons::pageGlyph(key()), 32));
     QWidget *body = frame->body();

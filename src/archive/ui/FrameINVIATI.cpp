@@ -252,6 +252,8 @@ void FrameINVIATI::CaricaMessaggiInviati()
     m_model->setRows(rows.take());
 }
 
+void FrameINVIATI::clearStatus() { m_status->clear(); }
+
 void FrameINVIATI::ArchMessaggiInviati_btncerca_Click()
 {
     setSearchTextColor(SearchDone);

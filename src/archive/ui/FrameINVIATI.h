@@ -39,6 +39,9 @@ public:
     MessageGridView *ArchMessaggiInviati_Grid() const { return m_grid; }
     MessageListModel *model() const { return m_model; }
     QPlainTextEdit *lblInviatiMsgStatus() const { return m_status; }
+    // Empties the box of the service's answer (the "Inviati" item does this
+    // before it shows the page).
+    void clearStatus();
     QLineEdit *ArchMessaggiInviati_txtricerca() const { return m_search; }
     QPushButton *inviati_btn_escsv() const { return m_export; }
     PageFrame *frame() const { return m_frame; }

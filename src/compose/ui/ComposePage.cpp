@@ -2,7 +2,6 @@
 
 #include "addressbook/ui/FrameRUBRICA.h"
 #include "app/AppState.h"
-#include "app/PageKeys.h"
 #include "app/ui/Form1.h"
 #include "common/DateCodes.h"
 #include "common/TextHelpers.h"
@@ -42,6 +41,28 @@ PictureButton *composeButton(const QString &caption, Icons::Glyph glyph, const Q
 
 ComposePage::ComposePage(const QString &key, Form1 *mainWindow, QWidget *parent) : Page(key, mainWindow, parent) { }
 
+QString ComposePage::reopenedIdName(const QString &key)
+{
+    if (key == QLatin1String("SMS"))
+        return QStringLiteral("InviaSMS_IDmsgInUscita_lbl");
+    if (key == QLatin1String("FAX"))
+        return QStringLiteral("InviaFAX_IDmsgInUscita_lbl");
+    if (key == QLatin1String("POSTA"))
+        return QStringLiteral("InviaPOSTA_IDmsgInUscita_lbl");
+    return QString();
+}
+
+QString ComposePage::deliveryBoxName(const QString &key)
+{
+    if (key == QLatin1String("SMS"))
+        return QStringLiteral("Invia_SMS_deliveryTime_tbx");
+    if (key == QLatin1String("FAX"))
+        return QStringLiteral("Invia_FAX_deliveryTime_tbx");
+    if (key == QLatin1String("POSTA"))
+        return QStringLiteral("Invia_POSTA_DeliveryTime_Tbx");
+    return QString();
+}
+
 void ComposePage::createDeliveryControls(QWidget *body, const QString &pickerName, const QString &headingText,
                                          const QString &headingName)
 {
@@ -54,10 +75,10 @@ void ComposePage::createDeliveryControls(QWidget *body, const QString &pickerNam
     m_headingText = headingText;
 
     m_deliveryText = new QLineEdit(body);
-    m_deliveryText->setObjectName(PageKeys::deliveryTimeBox(key()));
+    m_deliveryText->setObjectName(deliveryBoxName(key()));
     m_deliveryText->hide();
     m_queueId = new QLabel(body);
-    m_queueId->setObjectName(PageKeys::reopenedIdLabel(key()));
+    m_queueId->setObjectName(reopenedIdName(key()));
     m_queueId->hide();
 }
 

@@ -25,6 +25,11 @@ class ComposePage : public Page {
 public:
     ComposePage(const QString &key, Form1 *mainWindow, QWidget *parent = nullptr);
 
+    // The names of the hidden label of a reopened message's ID and of the
+    // hidden delivery-time box of the page of `key`; empty for other keys.
+    static QString reopenedIdName(const QString &key);
+    static QString deliveryBoxName(const QString &key);
+
     // Leaving the page gives up a reopened message and its delivery time.
     void leaving() override;
 

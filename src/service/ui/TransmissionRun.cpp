@@ -1,16 +1,17 @@
 #include "service/ui/TransmissionRun.h"
 
 #include "app/ui/Form1.h"
+#include "archive/ui/FrameINVIATI.h"
 #include "common/InputBlocker.h"
 #include "common/Log.h"
 #include "common/Settings.h"
 #include "common/ui/MessageBox.h"
 #include "service/SenderAddress.h"
 #include "service/Transmission.h"
+#include "service/ui/FrameINVIOINCORSO.h"
 #include "service/ui/LoginGate.h"
 #include "store/Database.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QProgressBar>
 
@@ -23,7 +24,8 @@ public:
     explicit ProgressPage(Form1 &main) : m_main(main) { }
     void progress(int percent) override
     {
-        if (QProgressBar *bar = m_main.findChild<QProgressBar *>(QStringLiteral("INVIOINCORSOProgBar"))) {
+        if (auto *progress = qobject_cast<FrameINVIOINCORSO *>(m_main.page(QStringLiteral("INVIOINCORSO")))) {
+            QProgressBar *bar = progress->progressBar();
             bar->setRange(0, 100);
             bar->setTextVisible(true);
             bar->setValue(percent);
@@ -38,8 +40,8 @@ private:
 void refreshSentArchive(Form1 &main)
 {
     QCoreApplication::processEvents();
-    if (auto *search = main.findChild<QAbstractButton *>(QStringLiteral("ArchMessaggiInviati_btncerca")))
-        search->click();
+    if (auto *sent = qobject_cast<FrameINVIATI *>(main.page(QStringLiteral("INVIATI"))))
+        sent->ArchMessaggiInviati_btncerca_Click();
 }
 
 void showSummary(Form1 &main, const TransmissionOutcome &outcome)
