@@ -393,7 +393,7 @@ private slots:
         QCOMPARE(sms.recipientModel()->rowCount(), 0);
         // Blanks around the ids are trimmed; a contact named twice is found once.
         InviaMessaggio(*m_main, QStringLiteral("InviaSMSFast"), QStringLiteral(" %1 , %2 ").arg(a).arg(a));
-        auto *own = qobject_cast<FrameSMS *>(m_main->page(QStringLiteral("SMS")));
+        auto *own = m_main->page<FrameSMS>(QStringLiteral("SMS"));
         QVERIFY(own);
         QCOMPARE(own->recipientModel()->rowCount(), 1);
         QVERIFY(m_main->handedOverContacts().isEmpty());
@@ -403,7 +403,7 @@ private slots:
     {
         const qint64 a = createContactThroughForm(QStringLiteral("Anna"), QStringLiteral("Verdi"),
                                                   QStringLiteral("+393330000001"));
-        auto *own = qobject_cast<FrameSMS *>(m_main->page(QStringLiteral("SMS")));
+        auto *own = m_main->page<FrameSMS>(QStringLiteral("SMS"));
         QVERIFY(own);
         m_main->MostraFrame(QStringLiteral("HOME"));
         m_main->handOverContacts({a}, QStringLiteral("SMS"));

@@ -2,10 +2,10 @@
 
 #include "addressbook/ui/FrameRUBRICA.h"
 
-#include "app/ui/Form1.h"
 #include "common/ui/Icons.h"
 #include "common/ui/MessageBox.h"
 #include "common/ui/PageFrame.h"
+#include "common/ui/PageHost.h"
 #include "common/ui/ShowErrorList.h"
 #include "common/ui/TypingLimit.h"
 #include "store/Database.h"
@@ -86,7 +86,7 @@ const QString NewTitle = QStringLiteral("Inserimento di un nuovo Contatto");
 
 } // namespace
 
-FrameNUOVOCONTATTO::FrameNUOVOCONTATTO(Form1 *mainWindow, QWidget *parent)
+FrameNUOVOCONTATTO::FrameNUOVOCONTATTO(PageHost *mainWindow, QWidget *parent)
     : Page(QStringLiteral("NUOVOCONTATTO"), mainWindow, parent)
 {
     auto *frame = new PageFrame(NewTitle, this);

@@ -4,12 +4,13 @@
 #include "addressbook/CsvMappingModel.h"
 #include "addressbook/CsvReader.h"
 #include "addressbook/ui/FrameRUBRICA.h"
-#include "app/ui/Form1.h"
+#include "app/Startup.h"
 #include "common/Log.h"
 #include "common/ProgressPercent.h"
 #include "common/ui/Icons.h"
 #include "common/ui/MessageBox.h"
 #include "common/ui/PageFrame.h"
+#include "common/ui/PageHost.h"
 #include "common/ui/PictureButton.h"
 #include "common/ui/ShowErrorList.h"
 #include "platform/Launcher.h"
@@ -83,7 +84,7 @@ public:
 
 void frmCSVWizard::setShownHook(std::function<void(frmCSVWizard *)> hook) { shownHook() = std::move(hook); }
 
-frmCSVWizard::frmCSVWizard(Form1 *mainWindow, QWidget *parent) : QDialog(parent), m_main(mainWindow)
+frmCSVWizard::frmCSVWizard(PageHost *mainWindow, QWidget *parent) : QDialog(parent), m_main(mainWindow)
 {
     setObjectName(QStringLiteral("frmCSVWizard"));
     setWindowTitle(QStringLiteral("Importa file CSV"));
@@ -438,9 +439,9 @@ bool frmCSVWizard::ImportaContatti()
     return true;
 }
 
-void OpenCsvImportWizard(Form1 *mainWindow)
+void OpenCsvImportWizard(PageHost *mainWindow)
 {
-    frmCSVWizard dialog(mainWindow, mainWindow);
+    frmCSVWizard dialog(mainWindow, mainWindow->hostWindow());
     dialog.Calventodir = mainWindow->folders().tempFolder;
     dialog.exec();
 }

@@ -190,7 +190,7 @@ bool Form1::startup()
     BuildNavigationBar();
     MostraFrame(QStringLiteral("HOME"));
     // Once, after the page's own step: the choice start-up applied already.
-    if (auto *configuration = qobject_cast<FrameCONFIGURAZIONE *>(page(QStringLiteral("CONFIGURAZIONE"))))
+    if (auto *configuration = page<FrameCONFIGURAZIONE>(QStringLiteral("CONFIGURAZIONE")))
         configuration->showLocation(m_state.location);
     return true;
 }
@@ -284,11 +284,11 @@ void Form1::navigationItemClicked(const QString &itemKey)
         return;
     const NavigationClick click = NavigationClick::forItem(itemKey, m_state);
     if (click.clearContactForm) {
-        if (auto *form = qobject_cast<FrameNUOVOCONTATTO *>(page(QStringLiteral("NUOVOCONTATTO"))))
+        if (auto *form = page<FrameNUOVOCONTATTO>(QStringLiteral("NUOVOCONTATTO")))
             form->clearBoxes();
     }
     if (click.clearSentStatus) {
-        if (auto *sent = qobject_cast<FrameINVIATI *>(page(QStringLiteral("INVIATI"))))
+        if (auto *sent = page<FrameINVIATI>(QStringLiteral("INVIATI")))
             sent->clearStatus();
     }
     if (!click.pageKey.isEmpty())

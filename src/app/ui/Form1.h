@@ -4,6 +4,7 @@
 #include "app/QueueIndicator.h"
 #include "app/Startup.h"
 #include "common/ui/Page.h"
+#include "common/ui/PageHost.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -22,7 +23,7 @@ class QStackedWidget;
 
 // The main window: runs the start-up, owns the state every window shares,
 // and holds the navigation bar and the pages.
-class Form1 : public QMainWindow {
+class Form1 : public QMainWindow, public PageHost {
     Q_OBJECT
 public:
     explicit Form1(QWidget *parent = nullptr);
@@ -32,29 +33,27 @@ public:
     // program must end: returns false.
     bool startup();
 
-    AppState &state() { return m_state; }
-    const Startup::Folders &folders() const { return m_folders; }
-    // The open handle of the database in use (one per file for the process).
-    std::shared_ptr<Database> database() const { return m_db; }
+    QWidget *hostWindow() override { return this; }
+    AppState &state() override { return m_state; }
+    const Startup::Folders &folders() const override { return m_folders; }
+    std::shared_ptr<Database> database() const override { return m_db; }
 
-    // Shows the page of `quale` (exact match) and prepares it; any other key
-    // hides every page.
-    void MostraFrame(const QString &quale);
-    // The page of a key, or nullptr.
-    Page *page(const QString &key) const { return m_pages.value(key); }
+    // Walks every page's step in the fixed order (leaving() for the others,
+    // prepareAndShow() for the one of `quale`), then switches to it; any
+    // other key hides every page.
+    void MostraFrame(const QString &quale) override;
+    Page *page(const QString &key) const override { return m_pages.value(key); }
+    using PageHost::page;
     // The page on view; nullptr while no page is shown.
     Page *currentPage() const;
 
     NavigationBar *navigationBar() const { return m_navigationBar; }
     // The program's one file chooser object; made during start-up, after the
     // splash and before the navigation bar.
-    cCommonDialog &m_cHookDlg();
+    cCommonDialog &m_cHookDlg() override;
 
-    // The address book hands contacts over to the compose page of `channel`
-    // (its page key) for its next preparation. A hand-over is taken once:
-    // taking empties it, and only the page it is for gets the ids.
-    void handOverContacts(const QList<qint64> &ids, const QString &channel);
-    QList<qint64> takeHandedOverContacts(const QString &channel);
+    void handOverContacts(const QList<qint64> &ids, const QString &channel) override;
+    QList<qint64> takeHandedOverContacts(const QString &channel) override;
     // The contacts handed over and not taken yet, whichever page they are for.
     const QList<qint64> &handedOverContacts() const { return m_handedOver; }
 
@@ -72,7 +71,7 @@ public:
     frmSplash *splash() const;
 
     // Closes without the exit question (start-up password prompt left, upgrade).
-    void closeWithoutAsking();
+    void closeWithoutAsking() override;
     // The session manager's request before a shutdown or logout: asks as the
     // close box does. False when the user keeps the program (the session
     // manager is then told to cancel). Without leave to ask, it lets go.

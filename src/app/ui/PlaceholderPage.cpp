@@ -30,7 +30,7 @@ bool hasAction(const QString &key)
 
 } // namespace
 
-PlaceholderPage::PlaceholderPage(const QString &key, Form1 *mainWindow, QWidget *parent)
+PlaceholderPage::PlaceholderPage(const QString &key, PageHost *mainWindow, QWidget *parent)
     : Page(key, mainWindow, parent), m_frame(new PageFrame(PageKeys::title(key), this))
 {
     m_frame->setTitleIcon(Icons::pixmap(Icons::pageGlyph(key), 32));

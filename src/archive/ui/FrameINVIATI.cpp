@@ -1,18 +1,18 @@
 #include "archive/ui/FrameINVIATI.h"
 
+#include "app/AppState.h"
 #include "app/GridClick.h"
-#include "app/ui/Form1.h"
 #include "archive/ArchiveRepository.h"
 #include "archive/MessageListModel.h"
 #include "archive/MessageListing.h"
 #include "archive/MessageRows.h"
 #include "archive/ui/MessageDeletionRun.h"
 #include "archive/ui/MessageGridView.h"
-#include "archive/ui/PageDatabase.h"
 #include "archive/ui/ReopenMessage.h"
 #include "common/ui/Icons.h"
 #include "common/ui/MessageBox.h"
 #include "common/ui/PageFrame.h"
+#include "common/ui/PageHost.h"
 #include "common/ui/PictureButton.h"
 #include "common/ui/PopupMenu.h"
 #include "store/Database.h"
@@ -32,7 +32,7 @@ constexpr int ProgressWidth = 465; // 6975 x 375 twips
 constexpr int ProgressHeight = 25;
 } // namespace
 
-FrameINVIATI::FrameINVIATI(Form1 *form1, QWidget *parent) : Page(QStringLiteral("INVIATI"), form1, parent)
+FrameINVIATI::FrameINVIATI(PageHost *form1, QWidget *parent) : Page(QStringLiteral("INVIATI"), form1, parent)
 {
     m_frame = new PageFrame(QStringLiteral("Archivio messaggi inviati"), this);
     m_frame->setTitleIcon(Icons::pixmap(Icons::pageGlyph(key()), 32));
@@ -172,7 +172,7 @@ void FrameINVIATI::gridReleased(Qt::MouseButton button, const QPoint &globalPos)
 
 bool FrameINVIATI::showSendResult(qint64 id)
 {
-    auto db = pageDatabase(this);
+    auto db = database();
     if (!db)
         return false;
     const auto result = ArchiveRepository(*db).sendResult(id);
@@ -234,7 +234,7 @@ void FrameINVIATI::setSearchTextColor(const QColor &color)
 void FrameINVIATI::CaricaMessaggiInviati()
 {
     mainWindow()->state().DoNotRemoveAttachments = false;
-    auto db = pageDatabase(this);
+    auto db = database();
     if (!db)
         return;
     auto rows = MessageListing::sent(*db);
@@ -262,7 +262,7 @@ void FrameINVIATI::ArchMessaggiInviati_btncerca_Click()
 
 bool FrameINVIATI::SearchSentMessages(const QString &searchText)
 {
-    auto db = pageDatabase(this);
+    auto db = database();
     if (!db)
         return false;
     const SentSearchClause clause = SentSearchClause::fromText(searchText);

@@ -18,7 +18,7 @@ class QPushButton;
 class FrameINVIATI : public Page {
     Q_OBJECT
 public:
-    explicit FrameINVIATI(Form1 *form1, QWidget *parent = nullptr);
+    explicit FrameINVIATI(PageHost *form1, QWidget *parent = nullptr);
 
     // Rebuilds the page from the whole archive (the search text stays in its box).
     void CaricaMessaggiInviati();

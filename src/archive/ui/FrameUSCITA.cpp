@@ -1,23 +1,23 @@
 #include "archive/ui/FrameUSCITA.h"
 
+#include "app/AppState.h"
 #include "app/GridClick.h"
-#include "app/ui/Form1.h"
 #include "archive/MessageListModel.h"
 #include "archive/MessageListing.h"
 #include "archive/ui/MessageDeletionRun.h"
 #include "archive/ui/MessageGridView.h"
-#include "archive/ui/PageDatabase.h"
 #include "archive/ui/ReopenMessage.h"
 #include "common/ui/Icons.h"
 #include "common/ui/MessageBox.h"
 #include "common/ui/PageFrame.h"
+#include "common/ui/PageHost.h"
 #include "common/ui/PopupMenu.h"
 #include "store/Database.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
 
-FrameUSCITA::FrameUSCITA(Form1 *form1, QWidget *parent) : Page(QStringLiteral("USCITA"), form1, parent)
+FrameUSCITA::FrameUSCITA(PageHost *form1, QWidget *parent) : Page(QStringLiteral("USCITA"), form1, parent)
 {
     m_frame = new PageFrame(QStringLiteral("Archivio messaggi in uscita"), this);
     m_frame->setTitleIcon(Icons::pixmap(Icons::pageGlyph(key()), 32));
@@ -106,7 +106,7 @@ void FrameUSCITA::prepareAndShow() { CaricaMessaggiInUscita(); }
 
 void FrameUSCITA::CaricaMessaggiInUscita()
 {
-    auto db = pageDatabase(this);
+    auto db = database();
     if (!db)
         return;
     auto rows = MessageListing::queue(*db);

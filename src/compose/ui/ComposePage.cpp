@@ -2,10 +2,10 @@
 
 #include "addressbook/ui/FrameRUBRICA.h"
 #include "app/AppState.h"
-#include "app/ui/Form1.h"
 #include "common/DateCodes.h"
 #include "common/TextHelpers.h"
 #include "common/ui/MessageBox.h"
+#include "common/ui/PageHost.h"
 #include "common/ui/PictureButton.h"
 #include "common/ui/ShowErrorList.h"
 #include "compose/ReopenedMessage.h"
@@ -27,7 +27,7 @@ QLabel *composeHeading(const QString &text, QWidget *buddy, QWidget *parent)
 }
 
 PictureButton *composeButton(const QString &caption, Icons::Glyph glyph, const QString &name, const QString &iconName,
-                             Form1 *mainWindow, QWidget *parent)
+                             PageHost *mainWindow, QWidget *parent)
 {
     auto *b = new PictureButton(caption, Icons::icon(glyph), parent);
     b->setObjectName(name);
@@ -39,28 +39,43 @@ PictureButton *composeButton(const QString &caption, Icons::Glyph glyph, const Q
     return b;
 }
 
-ComposePage::ComposePage(const QString &key, Form1 *mainWindow, QWidget *parent) : Page(key, mainWindow, parent) { }
+ComposePage::ComposePage(const QString &key, PageHost *mainWindow, QWidget *parent) : Page(key, mainWindow, parent) { }
+
+namespace {
+
+// The hidden label and box of each compose page, by page key.
+struct HiddenNames {
+    const char *key;
+    const char *reopenedId;
+    const char *deliveryBox;
+};
+constexpr HiddenNames Hidden[] = {
+    {"SMS", "InviaSMS_IDmsgInUscita_lbl", "Invia_SMS_deliveryTime_tbx"},
+    {"FAX", "InviaFAX_IDmsgInUscita_lbl", "Invia_FAX_deliveryTime_tbx"},
+    {"POSTA", "InviaPOSTA_IDmsgInUscita_lbl", "Invia_POSTA_DeliveryTime_Tbx"},
+};
+
+const HiddenNames *hiddenNamesOf(const QString &key)
+{
+    for (const HiddenNames &names : Hidden) {
+        if (key == QLatin1String(names.key))
+            return &names;
+    }
+    return nullptr;
+}
+
+} // namespace
 
 QString ComposePage::reopenedIdName(const QString &key)
 {
-    if (key == QLatin1String("SMS"))
-        return QStringLiteral("InviaSMS_IDmsgInUscita_lbl");
-    if (key == QLatin1String("FAX"))
-        return QStringLiteral("InviaFAX_IDmsgInUscita_lbl");
-    if (key == QLatin1String("POSTA"))
-        return QStringLiteral("InviaPOSTA_IDmsgInUscita_lbl");
-    return QString();
+    const HiddenNames *names = hiddenNamesOf(key);
+    return names ? QLatin1String(names->reopenedId) : QString();
 }
 
 QString ComposePage::deliveryBoxName(const QString &key)
 {
-    if (key == QLatin1String("SMS"))
-        return QStringLiteral("Invia_SMS_deliveryTime_tbx");
-    if (key == QLatin1String("FAX"))
-        return QStringLiteral("Invia_FAX_deliveryTime_tbx");
-    if (key == QLatin1String("POSTA"))
-        return QStringLiteral("Invia_POSTA_DeliveryTime_Tbx");
-    return QString();
+    const HiddenNames *names = hiddenNamesOf(key);
+    return names ? QLatin1String(names->deliveryBox) : QString();
 }
 
 void ComposePage::createDeliveryControls(QWidget *body, const QString &pickerName, const QString &headingText,
@@ -174,7 +189,7 @@ QList<qint64> ComposePage::takeHandedOverIds()
 
 FrameRUBRICA *ComposePage::addressBook() const
 {
-    return mainWindow() ? qobject_cast<FrameRUBRICA *>(mainWindow()->page(QStringLiteral("RUBRICA"))) : nullptr;
+    return mainWindow() ? mainWindow()->page<FrameRUBRICA>(QStringLiteral("RUBRICA")) : nullptr;
 }
 
 QList<NumberRecipient> ComposePage::loadHandedOverNumbers(HandedOverRecipients::Channel channel, const QString &caption)

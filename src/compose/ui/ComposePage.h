@@ -23,7 +23,7 @@ class QWidget;
 class ComposePage : public Page {
     Q_OBJECT
 public:
-    ComposePage(const QString &key, Form1 *mainWindow, QWidget *parent = nullptr);
+    ComposePage(const QString &key, PageHost *mainWindow, QWidget *parent = nullptr);
 
     // The names of the hidden label of a reopened message's ID and of the
     // hidden delivery-time box of the page of `key`; empty for other keys.
@@ -106,4 +106,4 @@ QLabel *composeHeading(const QString &text, QWidget *buddy, QWidget *parent);
 // An icon button of the compose pages: its caption, picture and names, the
 // press movement of the main window's settings, the hand cursor.
 PictureButton *composeButton(const QString &caption, Icons::Glyph glyph, const QString &name, const QString &iconName,
-                             Form1 *mainWindow, QWidget *parent);
+                             PageHost *mainWindow, QWidget *parent);

@@ -2,10 +2,11 @@
 
 #include "addressbook/ui/AggiungiDestinatariDaRubrica.h"
 #include "addressbook/ui/FrameRUBRICA.h"
-#include "app/ui/Form1.h"
+#include "app/AppState.h"
 #include "common/ui/Icons.h"
 #include "common/ui/MessageBox.h"
 #include "common/ui/PageFrame.h"
+#include "common/ui/PageHost.h"
 #include "common/ui/PictureButton.h"
 #include "common/ui/PopupMenu.h"
 #include "common/ui/ShowErrorList.h"
@@ -51,7 +52,7 @@ PostalRecipient postalRecipientOf(const PickedContact &c)
 
 } // namespace
 
-FramePOSTA::FramePOSTA(Form1 *mainWindow, QWidget *parent) : ComposePage(QStringLiteral("POSTA"), mainWindow, parent)
+FramePOSTA::FramePOSTA(PageHost *mainWindow, QWidget *parent) : ComposePage(QStringLiteral("POSTA"), mainWindow, parent)
 {
     auto *frame = new PageFrame(QStringLiteral("Invio messaggi di posta"), this);
     frame->setTitleIcon(Icons::pixmap(Icons::Glyph::Letter, 32));

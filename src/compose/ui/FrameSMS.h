@@ -21,7 +21,7 @@ class NumberRecipientModel;
 class FrameSMS : public ComposePage {
     Q_OBJECT
 public:
-    explicit FrameSMS(Form1 *mainWindow, QWidget *parent = nullptr);
+    explicit FrameSMS(PageHost *mainWindow, QWidget *parent = nullptr);
 
     void prepareAndShow() override;
     QWidget *firstField() const override;

@@ -4,7 +4,7 @@
 
 #include <QDialog>
 
-class Form1;
+class PageHost;
 class QCheckBox;
 class QLineEdit;
 
@@ -14,14 +14,14 @@ class QLineEdit;
 class InviaPOSTA_AddDestinatari_Dialog : public QDialog {
     Q_OBJECT
 public:
-    explicit InviaPOSTA_AddDestinatari_Dialog(Form1 *mainWindow, QWidget *parent = nullptr);
+    explicit InviaPOSTA_AddDestinatari_Dialog(PageHost *mainWindow, QWidget *parent = nullptr);
 
     const PostalRecipient &recipient() const { return m_recipient; }
     // The Ok action.
     void accept() override;
 
 private:
-    Form1 *m_main;
+    PageHost *m_main;
     QLineEdit *m_nome;
     QLineEdit *m_cognome;
     QLineEdit *m_ragioneSociale;

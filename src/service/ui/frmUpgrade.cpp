@@ -1,10 +1,10 @@
 #include "service/ui/frmUpgrade.h"
 
 #include "app/AppState.h"
-#include "app/ui/Form1.h"
 #include "common/ui/Icons.h"
 #include "common/ui/MessageBox.h"
 #include "common/ui/PageFrame.h"
+#include "common/ui/PageHost.h"
 #include "common/ui/ScreenPlacement.h"
 #include "platform/Launcher.h"
 #include "service/InstallerSignature.h"
@@ -26,9 +26,10 @@ namespace {
 const QString kUpgradeTitle = QStringLiteral("Aggiornamento Calvento Revo");
 }
 
-frmUpgrade::frmUpgrade(Form1 *mainWindow)
-    : QDialog(mainWindow, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                              | Qt::WindowCloseButtonHint),
+frmUpgrade::frmUpgrade(PageHost *mainWindow)
+    : QDialog(mainWindow ? mainWindow->hostWindow() : nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint
+                                                                   | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                                                                   | Qt::WindowCloseButtonHint),
       m_main(mainWindow)
 {
     setObjectName(QStringLiteral("frmUpgrade"));
