@@ -51,21 +51,3 @@ NavigationClick NavigationClick::forItem(const QString &key, AppState &state)
     state.DoNotRemoveAttachments = true;
     return c;
 }
-
-const QStringList &NavigationClick::contactFormBoxes()
-{
-    static const QStringList boxes{QStringLiteral("NuovoContatto_Nome_tbx"),
-                                   QStringLiteral("NuovoContatto_Cognome_tbx"),
-                                   QStringLiteral("NuovoContatto_RagSociale_tbx"),
-                                   QStringLiteral("NuovoContatto_Indirizzo_tbx"),
-                                   QStringLiteral("NuovoContatto_Cap_tbx"),
-                                   QStringLiteral("NuovoContatto_Citta_tbx"),
-                                   QStringLiteral("NuovoContatto_Provincia_tbx"),
-                                   QStringLiteral("NuovoContatto_Nazione_tbx"),
-                                   QStringLiteral("Nuovo_contatto_telefonofisso_txt"),
-                                   QStringLiteral("NuovoContatto_Cellulare_tbx"),
-                                   QStringLiteral("NuovoContatto_Fax_tbx"),
-                                   QStringLiteral("NuovoContatto_Email_tbx"),
-                                   QStringLiteral("NuovoContatto_Note_tbx")};
-    return boxes;
-}

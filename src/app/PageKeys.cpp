@@ -16,13 +16,6 @@ const QStringList &all()
 
 bool isPageKey(const QString &key) { return all().contains(key, Qt::CaseSensitive); }
 
-QString frameName(const QString &key)
-{
-    if (key == QLatin1String("HOMEPASSWORD"))
-        return QStringLiteral("FrameHomePassword");
-    return QStringLiteral("Frame") + key;
-}
-
 QString title(const QString &key)
 {
     static const QHash<QString, QString> titles{
@@ -40,28 +33,6 @@ QString title(const QString &key)
         {QStringLiteral("RUBRICA"), QStringLiteral("Elenco dei Contatti")},
     };
     return titles.value(key);
-}
-
-QString reopenedIdLabel(const QString &key)
-{
-    if (key == QLatin1String("SMS"))
-        return QStringLiteral("InviaSMS_IDmsgInUscita_lbl");
-    if (key == QLatin1String("FAX"))
-        return QStringLiteral("InviaFAX_IDmsgInUscita_lbl");
-    if (key == QLatin1String("POSTA"))
-        return QStringLiteral("InviaPOSTA_IDmsgInUscita_lbl");
-    return QString();
-}
-
-QString deliveryTimeBox(const QString &key)
-{
-    if (key == QLatin1String("SMS"))
-        return QStringLiteral("Invia_SMS_deliveryTime_tbx");
-    if (key == QLatin1String("FAX"))
-        return QStringLiteral("Invia_FAX_deliveryTime_tbx");
-    if (key == QLatin1String("POSTA"))
-        return QStringLiteral("Invia_POSTA_DeliveryTime_Tbx");
-    return QString();
 }
 
 } // namespace PageKeys

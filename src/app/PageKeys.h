@@ -11,15 +11,7 @@ namespace PageKeys {
 const QStringList &all();
 // Exact, case-sensitive match.
 bool isPageKey(const QString &key);
-// The page's object name: "Frame" and the key, "FrameHomePassword" for the
-// start-up password page.
-QString frameName(const QString &key);
 // The title in the page's top band ("Invio messaggi SMS"); empty for an unknown key.
 QString title(const QString &key);
-
-// Hidden labels and boxes of the compose pages that MostraFrame resets
-// whenever another page is shown; empty for the other keys.
-QString reopenedIdLabel(const QString &key);
-QString deliveryTimeBox(const QString &key);
 
 } // namespace PageKeys

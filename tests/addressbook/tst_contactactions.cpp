@@ -38,6 +38,8 @@ const QString ConfirmTitle = QStringLiteral("Richiesta Conferma Cancellazione");
 const QString SelectedQuestion = QStringLiteral("Sei sicuro di voler cancellare questi contatti?\r\n"
                                                 "Dopo la cancellazione NON sarà più possibile recuperali");
 const QString NotificationKind = QStringLiteral("SMS Notification (la notifica verrà spedita per posta elettronica)");
+// What a hand-over holds when a test checks it is left alone.
+const QList<qint64> Untouched{424242};
 
 const QStringList SendCaptions{
     "Invia un messaggio", "SMS Normal",        "SMS Fast", "SMS Notification", "FAX", "Lettera", "Posta Prioritaria",
@@ -285,7 +287,7 @@ private slots:
         leftClick(id, column);
 
         QCOMPARE(currentPage(), page);
-        QVERIFY(w->ElencoIDContattiXInvio()->text().isEmpty());
+        QVERIFY(w->handedOverContacts().isEmpty());
         const bool acts = present && column != ContactListModel::Nome;
         QCOMPARE(MailToTest::opened().size(), acts && column == ContactListModel::IcoEmail ? 1 : 0);
         if (acts && column == ContactListModel::IcoCell) {
@@ -393,19 +395,19 @@ private slots:
                               {"provincia", "TO"}});
         openBook();
         sms()->chooseKind(QStringLiteral("SMS Normal"));
-        w->ElencoIDContattiXInvio()->setText(QStringLiteral("untouched"));
+        w->handOverContacts(Untouched, QStringLiteral("SMS"));
         const QString ids = QStringLiteral("%1,%2,%3").arg(a).arg(b).arg(c);
         if (page == QLatin1String("-") || page.isEmpty()) {
             InviaMessaggio(*w, key, ids);
             QCOMPARE(currentPage(), QStringLiteral("FrameRUBRICA"));
             QCOMPARE(MailToTest::opened().size(), page.isEmpty() ? 1 : 0);
-            QCOMPARE(w->ElencoIDContattiXInvio()->text(), page.isEmpty() ? QString() : QStringLiteral("untouched"));
+            QCOMPARE(w->handedOverContacts(), page.isEmpty() ? QList<qint64>() : Untouched);
             return;
         }
-        w->ElencoIDContattiXInvio()->clear();
+        w->takeHandedOverContacts(QStringLiteral("SMS"));
         InviaMessaggio(*w, key, ids);
         QCOMPARE(currentPage(), QStringLiteral("Frame") + page);
-        QVERIFY(w->ElencoIDContattiXInvio()->text().isEmpty());
+        QVERIFY(w->handedOverContacts().isEmpty());
         if (page == QLatin1String("SMS")) {
             QCOMPARE(smsKind(), kind);
             // Two of the three have a mobile number.
@@ -427,22 +429,22 @@ private slots:
     {
         add({{"nome", "Mario"}, {"numerocellulare", "+393331112222"}});
         openBook();
-        w->ElencoIDContattiXInvio()->setText(QStringLiteral("untouched"));
+        w->handOverContacts(Untouched, QStringLiteral("SMS"));
         InviaMessaggio(*w, QStringLiteral("InviaSMSFast"), QStringLiteral("1 OR 1=1"));
         InviaMessaggio(*w, QStringLiteral("InviaEMAIL"), QStringLiteral("1) OR (1=1"));
         QCOMPARE(currentPage(), QStringLiteral("FrameRUBRICA"));
-        QCOMPARE(w->ElencoIDContattiXInvio()->text(), QStringLiteral("untouched"));
+        QCOMPARE(w->handedOverContacts(), Untouched);
         QVERIFY(MailToTest::opened().isEmpty());
-        w->ElencoIDContattiXInvio()->clear();
+        w->takeHandedOverContacts(QStringLiteral("SMS"));
     }
 
     void smsPageTakesAHandOverOnce()
     {
         const qint64 a = add({{"nome", "Mario"}, {"cognome", "Rossi"}, {"numerocellulare", "+393331112222"}});
-        w->ElencoIDContattiXInvio()->setText(QString::number(a));
+        w->handOverContacts({a}, QStringLiteral("SMS"));
         w->MostraFrame(QStringLiteral("SMS"));
         QCOMPARE(smsNames(), QStringList{QStringLiteral("Rossi Mario")});
-        QVERIFY(w->ElencoIDContattiXInvio()->text().isEmpty());
+        QVERIFY(w->handedOverContacts().isEmpty());
         w->MostraFrame(QStringLiteral("RUBRICA"));
         w->MostraFrame(QStringLiteral("SMS"));
         QVERIFY(smsNames().isEmpty());
@@ -485,7 +487,7 @@ private slots:
         QCOMPARE(MessageBox::shown().first().icon, MessageBox::NoIcon);
         QCOMPARE(MessageBox::shown().first().text,
                  QStringLiteral("Impossibile eseguire il programma di posta elettronica predefinito"));
-        QVERIFY(w->ElencoIDContattiXInvio()->text().isEmpty());
+        QVERIFY(w->handedOverContacts().isEmpty());
 
         // The table out of reach: the engine's text, and no mail program.
         MessageBox::clear();
@@ -665,7 +667,7 @@ private slots:
         QCOMPARE(currentPage(), QStringLiteral("FrameSMS"));
         QCOMPARE(smsKind(), NotificationKind);
         QCOMPARE(smsNames(), (QStringList{"Rossi Mario", "Neri Gino"}));
-        QVERIFY(w->ElencoIDContattiXInvio()->text().isEmpty());
+        QVERIFY(w->handedOverContacts().isEmpty());
 
         openBook();
         PopupMenu::clear();

@@ -64,10 +64,12 @@ private:
     void emptyQueue() { QVERIFY(w->database()->exec(QStringLiteral("DELETE FROM MessaggiDaInviare"))); }
     QString sendCaption() const { return item(QStringLiteral("INVIAMESSAGGI"))->text(); }
     bool sendBold() const { return item(QStringLiteral("INVIAMESSAGGI"))->font().bold(); }
-    template <typename T> T *addToPage(const QString &pageKey, const QString &name)
+    // The page's own widget of that name; the page resets it in its own steps.
+    template <typename T> T *pageWidget(const QString &pageKey, const QString &name)
     {
-        auto *widget = new T(w->page(pageKey));
-        widget->setObjectName(name);
+        auto *widget = w->page(pageKey)->findChild<T *>(name);
+        if (!widget)
+            qFatal("%s has no %s", qPrintable(pageKey), qPrintable(name));
         return widget;
     }
     qint64 logSize() const { return QFileInfo(QDir(Log::folder()).filePath(QStringLiteral("revo.log"))).size(); }
@@ -396,11 +398,11 @@ private slots:
                                 QStringLiteral("NuovoContatto_Email_tbx")};
         QList<QLineEdit *> boxes;
         for (const QString &name : names) {
-            boxes << addToPage<QLineEdit>(QStringLiteral("NUOVOCONTATTO"), name);
+            boxes << pageWidget<QLineEdit>(QStringLiteral("NUOVOCONTATTO"), name);
             boxes.last()->setText(QStringLiteral("vecchio"));
         }
         auto *notes
-            = addToPage<QPlainTextEdit>(QStringLiteral("NUOVOCONTATTO"), QStringLiteral("NuovoContatto_Note_tbx"));
+            = pageWidget<QPlainTextEdit>(QStringLiteral("NUOVOCONTATTO"), QStringLiteral("NuovoContatto_Note_tbx"));
         notes->setPlainText(QStringLiteral("note"));
         auto *id = w->page(QStringLiteral("NUOVOCONTATTO"))->findChild<QLabel *>(QStringLiteral("IDContattoXModifica"));
         QVERIFY(id);
@@ -421,7 +423,7 @@ private slots:
 
     void sentItemEmptiesTheResultBox()
     {
-        auto *status = addToPage<QPlainTextEdit>(QStringLiteral("INVIATI"), QStringLiteral("lblInviatiMsgStatus"));
+        auto *status = pageWidget<QPlainTextEdit>(QStringLiteral("INVIATI"), QStringLiteral("lblInviatiMsgStatus"));
         status->setPlainText(QStringLiteral("OK - 123"));
         click(QStringLiteral("INVIATI"));
         QVERIFY(status->toPlainText().isEmpty());
@@ -429,7 +431,7 @@ private slots:
 
     void addressBookPageGreysTheSearchBoxAndEndsTheSearch()
     {
-        auto *search = addToPage<QLineEdit>(QStringLiteral("RUBRICA"), QStringLiteral("FRAMERUBRICA_Cerca_tbx"));
+        auto *search = pageWidget<QLineEdit>(QStringLiteral("RUBRICA"), QStringLiteral("FRAMERUBRICA_Cerca_tbx"));
         search->setText(QStringLiteral("rossi"));
         w->state().isRubricaSearch = true;
         w->MostraFrame(QStringLiteral("RUBRICA"));

@@ -224,13 +224,13 @@ private slots:
         m_main->MostraFrame(QStringLiteral("FAX"));
         QLineEdit *box = child<QLineEdit>(fax(), "Invia_FAX_deliveryTime_tbx");
         box->setText(QStringLiteral("01/01/2030 10:00:00"));
-        m_main->ElencoIDContattiXInvio()->setText(QStringLiteral("%1,%2").arg(withFax).arg(noFax));
+        m_main->handOverContacts({withFax, noFax}, QStringLiteral("FAX"));
         m_main->MostraFrame(QStringLiteral("FAX"));
         QCOMPARE(box->text(), QStringLiteral("01/01/2030 10:00:00"));
         QCOMPARE(fax()->InviaFAX_destinatari_vbalGrid()->recipientModel()->rowCount(), 1);
         QCOMPARE(fax()->InviaFAX_destinatari_vbalGrid()->recipientModel()->recipient(0).number,
                  QStringLiteral("+39021111111"));
-        QVERIFY(m_main->ElencoIDContattiXInvio()->text().isEmpty());
+        QVERIFY(m_main->handedOverContacts().isEmpty());
         m_main->MostraFrame(QStringLiteral("USCITA"));
         QVERIFY(box->text().isEmpty());
         m_main->MostraFrame(QStringLiteral("FAX"));
@@ -265,13 +265,10 @@ private slots:
         QList<qint64> ids;
         for (int i = 0; i < 120; ++i)
             ids << addContact(QStringLiteral("N%1").arg(i), QString(), QStringLiteral("00100"));
-        QStringList text;
-        for (qint64 id : ids)
-            text << QString::number(id);
         auto *bar = m_main->page(QStringLiteral("RUBRICA"))
                         ->findChild<QProgressBar *>(QStringLiteral("ImportazioneDaRubricaWindowsProgressBar"));
         QVERIFY(bar);
-        m_main->ElencoIDContattiXInvio()->setText(text.join(QLatin1Char(',')));
+        m_main->handOverContacts(ids, QStringLiteral("POSTA"));
         m_main->MostraFrame(QStringLiteral("POSTA"));
         QCOMPARE(posta()->recipientModel()->rowCount(), 120);
         QCOMPARE(bar->maximum(), 120);
@@ -369,7 +366,7 @@ private slots:
         QVERIFY(db().run(
             QStringLiteral("INSERT INTO DatiAmministratore (Mittente, Indirizzo, cap, citta, provincia, stato) "
                            "VALUES ('Rossi', 'Via Roma 1', '00100', 'Roma', 'RM', 'Italia')")));
-        m_main->ElencoIDContattiXInvio()->setText(QStringLiteral("%1,%2,%3").arg(a).arg(b).arg(c));
+        m_main->handOverContacts({a, b, c}, QStringLiteral("POSTA"));
         m_main->MostraFrame(QStringLiteral("POSTA"));
         QCOMPARE(posta()->recipientModel()->rowCount(), 2);
         QCOMPARE(posta()->recipientModel()->recipients().at(1).id, QString::number(c));

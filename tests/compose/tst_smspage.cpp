@@ -2,6 +2,7 @@
 
 #include "addressbook/ui/AggiungiDestinatariDaRubrica.h"
 #include "addressbook/ui/FrameNUOVOCONTATTO.h"
+#include "addressbook/ui/InviaMessaggio.h"
 #include "app/ui/Form1.h"
 #include "common/ui/MessageBox.h"
 #include "common/ui/PopupMenu.h"
@@ -377,23 +378,48 @@ private slots:
         const qint64 b = createContactThroughForm(QStringLiteral("Ugo"), QStringLiteral("Neri"), QString());
         FrameSMS sms(m_main.get());
         sms.handOverContacts({a, b, 99999});
-        QCOMPARE(m_main->ElencoIDContattiXInvio()->text(), QStringLiteral("%1,%2,99999").arg(a).arg(b));
+        QCOMPARE(m_main->handedOverContacts(), (QList<qint64>{a, b, 99999}));
         sms.prepareAndShow();
         QCOMPARE(sms.recipientModel()->rowCount(), 1);
         QCOMPARE(sms.recipientModel()->recipient(0).name, QStringLiteral("Verdi Anna"));
-        // The sender empties the label after the hand-over: nothing is loaded again.
-        m_main->ElencoIDContattiXInvio()->clear();
+        // The preparation took the hand-over: nothing is loaded again.
+        QVERIFY(m_main->handedOverContacts().isEmpty());
         sms.prepareAndShow();
         QCOMPARE(sms.recipientModel()->rowCount(), 0);
-        // Only whole ids are taken from the label; anything else loads nothing.
-        m_main->ElencoIDContattiXInvio()->setText(QStringLiteral(" %1 OR 1=1").arg(a));
+        // Only whole ids are handed over; anything else loads nothing.
+        InviaMessaggio(*m_main, QStringLiteral("InviaSMSFast"), QStringLiteral(" %1 OR 1=1").arg(a));
+        QVERIFY(m_main->handedOverContacts().isEmpty());
         sms.prepareAndShow();
         QCOMPARE(sms.recipientModel()->rowCount(), 0);
         // Blanks around the ids are trimmed; a contact named twice is found once.
-        m_main->ElencoIDContattiXInvio()->setText(QStringLiteral(" %1 , %2 ").arg(a).arg(a));
-        sms.prepareAndShow();
-        QCOMPARE(sms.recipientModel()->rowCount(), 1);
-        m_main->ElencoIDContattiXInvio()->clear();
+        InviaMessaggio(*m_main, QStringLiteral("InviaSMSFast"), QStringLiteral(" %1 , %2 ").arg(a).arg(a));
+        auto *own = m_main->page<FrameSMS>(QStringLiteral("SMS"));
+        QVERIFY(own);
+        QCOMPARE(own->recipientModel()->rowCount(), 1);
+        QVERIFY(m_main->handedOverContacts().isEmpty());
+    }
+
+    void aSecondVisitDoesNotLoadTheHandedOverContactsAgain()
+    {
+        const qint64 a = createContactThroughForm(QStringLiteral("Anna"), QStringLiteral("Verdi"),
+                                                  QStringLiteral("+393330000001"));
+        auto *own = m_main->page<FrameSMS>(QStringLiteral("SMS"));
+        QVERIFY(own);
+        m_main->MostraFrame(QStringLiteral("HOME"));
+        m_main->handOverContacts({a}, QStringLiteral("SMS"));
+        m_main->MostraFrame(QStringLiteral("SMS"));
+        QCOMPARE(own->recipientModel()->rowCount(), 1);
+        QVERIFY(m_main->takeHandedOverContacts(QStringLiteral("SMS")).isEmpty());
+        m_main->MostraFrame(QStringLiteral("HOME"));
+        m_main->MostraFrame(QStringLiteral("SMS"));
+        QCOMPARE(own->recipientModel()->rowCount(), 0);
+
+        // A hand-over for another page is not this page's to load.
+        m_main->handOverContacts({a}, QStringLiteral("FAX"));
+        m_main->MostraFrame(QStringLiteral("HOME"));
+        m_main->MostraFrame(QStringLiteral("SMS"));
+        QCOMPARE(own->recipientModel()->rowCount(), 0);
+        QVERIFY(m_main->handedOverContacts().isEmpty());
     }
 
     void databaseFailureQueuesNothingAndKeepsThePage()
@@ -513,7 +539,7 @@ private slots:
         QCOMPARE(bar->value(), 60);
         QCOMPARE(bar->format(), QStringLiteral("Caricamento numeri di cellulare - 100%"));
         QVERIFY(bar->isHidden());
-        m_main->ElencoIDContattiXInvio()->clear();
+        QVERIFY(m_main->handedOverContacts().isEmpty());
     }
 
     void gridSelectionIsBlueWhileTheGridHasTheFocus()

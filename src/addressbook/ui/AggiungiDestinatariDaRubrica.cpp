@@ -4,11 +4,11 @@
 #include "addressbook/ContactSearchClause.h"
 #include "addressbook/ui/ContactGridView.h"
 #include "addressbook/ui/FrameRUBRICA.h"
-#include "app/ui/Form1.h"
 #include "common/ui/Icons.h"
 #include "common/ui/Look.h"
 #include "common/ui/MessageBox.h"
 #include "common/ui/PageFrame.h"
+#include "common/ui/PageHost.h"
 #include "common/ui/PictureButton.h"
 #include "common/ui/ShowErrorList.h"
 #include "store/Database.h"
@@ -35,7 +35,7 @@ void AggiungiDestinatariDaRubrica::setShownHook(std::function<void(AggiungiDesti
     shownHook() = std::move(hook);
 }
 
-AggiungiDestinatariDaRubrica::AggiungiDestinatariDaRubrica(Form1 *mainWindow, QWidget *parent)
+AggiungiDestinatariDaRubrica::AggiungiDestinatariDaRubrica(PageHost *mainWindow, QWidget *parent)
     : FramedDialog(QStringLiteral("AggiungiDestinatariDaRubrica"), QStringLiteral("Calvento Revo"),
                    QStringLiteral("Aggiungi destinatari da Rubrica"), Icons::Glyph::AddressBook, FixedBorder, parent),
       m_main(mainWindow)

@@ -6,7 +6,7 @@
 #include <functional>
 
 class ContactGridView;
-class Form1;
+class PageHost;
 class FrameRUBRICA;
 class QLabel;
 class QLineEdit;
@@ -18,7 +18,7 @@ class QLineEdit;
 class AggiungiDestinatariDaRubrica : public FramedDialog {
     Q_OBJECT
 public:
-    explicit AggiungiDestinatariDaRubrica(Form1 *mainWindow, QWidget *parent = nullptr);
+    explicit AggiungiDestinatariDaRubrica(PageHost *mainWindow, QWidget *parent = nullptr);
 
     QString sTipoMessaggio; // "SMS", "FAX" or "POSTA"
 
@@ -44,7 +44,7 @@ protected:
 private:
     FrameRUBRICA *addressBook() const;
 
-    Form1 *m_main;
+    PageHost *m_main;
     QLineEdit *m_search;
     ContactGridView *m_grid;
     QLabel *m_count;

@@ -7,10 +7,11 @@
 #include "addressbook/ui/FrameNUOVOCONTATTO.h"
 #include "addressbook/ui/FrameRUBRICA.h"
 #include "addressbook/ui/InviaMessaggio.h"
-#include "app/ui/Form1.h"
+#include "app/AppState.h"
 #include "common/GridRoles.h"
 #include "common/TextHelpers.h"
 #include "common/ui/Icons.h"
+#include "common/ui/PageHost.h"
 #include "common/ui/PopupMenu.h"
 #include "common/ui/ShowErrorList.h"
 #include "store/Database.h"
@@ -126,7 +127,7 @@ void ContactRowActions::showMenu(const QPoint &globalPos)
 
 void ContactRowActions::dispatch(const QString &key, const QString &ids)
 {
-    Form1 *main = m_page->mainWindow();
+    PageHost *main = m_page->mainWindow();
     if (key == QLatin1String("CancellaContatti")) {
         CancellaContatti(ids);
     } else if (key == QLatin1String("ModificaContatto")) {

@@ -2,11 +2,11 @@
 
 #include "addressbook/ui/FrameRUBRICA.h"
 
-#include "app/ui/Form1.h"
 #include "common/ui/Icons.h"
 #include "common/ui/Look.h"
 #include "common/ui/MessageBox.h"
 #include "common/ui/PageFrame.h"
+#include "common/ui/PageHost.h"
 #include "common/ui/ShowErrorList.h"
 #include "common/ui/TypingLimit.h"
 #include "store/Database.h"
@@ -80,7 +80,7 @@ const QString NewTitle = QStringLiteral("Inserimento di un nuovo Contatto");
 
 } // namespace
 
-FrameNUOVOCONTATTO::FrameNUOVOCONTATTO(Form1 *mainWindow, QWidget *parent)
+FrameNUOVOCONTATTO::FrameNUOVOCONTATTO(PageHost *mainWindow, QWidget *parent)
     : Page(QStringLiteral("NUOVOCONTATTO"), mainWindow, parent)
 {
     auto *frame = new PageFrame(NewTitle, this);
@@ -205,7 +205,11 @@ void FrameNUOVOCONTATTO::prepareAndShow()
 
 QWidget *FrameNUOVOCONTATTO::firstField() const
 {
-    return findChild<QLineEdit *>(QStringLiteral("NuovoContatto_Nome_tbx"));
+    for (const Box &b : m_boxes) {
+        if (b.column == QLatin1String("nome"))
+            return b.edit;
+    }
+    return nullptr;
 }
 
 void FrameNUOVOCONTATTO::ApriContattoInModifica(qint64 id)

@@ -15,7 +15,7 @@ class QPushButton;
 class FrameNUOVOCONTATTO : public Page {
     Q_OBJECT
 public:
-    explicit FrameNUOVOCONTATTO(Form1 *mainWindow, QWidget *parent = nullptr);
+    explicit FrameNUOVOCONTATTO(PageHost *mainWindow, QWidget *parent = nullptr);
 
     // Empties the thirteen boxes (the "Nuovo contatto" navigation item does
     // this before it shows the page).

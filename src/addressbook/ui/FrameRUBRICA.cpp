@@ -6,12 +6,12 @@
 #include "addressbook/ui/ImportaRubricaWindows.h"
 #include "addressbook/ui/frmCSVWizard.h"
 #include "addressbook/ui/frmexportCSV.h"
-#include "app/ui/Form1.h"
-#include "archive/ui/PageDatabase.h"
+#include "app/AppState.h"
 #include "common/ProgressPercent.h"
 #include "common/ui/Icons.h"
 #include "common/ui/MessageBox.h"
 #include "common/ui/PageFrame.h"
+#include "common/ui/PageHost.h"
 #include "common/ui/PictureButton.h"
 #include "store/ContactRepository.h"
 #include "store/Database.h"
@@ -23,7 +23,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-FrameRUBRICA::FrameRUBRICA(Form1 *form1, QWidget *parent) : Page(QStringLiteral("RUBRICA"), form1, parent)
+FrameRUBRICA::FrameRUBRICA(PageHost *form1, QWidget *parent) : Page(QStringLiteral("RUBRICA"), form1, parent)
 {
     m_frame = new PageFrame(QStringLiteral("Elenco dei Contatti"), this);
     m_frame->setTitleIcon(Icons::pixmap(Icons::pageGlyph(key()), 32));
@@ -141,7 +141,7 @@ bool FrameRUBRICA::CaricaRubrica() { return CaricaRubrica(m_grid, ContactSearchC
 
 bool FrameRUBRICA::CaricaRubrica(ContactGridView *griglia, const ContactSearchClause &where, QLabel *altrafinestra)
 {
-    auto db = pageDatabase(this);
+    auto db = database();
     if (!db)
         return false;
     auto entries = ContactRepository(*db).listEntries(where);

@@ -19,7 +19,7 @@ class QPushButton;
 class FrameRUBRICA : public Page {
     Q_OBJECT
 public:
-    explicit FrameRUBRICA(Form1 *form1, QWidget *parent = nullptr);
+    explicit FrameRUBRICA(PageHost *form1, QWidget *parent = nullptr);
 
     // The one load of every contact list (this page's SGridRUBRICA and the
     // recipient picker's): fills it with the contacts matching `where` (all

@@ -3,8 +3,8 @@
 #include "addressbook/AddressBookImport.h"
 #include "addressbook/ImportedContacts.h"
 #include "addressbook/ui/FrameRUBRICA.h"
-#include "app/ui/Form1.h"
 #include "common/ui/MessageBox.h"
+#include "common/ui/PageHost.h"
 #include "common/ui/ShowErrorList.h"
 #include "platform/AddressBookSource.h"
 #include "platform/ui/cCommonDialog.h"
@@ -14,7 +14,7 @@ namespace {
 const QString Title = QStringLiteral("Importazione da rubrica");
 }
 
-void ImportaRubricaWindows(Form1 &main)
+void ImportaRubricaWindows(PageHost &main)
 {
     cCommonDialog &dialog = main.m_cHookDlg();
     dialog.DialogTitle = QStringLiteral("Scegliere il file della rubrica da importare");
@@ -24,23 +24,23 @@ void ImportaRubricaWindows(Form1 &main)
     dialog.FilterIndex = 1;
     dialog.Filename = QString();
     dialog.HookDialog = true;
-    dialog.ShowOpen(&main);
+    dialog.ShowOpen(main.hostWindow());
     if (dialog.Filename.isEmpty())
         return;
     VCardAddressBook source(dialog.Filename);
     ImportaRubricaWindows(main, source);
 }
 
-void ImportaRubricaWindows(Form1 &main, AddressBookSource &source)
+void ImportaRubricaWindows(PageHost &main, AddressBookSource &source)
 {
     if (!source.open()) {
-        MessageBox::show(&main, MessageBox::programTitle(), MessageBox::NoIcon,
+        MessageBox::show(main.hostWindow(), MessageBox::programTitle(), MessageBox::NoIcon,
                          QStringLiteral("Impossibile aprire la rubrica"));
         return;
     }
     const int n = source.numEntries();
     const bool yes
-        = MessageBox::show(&main, Title, MessageBox::Question,
+        = MessageBox::show(main.hostWindow(), Title, MessageBox::Question,
                            QStringLiteral("Verranno importati ") + QString::number(n)
                                + QStringLiteral(" nominativi.\r\n")
                                + QStringLiteral("Se i dati inseriti non sono corretti i campi resteranno vuoti.\r\n")
@@ -72,13 +72,14 @@ void ImportaRubricaWindows(Form1 &main, AddressBookSource &source)
     source.close();
     if (!written) {
         // Nothing of the run was kept.
-        ShowErrorList(&main, {written.error()});
+        ShowErrorList(main.hostWindow(), {written.error()});
         return;
     }
 
     main.MostraFrame(QStringLiteral("HOME"));
     main.MostraFrame(QStringLiteral("RUBRICA"));
-    MessageBox::show(&main, Title, MessageBox::Information, QStringLiteral("Operazione completata correttamente"));
+    MessageBox::show(main.hostWindow(), Title, MessageBox::Information,
+                     QStringLiteral("Operazione completata correttamente"));
     if (book)
         book->CaricaRubrica();
 }

@@ -2,23 +2,21 @@
 
 #include "addressbook/SendToContacts.h"
 #include "addressbook/ui/FrameRUBRICA.h"
-#include "app/ui/Form1.h"
 #include "common/MailTo.h"
 #include "common/TextHelpers.h"
 #include "common/ui/MessageBox.h"
+#include "common/ui/PageHost.h"
 #include "common/ui/ShowErrorList.h"
 #include "store/Database.h"
 
-#include <QLabel>
-
 namespace {
 
-void sendEmail(Form1 &main, const QList<qint64> &ids)
+void sendEmail(PageHost &main, const QList<qint64> &ids)
 {
     auto db = main.database();
     if (!db)
         return;
-    auto *book = qobject_cast<FrameRUBRICA *>(main.page(QStringLiteral("RUBRICA")));
+    auto *book = main.page<FrameRUBRICA>(QStringLiteral("RUBRICA"));
     Result<QStringList> addresses = Result<QStringList>::ok({});
     FrameRUBRICA::withProgress(book, ids.size(), QStringLiteral("Caricamento indirizzi E-Mail - "),
                                FrameRUBRICA::Rounding::HalvesToEven, [&](const FrameRUBRICA::ProgressStep &step) {
@@ -36,7 +34,7 @@ void sendEmail(Form1 &main, const QList<qint64> &ids)
 
 } // namespace
 
-void InviaMessaggio(Form1 &main, const QString &tipomessaggio, const QString &IDSRubrica)
+void InviaMessaggio(PageHost &main, const QString &tipomessaggio, const QString &IDSRubrica)
 {
     const auto target = SendToContacts::target(tipomessaggio);
     if (!target)
@@ -46,8 +44,7 @@ void InviaMessaggio(Form1 &main, const QString &tipomessaggio, const QString &ID
     const auto ids = parseIdList(IDSRubrica);
     if (!ids)
         return;
-    QLabel *handOver = main.ElencoIDContattiXInvio();
-    handOver->setText(IDSRubrica);
+    main.handOverContacts(*ids, target->pageKey);
     if (target->email) {
         if (!ids->isEmpty())
             sendEmail(main, *ids);
@@ -59,5 +56,6 @@ void InviaMessaggio(Form1 &main, const QString &tipomessaggio, const QString &ID
         }
         main.MostraFrame(target->pageKey);
     }
-    handOver->clear();
+    // The hand-over is for this showing alone, taken by the page or not.
+    main.takeHandedOverContacts(target->pageKey);
 }

@@ -4,7 +4,7 @@
 #include "addressbook/CsvMappingModel.h"
 #include "addressbook/CsvReader.h"
 #include "addressbook/ui/FrameRUBRICA.h"
-#include "app/ui/Form1.h"
+#include "app/Startup.h"
 #include "common/Log.h"
 #include "common/ProgressPercent.h"
 #include "common/ui/Icons.h"
@@ -12,6 +12,7 @@
 #include "common/ui/Look.h"
 #include "common/ui/MessageBox.h"
 #include "common/ui/PageFrame.h"
+#include "common/ui/PageHost.h"
 #include "common/ui/PictureButton.h"
 #include "common/ui/ShowErrorList.h"
 #include "platform/Launcher.h"
@@ -85,7 +86,7 @@ public:
 
 void frmCSVWizard::setShownHook(std::function<void(frmCSVWizard *)> hook) { shownHook() = std::move(hook); }
 
-frmCSVWizard::frmCSVWizard(Form1 *mainWindow, QWidget *parent)
+frmCSVWizard::frmCSVWizard(PageHost *mainWindow, QWidget *parent)
     : FramedDialog(QStringLiteral("frmCSVWizard"), QStringLiteral("Importa file CSV"),
                    QStringLiteral("Importa nominativi da file CSV"), Icons::Glyph::ImportCsv, FixedBorder, parent),
       m_main(mainWindow)
@@ -430,9 +431,9 @@ bool frmCSVWizard::ImportaContatti()
     return true;
 }
 
-void OpenCsvImportWizard(Form1 *mainWindow)
+void OpenCsvImportWizard(PageHost *mainWindow)
 {
-    frmCSVWizard dialog(mainWindow, mainWindow);
+    frmCSVWizard dialog(mainWindow, mainWindow->hostWindow());
     dialog.Calventodir = mainWindow->folders().tempFolder;
     dialog.exec();
 }

@@ -8,7 +8,7 @@
 #include <functional>
 
 class CsvMappingModel;
-class Form1;
+class PageHost;
 class PictureButton;
 class QCheckBox;
 class QLabel;
@@ -24,7 +24,7 @@ class QTableView;
 class frmCSVWizard : public FramedDialog {
     Q_OBJECT
 public:
-    explicit frmCSVWizard(Form1 *mainWindow, QWidget *parent = nullptr);
+    explicit frmCSVWizard(PageHost *mainWindow, QWidget *parent = nullptr);
 
     // The folder of the working copy temp.csv (the data folder's temp).
     QString Calventodir;
@@ -67,7 +67,7 @@ private:
     // contact or failed (the wizard then stays in step 2).
     bool ImportaContatti();
 
-    Form1 *m_main;
+    PageHost *m_main;
     bool m_stepOne = true;
     bool m_failed = false;
     QString m_logFailure; // the system's text when the log could not be written
@@ -88,4 +88,4 @@ private:
 };
 
 // The address-book page's "Importa da file CSV": the wizard, modal.
-void OpenCsvImportWizard(Form1 *mainWindow);
+void OpenCsvImportWizard(PageHost *mainWindow);

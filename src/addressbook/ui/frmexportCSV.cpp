@@ -2,10 +2,10 @@
 
 #include "addressbook/ContactCsvExport.h"
 #include "addressbook/ContactSearchClause.h"
-#include "app/ui/Form1.h"
 #include "common/ui/Icons.h"
 #include "common/ui/Look.h"
 #include "common/ui/MessageBox.h"
+#include "common/ui/PageHost.h"
 #include "common/ui/ScreenPlacement.h"
 #include "export/ExportProgress.h"
 #include "export/ui/CsvSaveTarget.h"
@@ -34,7 +34,7 @@ const QString Title = QStringLiteral("Esporta file CSV");
 
 void frmexportCSV::setShownHook(std::function<void(frmexportCSV *)> hook) { shownHook() = std::move(hook); }
 
-frmexportCSV::frmexportCSV(Form1 *mainWindow, QWidget *parent)
+frmexportCSV::frmexportCSV(PageHost *mainWindow, QWidget *parent)
     : FramedDialog(QStringLiteral("frmexportCSV"), QStringLiteral("Crea il file csv"), Title, Icons::Glyph::ExportCsv,
                    FixedBorder, parent),
       m_main(mainWindow)
@@ -160,8 +160,8 @@ void frmexportCSV::cmdOK_Click()
     accept();
 }
 
-void OpenCsvExportDialog(Form1 *mainWindow)
+void OpenCsvExportDialog(PageHost *mainWindow)
 {
-    frmexportCSV dialog(mainWindow, mainWindow);
+    frmexportCSV dialog(mainWindow, mainWindow->hostWindow());
     dialog.exec();
 }

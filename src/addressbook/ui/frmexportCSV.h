@@ -3,7 +3,7 @@
 #include "common/ui/FramedDialog.h"
 #include <functional>
 
-class Form1;
+class PageHost;
 class QLineEdit;
 class QProgressBar;
 class QRadioButton;
@@ -14,7 +14,7 @@ class QRadioButton;
 class frmexportCSV : public FramedDialog {
     Q_OBJECT
 public:
-    explicit frmexportCSV(Form1 *mainWindow, QWidget *parent = nullptr);
+    explicit frmexportCSV(PageHost *mainWindow, QWidget *parent = nullptr);
 
     // Ok: the save dialog, then the export of the chosen option.
     void cmdOK_Click();
@@ -32,7 +32,7 @@ protected:
 private:
     void setSearchBoxEnabled(bool enabled);
 
-    Form1 *m_main;
+    PageHost *m_main;
     QRadioButton *m_all;
     QRadioButton *m_search;
     QLineEdit *m_words;
@@ -40,4 +40,4 @@ private:
 };
 
 // The export band button's action: the dialog, modal over the main window.
-void OpenCsvExportDialog(Form1 *mainWindow);
+void OpenCsvExportDialog(PageHost *mainWindow);

@@ -1,5 +1,6 @@
 #include "app/ui/Form1.h"
 
+#include "addressbook/ui/FrameNUOVOCONTATTO.h"
 #include "app/CloseDecision.h"
 #include "app/NavigationClick.h"
 #include "app/NavigationItems.h"
@@ -10,6 +11,7 @@
 #include "app/ui/NavigationItem.h"
 #include "app/ui/PageFactory.h"
 #include "app/ui/frmSplash.h"
+#include "archive/ui/FrameINVIATI.h"
 #include "common/Log.h"
 #include "common/Registry.h"
 #include "common/Settings.h"
@@ -30,13 +32,9 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QGuiApplication>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QScreen>
 #include <QSessionManager>
 #include <QStackedWidget>
-#include <QTextEdit>
 #include <QUrl>
 
 namespace {
@@ -46,49 +44,6 @@ constexpr int ClientWidth = 743; // 11145 twips
 constexpr int ClientHeight = 540; // 8100 twips
 constexpr int NavigationWidth = 200; // 3000 twips
 constexpr int SeparatorWidth = 2;
-
-// Sets the text of a named label or box inside `root`, whatever its kind.
-void setTextOf(QObject *root, const QString &name, const QString &text)
-{
-    if (!root)
-        return;
-    QObject *o = root->findChild<QObject *>(name);
-    if (!o)
-        return;
-    if (auto *label = qobject_cast<QLabel *>(o))
-        label->setText(text);
-    else if (auto *line = qobject_cast<QLineEdit *>(o))
-        line->setText(text);
-    else if (auto *plain = qobject_cast<QPlainTextEdit *>(o))
-        plain->setPlainText(text);
-    else if (auto *rich = qobject_cast<QTextEdit *>(o))
-        rich->setPlainText(text);
-    else
-        o->setProperty("text", text);
-}
-
-// The picture buttons of the main window's pages, with their icons, in the
-// order they are laid out at start-up.
-struct PictureButtonName {
-    const char *button;
-    const char *icon;
-};
-constexpr PictureButtonName MainWindowPictureButtons[] = {
-    {"CSV_btn", "btn_csv"},
-    {"findc_btn", "btn_findc"},
-    {"WAB_btn", "btn_wab"},
-    {"Ecsv_btn", "btn_Ecsv"},
-    {"SMS_rubrica_btn", "btn_SMS_rubrica"},
-    {"POSTA_rubrica_btn", "btn_POSTA_rubrica"},
-    {"FAX_rubrica_btn", "btn_FAX_rubrica"},
-    {"FAX_addfile_btn", "btn_FAX_addfile"},
-    {"POSTA_adddest_btn", "btn_POSTA_adddest"},
-    {"POSTA_addfile_btn", "btn_POSTA_addfile"},
-    {"ArchMessaggiInviati_btncerca", "ArchMessaggiInviati_imgcerca"},
-    {"inviati_btn_escsv", "inviati_pic_escsv"},
-    {"Add_user_SMS", "SMS_adddest"},
-    {"Add_user_FAX", "FAX_Adddest"},
-};
 
 } // namespace
 
@@ -123,16 +78,11 @@ Form1::Form1(QWidget *parent)
     m_stack->addWidget(m_noPage);
     for (const QString &key : PageKeys::all()) {
         Page *p = createPage(key, this);
-        p->setObjectName(PageKeys::frameName(key));
         m_stack->addWidget(p);
         m_pages.insert(key, p);
     }
     m_stack->setCurrentWidget(m_noPage);
     connectNavigationActions(this);
-
-    m_contactIds = new QLabel(client);
-    m_contactIds->setObjectName(QStringLiteral("ElencoIDContattiXInvio"));
-    m_contactIds->hide();
 
     // Runs from the window's creation; ticks do nothing until start-up has
     // opened the database and built the bar.
@@ -239,19 +189,16 @@ bool Form1::startup()
     BuildNavigationBar();
     MostraFrame(QStringLiteral("HOME"));
     // Once, after the page's own step: the choice start-up applied already.
-    if (auto *configuration = qobject_cast<FrameCONFIGURAZIONE *>(page(QStringLiteral("CONFIGURAZIONE"))))
+    if (auto *configuration = page<FrameCONFIGURAZIONE>(QStringLiteral("CONFIGURAZIONE")))
         configuration->showLocation(m_state.location);
     return true;
 }
 
 void Form1::layoutPictureButtons()
 {
-    for (const PictureButtonName &names : MainWindowPictureButtons) {
-        auto *button = findChild<PictureButton *>(QLatin1String(names.button));
-        if (!button)
-            continue; // its page is not built yet
-        if (button->picture()->objectName().isEmpty())
-            button->picture()->setObjectName(QLatin1String(names.icon));
+    // Every picture button of the pages moves its icon by the press offsets;
+    // a page that wants another movement sets it in its own step.
+    for (PictureButton *button : findChildren<PictureButton *>()) {
         button->setPressOffsets(m_state.PressOffsetX, m_state.PressOffsetY);
         button->setUp();
     }
@@ -283,14 +230,6 @@ void Form1::BuildNavigationBar()
 
 void Form1::MostraFrame(const QString &quale)
 {
-    // A message reopened for editing is given up when the user leaves its page.
-    for (const QString &key : {QStringLiteral("SMS"), QStringLiteral("FAX"), QStringLiteral("POSTA")}) {
-        if (key != quale)
-            setTextOf(page(key), PageKeys::reopenedIdLabel(key), QString());
-    }
-    setTextOf(page(QStringLiteral("NUOVOCONTATTO")), QStringLiteral("NuovoContatto_Titolo"),
-              QStringLiteral("Inserimento di un nuovo Contatto"));
-
     // Every page runs its step in this fixed order, the one shown included.
     // The stack switches only at the end: a page that hands over to another
     // (the address book's send-to) stays on view while the new page loads.
@@ -300,20 +239,8 @@ void Form1::MostraFrame(const QString &quale)
         if (!p)
             continue;
         if (key != quale) {
-            if (const QString box = PageKeys::deliveryTimeBox(key); !box.isEmpty())
-                setTextOf(p, box, QString());
             p->leaving();
             continue;
-        }
-        if (key == QLatin1String("NUOVOCONTATTO")) {
-            setTextOf(p, QStringLiteral("IDContattoXModifica"), QString());
-        } else if (key == QLatin1String("RUBRICA")) {
-            m_state.isRubricaSearch = false;
-            if (auto *search = p->findChild<QWidget *>(QStringLiteral("FRAMERUBRICA_Cerca_tbx"))) {
-                QPalette pal = search->palette();
-                pal.setColor(QPalette::Text, QColor(192, 192, 192));
-                search->setPalette(pal);
-            }
         }
         p->prepareAndShow();
         shown = p;
@@ -321,6 +248,22 @@ void Form1::MostraFrame(const QString &quale)
     m_stack->setCurrentWidget(shown ? static_cast<QWidget *>(shown) : m_noPage);
     if (QWidget *field = shown ? shown->firstField() : nullptr)
         field->setFocus(Qt::OtherFocusReason);
+}
+
+void Form1::handOverContacts(const QList<qint64> &ids, const QString &channel)
+{
+    m_handedOver = ids;
+    m_handOverChannel = channel;
+}
+
+QList<qint64> Form1::takeHandedOverContacts(const QString &channel)
+{
+    QList<qint64> ids;
+    if (channel == m_handOverChannel)
+        ids.swap(m_handedOver);
+    m_handedOver.clear();
+    m_handOverChannel.clear();
+    return ids;
 }
 
 Page *Form1::currentPage() const { return qobject_cast<Page *>(m_stack->currentWidget()); }
@@ -338,11 +281,13 @@ void Form1::navigationItemClicked(const QString &itemKey)
         return;
     const NavigationClick click = NavigationClick::forItem(itemKey, m_state);
     if (click.clearContactForm) {
-        for (const QString &box : NavigationClick::contactFormBoxes())
-            setTextOf(page(QStringLiteral("NUOVOCONTATTO")), box, QString());
+        if (auto *form = page<FrameNUOVOCONTATTO>(QStringLiteral("NUOVOCONTATTO")))
+            form->clearBoxes();
     }
-    if (click.clearSentStatus)
-        setTextOf(page(QStringLiteral("INVIATI")), NavigationClick::sentStatusBox(), QString());
+    if (click.clearSentStatus) {
+        if (auto *sent = page<FrameINVIATI>(QStringLiteral("INVIATI")))
+            sent->clearStatus();
+    }
     if (!click.pageKey.isEmpty())
         MostraFrame(click.pageKey);
     if (click.openManual)

@@ -4,6 +4,7 @@
 #include "app/QueueIndicator.h"
 #include "app/Startup.h"
 #include "common/ui/Page.h"
+#include "common/ui/PageHost.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -17,13 +18,12 @@ class cCommonDialog;
 class frmSplash;
 class NavigationBar;
 class NavigationItem;
-class QLabel;
 class QSessionManager;
 class QStackedWidget;
 
 // The main window: runs the start-up, owns the state every window shares,
 // and holds the navigation bar and the pages.
-class Form1 : public QMainWindow {
+class Form1 : public QMainWindow, public PageHost {
     Q_OBJECT
 public:
     explicit Form1(QWidget *parent = nullptr);
@@ -33,26 +33,29 @@ public:
     // program must end: returns false.
     bool startup();
 
-    AppState &state() { return m_state; }
-    const Startup::Folders &folders() const { return m_folders; }
-    // The open handle of the database in use (one per file for the process).
-    std::shared_ptr<Database> database() const { return m_db; }
+    QWidget *hostWindow() override { return this; }
+    AppState &state() override { return m_state; }
+    const Startup::Folders &folders() const override { return m_folders; }
+    std::shared_ptr<Database> database() const override { return m_db; }
 
-    // Shows the page of `quale` (exact match) and prepares it; any other key
-    // hides every page.
-    void MostraFrame(const QString &quale);
-    // The page of a key, or nullptr.
-    Page *page(const QString &key) const { return m_pages.value(key); }
+    // Walks every page's step in the fixed order (leaving() for the others,
+    // prepareAndShow() for the one of `quale`), then switches to it; any
+    // other key hides every page.
+    void MostraFrame(const QString &quale) override;
+    Page *page(const QString &key) const override { return m_pages.value(key); }
+    using PageHost::page;
     // The page on view; nullptr while no page is shown.
     Page *currentPage() const;
 
     NavigationBar *navigationBar() const { return m_navigationBar; }
     // The program's one file chooser object; made during start-up, after the
     // splash and before the navigation bar.
-    cCommonDialog &m_cHookDlg();
-    // Hidden label that hands a list of contact ids (joined by ",") from the
-    // address book to a compose page; empty outside a hand-over.
-    QLabel *ElencoIDContattiXInvio() const { return m_contactIds; }
+    cCommonDialog &m_cHookDlg() override;
+
+    void handOverContacts(const QList<qint64> &ids, const QString &channel) override;
+    QList<qint64> takeHandedOverContacts(const QString &channel) override;
+    // The contacts handed over and not taken yet, whichever page they are for.
+    const QList<qint64> &handedOverContacts() const { return m_handedOver; }
 
     // The part of a navigation item's click that belongs to another window
     // (sending the queue, credit, upgrade, filling the address book): runs
@@ -68,7 +71,7 @@ public:
     frmSplash *splash() const;
 
     // Closes without the exit question (start-up password prompt left, upgrade).
-    void closeWithoutAsking();
+    void closeWithoutAsking() override;
     // The session manager's request before a shutdown or logout: asks as the
     // close box does. False when the user keeps the program (the session
     // manager is then told to cancel). Without leave to ask, it lets go.
@@ -101,7 +104,8 @@ private:
     QStackedWidget *m_stack = nullptr;
     QWidget *m_noPage = nullptr;
     QHash<QString, Page *> m_pages;
-    QLabel *m_contactIds = nullptr;
+    QList<qint64> m_handedOver;
+    QString m_handOverChannel;
     QHash<QString, std::function<void()>> m_navigationActions;
     NavigationItem *m_sendQueueItem = nullptr; // the item that shows the queue state
     bool m_sendQueueBold = false;

@@ -35,7 +35,7 @@ QLabel *optionLabel(const QString &name, const QString &text, QRadioButton *opti
 
 } // namespace
 
-FrameCONFIGURAZIONE::FrameCONFIGURAZIONE(Form1 *mainWindow, QWidget *parent)
+FrameCONFIGURAZIONE::FrameCONFIGURAZIONE(PageHost *mainWindow, QWidget *parent)
     : Page(QStringLiteral("CONFIGURAZIONE"), mainWindow, parent)
 {
     auto *frame = new PageFrame(PageKeys::title(key()), this);
@@ -137,7 +137,7 @@ void FrameCONFIGURAZIONE::opt_db_normal_Click()
     m_normal->setChecked(true);
     showPathControls(false);
     // Takes effect at once, without the OK button.
-    if (Form1 *main = mainWindow())
+    if (PageHost *main = mainWindow())
         Startup::removeLocationFile(main->folders());
 }
 
@@ -166,15 +166,17 @@ void FrameCONFIGURAZIONE::btn_db_sfoglia_Click()
 
 void FrameCONFIGURAZIONE::FrameCONFIGURAZIONE_Ok_butt_Click()
 {
-    Form1 *main = mainWindow();
+    PageHost *main = mainWindow();
     if (!main)
         return;
     if (m_shared->isChecked()) {
         if (Status s = DatabaseLocationChange::applyShared(main->folders(), m_path->text(), main->state().databaseKey);
             !s) {
-            MessageBox::show(main, QStringLiteral("Operazione non eseguita"), MessageBox::Critical, s.error());
+            MessageBox::show(main->hostWindow(), QStringLiteral("Operazione non eseguita"), MessageBox::Critical,
+                             s.error());
             return;
         }
     }
-    MessageBox::show(main, MessageBox::programTitle(), MessageBox::Information, DatabaseLocationChange::restartText());
+    MessageBox::show(main->hostWindow(), MessageBox::programTitle(), MessageBox::Information,
+                     DatabaseLocationChange::restartText());
 }

@@ -14,7 +14,7 @@ class QRadioButton;
 class FrameCONFIGURAZIONE : public Page {
     Q_OBJECT
 public:
-    explicit FrameCONFIGURAZIONE(Form1 *mainWindow, QWidget *parent = nullptr);
+    explicit FrameCONFIGURAZIONE(PageHost *mainWindow, QWidget *parent = nullptr);
 
     void leaving() override;
     void prepareAndShow() override;

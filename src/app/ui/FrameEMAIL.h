@@ -6,5 +6,5 @@
 class FrameEMAIL : public Page {
     Q_OBJECT
 public:
-    explicit FrameEMAIL(Form1 *mainWindow, QWidget *parent = nullptr);
+    explicit FrameEMAIL(PageHost *mainWindow, QWidget *parent = nullptr);
 };

@@ -6,5 +6,5 @@
 class FrameHOME : public Page {
     Q_OBJECT
 public:
-    explicit FrameHOME(Form1 *mainWindow, QWidget *parent = nullptr);
+    explicit FrameHOME(PageHost *mainWindow, QWidget *parent = nullptr);
 };

@@ -53,9 +53,10 @@ private:
 
 } // namespace
 
-FrameHomePassword::FrameHomePassword(Form1 *mainWindow, QWidget *parent)
+FrameHomePassword::FrameHomePassword(PageHost *mainWindow, QWidget *parent)
     : Page(QStringLiteral("HOMEPASSWORD"), mainWindow, parent)
 {
+    setObjectName(QStringLiteral("FrameHomePassword"));
     auto *frame = new PageFrame(PageKeys::title(key()), this);
     frame->setTitleIcon(Icons::pixmap(Icons::pageGlyph(key()), 32));
     QWidget *body = frame->body();
@@ -129,19 +130,19 @@ HomePasswordEntry FrameHomePassword::entry() const { return {m_old->text(), m_ne
 
 void FrameHomePassword::HOMEPASSWORD_Invio_butt_Click()
 {
-    Form1 *main = mainWindow();
+    PageHost *main = mainWindow();
     if (!main || !main->database())
         return;
-    HiddenWhileRunning hidden(m_ok, main);
+    HiddenWhileRunning hidden(m_ok, main->hostWindow());
     AppState &state = main->state();
     const HomePasswordChange::Decision d
         = HomePasswordChange::decide(entry(), state.sHomePassword, state.sBasePassword);
     switch (d.kind) {
     case HomePasswordChange::Decision::Failures:
-        ShowErrorList(main, d.failures);
+        ShowErrorList(main->hostWindow(), d.failures);
         return;
     case HomePasswordChange::Decision::WrongOldPassword:
-        MessageBox::show(main, MessageBox::programTitle(), MessageBox::NoIcon,
+        MessageBox::show(main->hostWindow(), MessageBox::programTitle(), MessageBox::NoIcon,
                          HomePasswordChange::wrongOldPasswordText());
         return;
     case HomePasswordChange::Decision::Store:
@@ -149,11 +150,11 @@ void FrameHomePassword::HOMEPASSWORD_Invio_butt_Click()
     }
     if (Status s = Startup::writeHomePassword(*main->database(), d.value); !s) {
         // Nothing changed: the old row, the digest in memory and the boxes stay.
-        ShowErrorList(main, {s.error()});
+        ShowErrorList(main->hostWindow(), {s.error()});
         return;
     }
     state.sHomePassword = d.value;
     main->MostraFrame(QStringLiteral("HOME"));
-    MessageBox::show(main, QStringLiteral("Operazione eseguita"), MessageBox::Information,
+    MessageBox::show(main->hostWindow(), QStringLiteral("Operazione eseguita"), MessageBox::Information,
                      HomePasswordChange::successText());
 }

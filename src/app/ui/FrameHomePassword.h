@@ -13,7 +13,7 @@ class QPushButton;
 class FrameHomePassword : public Page {
     Q_OBJECT
 public:
-    explicit FrameHomePassword(Form1 *mainWindow, QWidget *parent = nullptr);
+    explicit FrameHomePassword(PageHost *mainWindow, QWidget *parent = nullptr);
 
     void prepareAndShow() override;
 

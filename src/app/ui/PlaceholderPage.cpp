@@ -3,24 +3,21 @@
 #include "app/PageKeys.h"
 #include "common/ui/Icons.h"
 #include "common/ui/PageFrame.h"
+#include "compose/ui/ComposePage.h"
 
 #include <QLabel>
 #include <QLineEdit>
 
 namespace {
 
-void addHiddenLabel(QWidget *parent, const QString &name)
+const QString NewContactTitle = QStringLiteral("Inserimento di un nuovo Contatto");
+
+QLabel *addHiddenLabel(QWidget *parent, const QString &name)
 {
     auto *label = new QLabel(parent);
     label->setObjectName(name);
     label->hide();
-}
-
-void addHiddenBox(QWidget *parent, const QString &name)
-{
-    auto *box = new QLineEdit(parent);
-    box->setObjectName(name);
-    box->hide();
+    return label;
 }
 
 bool hasAction(const QString &key)
@@ -33,19 +30,43 @@ bool hasAction(const QString &key)
 
 } // namespace
 
-PlaceholderPage::PlaceholderPage(const QString &key, Form1 *mainWindow, QWidget *parent)
+PlaceholderPage::PlaceholderPage(const QString &key, PageHost *mainWindow, QWidget *parent)
     : Page(key, mainWindow, parent), m_frame(new PageFrame(PageKeys::title(key), this))
 {
     m_frame->setTitleIcon(Icons::pixmap(Icons::pageGlyph(key), 32));
     m_frame->setBottomBandVisible(hasAction(key));
 
     QWidget *body = m_frame->body();
-    if (const QString id = PageKeys::reopenedIdLabel(key); !id.isEmpty())
-        addHiddenLabel(body, id);
-    if (const QString box = PageKeys::deliveryTimeBox(key); !box.isEmpty())
-        addHiddenBox(body, box);
-    if (key == QLatin1String("NUOVOCONTATTO")) {
-        m_frame->titleLabel()->setObjectName(QStringLiteral("NuovoContatto_Titolo"));
-        addHiddenLabel(body, QStringLiteral("IDContattoXModifica"));
+    if (const QString id = ComposePage::reopenedIdName(key); !id.isEmpty())
+        m_reopenedId = addHiddenLabel(body, id);
+    if (const QString box = ComposePage::deliveryBoxName(key); !box.isEmpty()) {
+        m_deliveryBox = new QLineEdit(body);
+        m_deliveryBox->setObjectName(box);
+        m_deliveryBox->hide();
     }
+    if (key == QLatin1String("NUOVOCONTATTO")) {
+        m_contactTitle = m_frame->titleLabel();
+        m_contactTitle->setObjectName(QStringLiteral("NuovoContatto_Titolo"));
+        m_editId = addHiddenLabel(body, QStringLiteral("IDContattoXModifica"));
+    }
+}
+
+void PlaceholderPage::leaving()
+{
+    // Another page shown gives up a reopened message, its delivery time and
+    // an edited contact's title.
+    if (m_reopenedId)
+        m_reopenedId->clear();
+    if (m_deliveryBox)
+        m_deliveryBox->clear();
+    if (m_contactTitle)
+        m_contactTitle->setText(NewContactTitle);
+}
+
+void PlaceholderPage::prepareAndShow()
+{
+    if (m_contactTitle)
+        m_contactTitle->setText(NewContactTitle);
+    if (m_editId)
+        m_editId->clear();
 }

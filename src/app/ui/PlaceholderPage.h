@@ -3,16 +3,25 @@
 #include "common/ui/Page.h"
 
 class PageFrame;
+class QLabel;
+class QLineEdit;
 
 // A page whose contents come later: its frame, title and the hidden labels
-// and boxes that page switching resets, so every key can be shown already.
+// and boxes that its page steps reset, so every key can be shown already.
 class PlaceholderPage : public Page {
     Q_OBJECT
 public:
-    PlaceholderPage(const QString &key, Form1 *mainWindow, QWidget *parent = nullptr);
+    PlaceholderPage(const QString &key, PageHost *mainWindow, QWidget *parent = nullptr);
 
     PageFrame *frame() const { return m_frame; }
 
+    void leaving() override;
+    void prepareAndShow() override;
+
 private:
     PageFrame *m_frame;
+    QLabel *m_reopenedId = nullptr;
+    QLineEdit *m_deliveryBox = nullptr;
+    QLabel *m_contactTitle = nullptr;
+    QLabel *m_editId = nullptr;
 };

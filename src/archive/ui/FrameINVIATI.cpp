@@ -1,17 +1,17 @@
 #include "archive/ui/FrameINVIATI.h"
 
+#include "app/AppState.h"
 #include "app/GridClick.h"
-#include "app/ui/Form1.h"
 #include "archive/MessageListModel.h"
 #include "archive/MessageListing.h"
 #include "archive/MessageRows.h"
 #include "archive/ui/MessageDeletionRun.h"
-#include "archive/ui/PageDatabase.h"
 #include "archive/ui/ReopenMessage.h"
 #include "common/ui/Icons.h"
 #include "common/ui/Look.h"
 #include "common/ui/MessageBox.h"
 #include "common/ui/PageFrame.h"
+#include "common/ui/PageHost.h"
 #include "common/ui/PictureButton.h"
 #include "common/ui/PopupMenu.h"
 #include "store/ArchiveRepository.h"
@@ -31,7 +31,7 @@ constexpr int ProgressWidth = 465; // 6975 x 375 twips
 constexpr int ProgressHeight = 25;
 } // namespace
 
-FrameINVIATI::FrameINVIATI(Form1 *form1, QWidget *parent)
+FrameINVIATI::FrameINVIATI(PageHost *form1, QWidget *parent)
     : MessageListPage(
         QStringLiteral("INVIATI"), QStringLiteral("Archivio messaggi inviati"),
         {QStringLiteral("fondosfumatonormal"), QStringLiteral("fondosfumatoinfo"), QStringLiteral("FrameINVIATINoMsg")},
@@ -132,7 +132,7 @@ void FrameINVIATI::cellReleased(const MessageGridView::Cell &cell)
 
 bool FrameINVIATI::showSendResult(qint64 id)
 {
-    auto db = pageDatabase(this);
+    auto db = database();
     if (!db)
         return false;
     const auto result = ArchiveRepository(*db).sendResult(id);
@@ -192,7 +192,7 @@ void FrameINVIATI::setSearchTextColor(const QColor &color)
 void FrameINVIATI::CaricaMessaggiInviati()
 {
     mainWindow()->state().DoNotRemoveAttachments = false;
-    auto db = pageDatabase(this);
+    auto db = database();
     if (!db)
         return;
     showRows(MessageListing::sent(*db));
@@ -206,6 +206,8 @@ void FrameINVIATI::setListShown(bool shown)
         w->setVisible(shown);
 }
 
+void FrameINVIATI::clearStatus() { m_status->clear(); }
+
 void FrameINVIATI::ArchMessaggiInviati_btncerca_Click()
 {
     setSearchTextColor(SearchDone);
@@ -214,7 +216,7 @@ void FrameINVIATI::ArchMessaggiInviati_btncerca_Click()
 
 bool FrameINVIATI::SearchSentMessages(const QString &searchText)
 {
-    auto db = pageDatabase(this);
+    auto db = database();
     if (!db)
         return false;
     const SentSearchClause clause = SentSearchClause::fromText(searchText);

@@ -15,7 +15,7 @@ class QPushButton;
 class FrameINVIATI : public MessageListPage {
     Q_OBJECT
 public:
-    explicit FrameINVIATI(Form1 *form1, QWidget *parent = nullptr);
+    explicit FrameINVIATI(PageHost *form1, QWidget *parent = nullptr);
 
     // Rebuilds the page from the whole archive (the search text stays in its box).
     void CaricaMessaggiInviati();
@@ -35,6 +35,9 @@ public:
 
     MessageGridView *ArchMessaggiInviati_Grid() const { return grid(); }
     QPlainTextEdit *lblInviatiMsgStatus() const { return m_status; }
+    // Empties the box of the service's answer (the "Inviati" item does this
+    // before it shows the page).
+    void clearStatus();
     QLineEdit *ArchMessaggiInviati_txtricerca() const { return m_search; }
     QPushButton *inviati_btn_escsv() const { return m_export; }
 

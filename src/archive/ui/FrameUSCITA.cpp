@@ -1,15 +1,15 @@
 #include "archive/ui/FrameUSCITA.h"
 
+#include "app/AppState.h"
 #include "app/GridClick.h"
-#include "app/ui/Form1.h"
 #include "archive/MessageListing.h"
 #include "archive/ui/MessageDeletionRun.h"
-#include "archive/ui/PageDatabase.h"
 #include "archive/ui/ReopenMessage.h"
+#include "common/ui/PageHost.h"
 #include "common/ui/PopupMenu.h"
 #include "store/Database.h"
 
-FrameUSCITA::FrameUSCITA(Form1 *form1, QWidget *parent)
+FrameUSCITA::FrameUSCITA(PageHost *form1, QWidget *parent)
     : MessageListPage(
         QStringLiteral("USCITA"), QStringLiteral("Archivio messaggi in uscita"),
         {QStringLiteral("uscitafondosfumato"), QStringLiteral("uscitafondosfumatoinfo"),
@@ -58,7 +58,7 @@ void FrameUSCITA::prepareAndShow() { CaricaMessaggiInUscita(); }
 
 void FrameUSCITA::CaricaMessaggiInUscita()
 {
-    auto db = pageDatabase(this);
+    auto db = database();
     if (!db)
         return;
     showRows(MessageListing::queue(*db));

@@ -7,7 +7,7 @@
 class FrameUSCITA : public MessageListPage {
     Q_OBJECT
 public:
-    explicit FrameUSCITA(Form1 *form1, QWidget *parent = nullptr);
+    explicit FrameUSCITA(PageHost *form1, QWidget *parent = nullptr);
 
     // Rebuilds the list from the queue. A failure to read it shows "Errore"
     // with the engine's text and leaves the list as it was.

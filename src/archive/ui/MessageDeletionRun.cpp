@@ -1,9 +1,8 @@
 #include "archive/ui/MessageDeletionRun.h"
 
-#include "app/ui/Form1.h"
 #include "archive/MessageDeletion.h"
-#include "archive/ui/PageDatabase.h"
 #include "common/ui/Page.h"
+#include "common/ui/PageHost.h"
 #include "store/Database.h"
 
 MessageDeletionRun MessageDeletionRun::ofSelected(MessageTable table, const QString &title)
@@ -27,7 +26,7 @@ void MessageDeletionRun::run(Page *page, const QList<qint64> &ids, bool all) con
 {
     if (MessageBox::show(page, title, icon, question, QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
         return;
-    auto db = pageDatabase(page);
+    auto db = page->database();
     if (!db)
         return;
     const auto deleted = all ? MessageDeletion::deleteAll(*db, table) : MessageDeletion::deleteIds(*db, table, ids);

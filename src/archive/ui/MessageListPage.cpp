@@ -3,12 +3,13 @@
 #include "common/ui/Icons.h"
 #include "common/ui/MessageBox.h"
 #include "common/ui/PageFrame.h"
+#include "common/ui/PageHost.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
 
 MessageListPage::MessageListPage(const QString &key, const QString &title, const Names &names,
-                                 const QString &noMessagesText, int margin, Form1 *form1, QWidget *parent)
+                                 const QString &noMessagesText, int margin, PageHost *form1, QWidget *parent)
     : Page(key, form1, parent)
 {
     m_frame = new PageFrame(title, this);

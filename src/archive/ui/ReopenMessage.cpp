@@ -1,9 +1,10 @@
 #include "archive/ui/ReopenMessage.h"
 
-#include "app/ui/Form1.h"
+#include "app/AppState.h"
 #include "archive/MessageReopen.h"
 #include "archive/StoredRowReader.h"
 #include "common/ui/MessageBox.h"
+#include "common/ui/PageHost.h"
 #include "compose/ui/FrameFAX.h"
 #include "compose/ui/FramePOSTA.h"
 #include "compose/ui/FrameSMS.h"
@@ -12,14 +13,14 @@
 
 namespace {
 
-void reopen(Form1 &main, MessageTable table, const QList<qint64> &ids)
+void reopen(PageHost &main, MessageTable table, const QList<qint64> &ids)
 {
     const StoredOrigin from = table == MessageTable::Queue ? StoredOrigin::Queue : StoredOrigin::Archive;
     auto db = main.database();
     if (!db)
         return;
     auto showError = [&main](const QString &text) {
-        MessageBox::show(&main, QStringLiteral("Errore"), MessageBox::Critical, text);
+        MessageBox::show(main.hostWindow(), QStringLiteral("Errore"), MessageBox::Critical, text);
     };
     auto stored = StoredRowReader::lowest(*db, table, ids);
     if (!stored) {
@@ -61,16 +62,16 @@ void reopen(Form1 &main, MessageTable table, const QList<qint64> &ids)
     main.MostraFrame(key);
     // Saving the letter unnoticed would lose its recipients for good.
     if (recipientsUnreadable)
-        MessageBox::show(&main, QStringLiteral("Errore"), MessageBox::Warning,
+        MessageBox::show(main.hostWindow(), QStringLiteral("Errore"), MessageBox::Warning,
                          QStringLiteral("I destinatari della lettera non sono leggibili: la lettera è stata "
                                         "aperta senza destinatari."));
 }
 
 } // namespace
 
-void EditQueuedMessage(Form1 &main, const QList<qint64> &ids) { reopen(main, MessageTable::Queue, ids); }
+void EditQueuedMessage(PageHost &main, const QList<qint64> &ids) { reopen(main, MessageTable::Queue, ids); }
 
-void ResendSentMessage(Form1 &main, qint64 id)
+void ResendSentMessage(PageHost &main, qint64 id)
 {
     main.state().DoNotRemoveAttachments = false;
     reopen(main, MessageTable::Sent, {id});

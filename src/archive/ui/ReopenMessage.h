@@ -2,7 +2,7 @@
 
 #include <QList>
 
-class Form1;
+class PageHost;
 
 // Opens a stored message in its compose page: everything is read first, then
 // the page is filled through its load entry point and shown with MostraFrame.
@@ -10,6 +10,6 @@ class Form1;
 // ids that find nothing, voice messages and unknown kinds change nothing.
 
 // A queued message to edit: the one with the lowest of the ids.
-void EditQueuedMessage(Form1 &main, const QList<qint64> &ids);
+void EditQueuedMessage(PageHost &main, const QList<qint64> &ids);
 // A sent message to send again (the caller has set isResending).
-void ResendSentMessage(Form1 &main, qint64 id);
+void ResendSentMessage(PageHost &main, qint64 id);

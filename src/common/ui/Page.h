@@ -2,22 +2,29 @@
 
 #include <QString>
 #include <QWidget>
+#include <memory>
 
-class Form1;
+class Database;
+class PageHost;
 
 // One page of the main window, shown by its upper-case key through
-// Form1::MostraFrame. Each page adds its own steps through the two hooks.
+// MostraFrame. Each page adds its own steps through the two hooks and resets
+// its own widgets there.
 class Page : public QWidget {
     Q_OBJECT
 public:
-    Page(const QString &key, Form1 *mainWindow, QWidget *parent = nullptr)
+    Page(const QString &key, PageHost *mainWindow, QWidget *parent = nullptr)
         : QWidget(parent), m_key(key), m_main(mainWindow)
     {
         setObjectName(QStringLiteral("Frame") + key);
     }
 
     QString key() const { return m_key; }
-    Form1 *mainWindow() const { return m_main; }
+    PageHost *mainWindow() const { return m_main; }
+
+    // The database of the main window's state, opened (or shared) for this
+    // use; on failure "Errore" with the engine's text is shown and null returned.
+    std::shared_ptr<Database> database();
 
     // Another page is about to be shown in place of this one.
     virtual void leaving() { }
@@ -32,5 +39,5 @@ public:
 
 private:
     QString m_key;
-    Form1 *m_main;
+    PageHost *m_main;
 };

@@ -2,12 +2,11 @@
 
 #include "addressbook/ui/FrameRUBRICA.h"
 #include "app/AppState.h"
-#include "app/PageKeys.h"
-#include "app/ui/Form1.h"
 #include "common/DateCodes.h"
 #include "common/TextHelpers.h"
 #include "common/ui/Look.h"
 #include "common/ui/MessageBox.h"
+#include "common/ui/PageHost.h"
 #include "common/ui/PictureButton.h"
 #include "common/ui/ShowErrorList.h"
 #include "compose/ReopenedMessage.h"
@@ -26,7 +25,7 @@ QLabel *composeHeading(const QString &text, QWidget *buddy, QWidget *parent)
 }
 
 PictureButton *composeButton(const QString &caption, Icons::Glyph glyph, const QString &name, const QString &iconName,
-                             Form1 *mainWindow, QWidget *parent)
+                             PageHost *mainWindow, QWidget *parent)
 {
     auto *b = new PictureButton(caption, Icons::icon(glyph), parent);
     b->setObjectName(name);
@@ -38,7 +37,44 @@ PictureButton *composeButton(const QString &caption, Icons::Glyph glyph, const Q
     return b;
 }
 
-ComposePage::ComposePage(const QString &key, Form1 *mainWindow, QWidget *parent) : Page(key, mainWindow, parent) { }
+ComposePage::ComposePage(const QString &key, PageHost *mainWindow, QWidget *parent) : Page(key, mainWindow, parent) { }
+
+namespace {
+
+// The hidden label and box of each compose page, by page key.
+struct HiddenNames {
+    const char *key;
+    const char *reopenedId;
+    const char *deliveryBox;
+};
+constexpr HiddenNames Hidden[] = {
+    {"SMS", "InviaSMS_IDmsgInUscita_lbl", "Invia_SMS_deliveryTime_tbx"},
+    {"FAX", "InviaFAX_IDmsgInUscita_lbl", "Invia_FAX_deliveryTime_tbx"},
+    {"POSTA", "InviaPOSTA_IDmsgInUscita_lbl", "Invia_POSTA_DeliveryTime_Tbx"},
+};
+
+const HiddenNames *hiddenNamesOf(const QString &key)
+{
+    for (const HiddenNames &names : Hidden) {
+        if (key == QLatin1String(names.key))
+            return &names;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+QString ComposePage::reopenedIdName(const QString &key)
+{
+    const HiddenNames *names = hiddenNamesOf(key);
+    return names ? QLatin1String(names->reopenedId) : QString();
+}
+
+QString ComposePage::deliveryBoxName(const QString &key)
+{
+    const HiddenNames *names = hiddenNamesOf(key);
+    return names ? QLatin1String(names->deliveryBox) : QString();
+}
 
 void ComposePage::createDeliveryControls(QWidget *body, const QString &pickerName, const QString &headingText,
                                          const QString &headingName)
@@ -52,10 +88,10 @@ void ComposePage::createDeliveryControls(QWidget *body, const QString &pickerNam
     m_headingText = headingText;
 
     m_deliveryText = new QLineEdit(body);
-    m_deliveryText->setObjectName(PageKeys::deliveryTimeBox(key()));
+    m_deliveryText->setObjectName(deliveryBoxName(key()));
     m_deliveryText->hide();
     m_queueId = new QLabel(body);
-    m_queueId->setObjectName(PageKeys::reopenedIdLabel(key()));
+    m_queueId->setObjectName(reopenedIdName(key()));
     m_queueId->hide();
 }
 
@@ -138,25 +174,25 @@ void ComposePage::endSend(const QStringList &checkErrors, const QString &failure
         finishQueued();
 }
 
-QList<qint64> ComposePage::handedOverIds() const
+void ComposePage::handOverContacts(const QList<qint64> &ids)
 {
-    // The address book hands contacts over as their ids joined by ","; only
-    // whole numbers are taken, and they are bound, never pasted.
-    const QString handed = mainWindow() ? mainWindow()->ElencoIDContattiXInvio()->text().trimmed() : QString();
-    if (handed.isEmpty())
-        return {};
-    const auto ids = parseIdList(handed);
-    return ids ? *ids : QList<qint64>();
+    if (mainWindow())
+        mainWindow()->handOverContacts(ids, key());
+}
+
+QList<qint64> ComposePage::takeHandedOverIds()
+{
+    return mainWindow() ? mainWindow()->takeHandedOverContacts(key()) : QList<qint64>();
 }
 
 FrameRUBRICA *ComposePage::addressBook() const
 {
-    return mainWindow() ? qobject_cast<FrameRUBRICA *>(mainWindow()->page(QStringLiteral("RUBRICA"))) : nullptr;
+    return mainWindow() ? mainWindow()->page<FrameRUBRICA>(QStringLiteral("RUBRICA")) : nullptr;
 }
 
 QList<NumberRecipient> ComposePage::loadHandedOverNumbers(HandedOverRecipients::Channel channel, const QString &caption)
 {
-    const QList<qint64> ids = handedOverIds();
+    const QList<qint64> ids = takeHandedOverIds();
     auto db = mainWindow() ? mainWindow()->database() : nullptr;
     if (ids.isEmpty() || !db)
         return {};
@@ -172,8 +208,4 @@ QList<NumberRecipient> ComposePage::loadHandedOverNumbers(HandedOverRecipients::
     return loaded.value();
 }
 
-void ComposePage::forgetHandOver()
-{
-    if (mainWindow())
-        mainWindow()->ElencoIDContattiXInvio()->clear();
-}
+void ComposePage::forgetHandOver() { takeHandedOverIds(); }

@@ -23,7 +23,12 @@ class QWidget;
 class ComposePage : public Page {
     Q_OBJECT
 public:
-    ComposePage(const QString &key, Form1 *mainWindow, QWidget *parent = nullptr);
+    ComposePage(const QString &key, PageHost *mainWindow, QWidget *parent = nullptr);
+
+    // The names of the hidden label of a reopened message's ID and of the
+    // hidden delivery-time box of the page of `key`; empty for other keys.
+    static QString reopenedIdName(const QString &key);
+    static QString deliveryBoxName(const QString &key);
 
     // Leaving the page gives up a reopened message and its delivery time.
     void leaving() override;
@@ -33,6 +38,10 @@ public:
     // The table the reopened ID belongs to (meaningless for a new message).
     StoredOrigin reopenedFrom() const { return m_origin; }
     bool isNewMessage() const { return reopenedId().isEmpty(); }
+
+    // Contacts the address book hands over: the next preparation of a new
+    // message loads them, and any preparation forgets them.
+    void handOverContacts(const QList<qint64> &ids);
 
     QLabel *queueIdLabel() const { return m_queueId; }
     QLineEdit *deliveryBox() const { return m_deliveryText; }
@@ -59,9 +68,9 @@ protected:
     bool confirmResend(const QString &question);
     // The open database, or nullptr after telling the user.
     Database *openDatabase();
-    // The contacts the address book handed over (ElencoIDContattiXInvio);
-    // empty when there are none.
-    QList<qint64> handedOverIds() const;
+    // The contacts handed over to this page, taken: a second preparation
+    // finds none. Empty when there are none.
+    QList<qint64> takeHandedOverIds();
     // The address book, whose progress bar stays on view while handed-over
     // contacts load.
     FrameRUBRICA *addressBook() const;
@@ -97,4 +106,4 @@ QLabel *composeHeading(const QString &text, QWidget *buddy, QWidget *parent);
 // An icon button of the compose pages: its caption, picture and names, the
 // press movement of the main window's settings, the hand cursor.
 PictureButton *composeButton(const QString &caption, Icons::Glyph glyph, const QString &name, const QString &iconName,
-                             Form1 *mainWindow, QWidget *parent);
+                             PageHost *mainWindow, QWidget *parent);

@@ -1,9 +1,10 @@
 #include "compose/ui/FrameFAX.h"
 
 #include "addressbook/ui/AggiungiDestinatariDaRubrica.h"
-#include "app/ui/Form1.h"
+#include "app/AppState.h"
 #include "common/ui/Icons.h"
 #include "common/ui/PageFrame.h"
+#include "common/ui/PageHost.h"
 #include "common/ui/PictureButton.h"
 #include "compose/FaxSend.h"
 #include "compose/ui/AttachmentList.h"
@@ -14,7 +15,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-FrameFAX::FrameFAX(Form1 *mainWindow, QWidget *parent) : ComposePage(QStringLiteral("FAX"), mainWindow, parent)
+FrameFAX::FrameFAX(PageHost *mainWindow, QWidget *parent) : ComposePage(QStringLiteral("FAX"), mainWindow, parent)
 {
     auto *frame = new PageFrame(QStringLiteral("Invio messaggi FAX"), this);
     frame->setTitleIcon(Icons::pixmap(Icons::Glyph::Fax, 32));

@@ -12,7 +12,7 @@ class QPushButton;
 class FrameFAX : public ComposePage {
     Q_OBJECT
 public:
-    explicit FrameFAX(Form1 *mainWindow, QWidget *parent = nullptr);
+    explicit FrameFAX(PageHost *mainWindow, QWidget *parent = nullptr);
 
     void prepareAndShow() override;
     QWidget *firstField() const override;

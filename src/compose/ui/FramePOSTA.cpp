@@ -2,12 +2,13 @@
 
 #include "addressbook/ui/AggiungiDestinatariDaRubrica.h"
 #include "addressbook/ui/FrameRUBRICA.h"
-#include "app/ui/Form1.h"
+#include "app/AppState.h"
 #include "common/ui/Icons.h"
 #include "common/ui/ListGridView.h"
 #include "common/ui/Look.h"
 #include "common/ui/MessageBox.h"
 #include "common/ui/PageFrame.h"
+#include "common/ui/PageHost.h"
 #include "common/ui/PictureButton.h"
 #include "common/ui/PopupMenu.h"
 #include "common/ui/ShowErrorList.h"
@@ -53,7 +54,7 @@ PostalRecipient postalRecipientOf(const Contact &c)
 
 } // namespace
 
-FramePOSTA::FramePOSTA(Form1 *mainWindow, QWidget *parent) : ComposePage(QStringLiteral("POSTA"), mainWindow, parent)
+FramePOSTA::FramePOSTA(PageHost *mainWindow, QWidget *parent) : ComposePage(QStringLiteral("POSTA"), mainWindow, parent)
 {
     auto *frame = new PageFrame(QStringLiteral("Invio messaggi di posta"), this);
     frame->setTitleIcon(Icons::pixmap(Icons::Glyph::Letter, 32));
@@ -219,7 +220,7 @@ void FramePOSTA::CaricaDestinatariPosta()
     m_attachments->clear();
     m_model->reset();
 
-    const QList<qint64> ids = handedOverIds();
+    const QList<qint64> ids = takeHandedOverIds();
     auto db = mainWindow() ? mainWindow()->database() : nullptr;
     if (ids.isEmpty() || !db)
         return;

@@ -19,7 +19,7 @@ class QTableView;
 class FramePOSTA : public ComposePage {
     Q_OBJECT
 public:
-    explicit FramePOSTA(Form1 *mainWindow, QWidget *parent = nullptr);
+    explicit FramePOSTA(PageHost *mainWindow, QWidget *parent = nullptr);
 
     void prepareAndShow() override;
     QWidget *firstField() const override;

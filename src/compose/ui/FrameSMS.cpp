@@ -1,12 +1,13 @@
 #include "compose/ui/FrameSMS.h"
 
 #include "addressbook/ui/AggiungiDestinatariDaRubrica.h"
-#include "app/ui/Form1.h"
+#include "app/AppState.h"
 #include "common/DateCodes.h"
 #include "common/TextHelpers.h"
 #include "common/ui/Icons.h"
 #include "common/ui/MessageBox.h"
 #include "common/ui/PageFrame.h"
+#include "common/ui/PageHost.h"
 #include "common/ui/PictureButton.h"
 #include "common/ui/PopupMenu.h"
 #include "compose/HandedOverRecipients.h"
@@ -31,7 +32,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-FrameSMS::FrameSMS(Form1 *mainWindow, QWidget *parent) : ComposePage(QStringLiteral("SMS"), mainWindow, parent)
+FrameSMS::FrameSMS(PageHost *mainWindow, QWidget *parent) : ComposePage(QStringLiteral("SMS"), mainWindow, parent)
 {
     auto *frame = new PageFrame(QStringLiteral("Invio messaggi SMS"), this);
     frame->setTitleIcon(Icons::pixmap(Icons::Glyph::Sms, 32));
@@ -101,15 +102,6 @@ FrameSMS::FrameSMS(Form1 *mainWindow, QWidget *parent) : ComposePage(QStringLite
     connect(m_text, &QPlainTextEdit::textChanged, this, &FrameSMS::onTextChanged);
     connect(m_sender, &QLineEdit::returnPressed, this, &FrameSMS::InviaSMS);
     connect(m_send, &QPushButton::clicked, this, &FrameSMS::InviaSMS);
-}
-
-void FrameSMS::handOverContacts(const QList<qint64> &ids)
-{
-    QStringList text;
-    for (qint64 id : ids)
-        text << QString::number(id);
-    if (mainWindow())
-        mainWindow()->ElencoIDContattiXInvio()->setText(text.join(QLatin1Char(',')));
 }
 
 void FrameSMS::chooseKind(const QString &caption)

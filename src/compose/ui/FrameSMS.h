@@ -21,11 +21,7 @@ class NumberRecipientModel;
 class FrameSMS : public ComposePage {
     Q_OBJECT
 public:
-    explicit FrameSMS(Form1 *mainWindow, QWidget *parent = nullptr);
-
-    // Contacts the address book hands over (its ElencoIDContattiXInvio); the
-    // next preparation of a new message loads them and forgets the list.
-    void handOverContacts(const QList<qint64> &ids);
+    explicit FrameSMS(PageHost *mainWindow, QWidget *parent = nullptr);
 
     void prepareAndShow() override;
     QWidget *firstField() const override;

@@ -1,8 +1,8 @@
 #include "compose/ui/InviaPOSTA_AddDestinatari_Dialog.h"
 
-#include "app/ui/Form1.h"
 #include "common/ui/Icons.h"
 #include "common/ui/Look.h"
+#include "common/ui/PageHost.h"
 #include "common/ui/ShowErrorList.h"
 #include "compose/TypedPostalRecipient.h"
 #include "compose/ui/ComposePage.h"
@@ -15,7 +15,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-InviaPOSTA_AddDestinatari_Dialog::InviaPOSTA_AddDestinatari_Dialog(Form1 *mainWindow, QWidget *parent)
+InviaPOSTA_AddDestinatari_Dialog::InviaPOSTA_AddDestinatari_Dialog(PageHost *mainWindow, QWidget *parent)
     : FramedDialog(QStringLiteral("InviaPOSTA_AddDestinatari_Dialog"), QStringLiteral("Calvento Revo"),
                    QStringLiteral("Aggiungi un Destinatario"), Icons::Glyph::Letter, FixedBorder, parent),
       m_main(mainWindow)

@@ -3,7 +3,7 @@
 #include "common/ui/FramedDialog.h"
 #include "compose/PostalRecipient.h"
 
-class Form1;
+class PageHost;
 class QCheckBox;
 class QLineEdit;
 
@@ -13,14 +13,14 @@ class QLineEdit;
 class InviaPOSTA_AddDestinatari_Dialog : public FramedDialog {
     Q_OBJECT
 public:
-    explicit InviaPOSTA_AddDestinatari_Dialog(Form1 *mainWindow, QWidget *parent = nullptr);
+    explicit InviaPOSTA_AddDestinatari_Dialog(PageHost *mainWindow, QWidget *parent = nullptr);
 
     const PostalRecipient &recipient() const { return m_recipient; }
     // The Ok action.
     void accept() override;
 
 private:
-    Form1 *m_main;
+    PageHost *m_main;
     QLineEdit *m_nome;
     QLineEdit *m_cognome;
     QLineEdit *m_ragioneSociale;

@@ -1,10 +1,11 @@
 #include "export/ui/frmexportInviatiCSV.h"
 
-#include "app/ui/Form1.h"
+#include "app/AppState.h"
 #include "common/ui/Icons.h"
 #include "common/ui/Look.h"
 #include "common/ui/MessageBox.h"
 #include "common/ui/PageFrame.h"
+#include "common/ui/PageHost.h"
 #include "common/ui/ScreenPlacement.h"
 #include "export/SentExport.h"
 #include "export/SentExportProfile.h"
@@ -41,7 +42,7 @@ void frmexportInviatiCSV::setShownHook(std::function<void(frmexportInviatiCSV *)
     shownHook() = std::move(hook);
 }
 
-frmexportInviatiCSV::frmexportInviatiCSV(Form1 *mainWindow, const QString &InviatiTesto, QWidget *parent)
+frmexportInviatiCSV::frmexportInviatiCSV(PageHost *mainWindow, const QString &InviatiTesto, QWidget *parent)
     : FramedDialog(QStringLiteral("frmexportInviatiCSV"), QStringLiteral("Crea il file csv"), Title,
                    Icons::Glyph::ExportCsv, FixedBorder, parent),
       m_main(mainWindow)

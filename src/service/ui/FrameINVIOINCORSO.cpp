@@ -7,7 +7,7 @@
 #include <QProgressBar>
 #include <QVBoxLayout>
 
-FrameINVIOINCORSO::FrameINVIOINCORSO(Form1 *mainWindow, QWidget *parent)
+FrameINVIOINCORSO::FrameINVIOINCORSO(PageHost *mainWindow, QWidget *parent)
     : Page(QStringLiteral("INVIOINCORSO"), mainWindow, parent)
 {
     auto *frame = new PageFrame(QStringLiteral("Invio in corso. Attendere prego..."), this);

@@ -8,7 +8,7 @@ class QProgressBar;
 class FrameINVIOINCORSO : public Page {
     Q_OBJECT
 public:
-    explicit FrameINVIOINCORSO(Form1 *mainWindow, QWidget *parent = nullptr);
+    explicit FrameINVIOINCORSO(PageHost *mainWindow, QWidget *parent = nullptr);
 
     QProgressBar *progressBar() const { return m_bar; }
     void prepareAndShow() override;

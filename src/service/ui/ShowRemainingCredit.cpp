@@ -1,8 +1,9 @@
 #include "service/ui/ShowRemainingCredit.h"
 
-#include "app/ui/Form1.h"
+#include "app/AppState.h"
 #include "common/Log.h"
 #include "common/ui/MessageBox.h"
+#include "common/ui/PageHost.h"
 #include "service/CreditAnswer.h"
 #include "service/SenderAddress.h"
 #include "service/WebMethods.h"
@@ -39,14 +40,14 @@ private:
 
 } // namespace
 
-void ShowRemainingCredit(Form1 &main)
+void ShowRemainingCredit(PageHost &main)
 {
     AppState &state = main.state();
     InquiryEnd end(state);
-    if (!LoginGate(state, &main)) {
+    if (!LoginGate(state, main.hostWindow())) {
         if (!state.AnnullaButton)
             MessageBox::show(
-                &main, MessageBox::programTitle(), MessageBox::Critical,
+                main.hostWindow(), MessageBox::programTitle(), MessageBox::Critical,
                 QStringLiteral(
                     "E' necessario effettuare una connessione ad internet per controllare il proprio credito."));
         return;
@@ -62,5 +63,6 @@ void ShowRemainingCredit(Form1 &main)
         if (Status s = SenderAddress::CheckDatiAmministratore(*db, state.sUsername, state.sPassword); !s)
             Log::line(QStringLiteral("Indirizzo del mittente non ottenuto: ") + s.error());
     }
-    MessageBox::show(&main, MessageBox::programTitle(), MessageBox::Information, CreditAnswer::messageFor(answer));
+    MessageBox::show(main.hostWindow(), MessageBox::programTitle(), MessageBox::Information,
+                     CreditAnswer::messageFor(answer));
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-class Form1;
+class PageHost;
 
 // The credit item's action: login gate, CheckCredit, the sender address
 // check, and the credit (or why there is none) in a message box.
-void ShowRemainingCredit(Form1 &mainWindow);
+void ShowRemainingCredit(PageHost &mainWindow);

@@ -1,16 +1,18 @@
 #include "service/ui/TransmissionRun.h"
 
-#include "app/ui/Form1.h"
+#include "app/AppState.h"
+#include "archive/ui/FrameINVIATI.h"
 #include "common/InputBlocker.h"
 #include "common/Log.h"
 #include "common/Settings.h"
 #include "common/ui/MessageBox.h"
+#include "common/ui/PageHost.h"
 #include "service/SenderAddress.h"
 #include "service/Transmission.h"
+#include "service/ui/FrameINVIOINCORSO.h"
 #include "service/ui/LoginGate.h"
 #include "store/Database.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QProgressBar>
 
@@ -20,29 +22,30 @@ namespace {
 // other window event is handled while the queue is walked.
 class ProgressPage : public TransmissionObserver {
 public:
-    explicit ProgressPage(Form1 &main) : m_main(main) { }
+    explicit ProgressPage(PageHost &main) : m_main(main) { }
     void progress(int percent) override
     {
-        if (QProgressBar *bar = m_main.findChild<QProgressBar *>(QStringLiteral("INVIOINCORSOProgBar"))) {
+        if (auto *progress = m_main.page<FrameINVIOINCORSO>(QStringLiteral("INVIOINCORSO"))) {
+            QProgressBar *bar = progress->progressBar();
             bar->setRange(0, 100);
             bar->setTextVisible(true);
             bar->setValue(percent);
         }
-        m_main.repaint();
+        m_main.hostWindow()->repaint();
     }
 
 private:
-    Form1 &m_main;
+    PageHost &m_main;
 };
 
-void refreshSentArchive(Form1 &main)
+void refreshSentArchive(PageHost &main)
 {
     QCoreApplication::processEvents();
-    if (auto *search = main.findChild<QAbstractButton *>(QStringLiteral("ArchMessaggiInviati_btncerca")))
-        search->click();
+    if (auto *sent = main.page<FrameINVIATI>(QStringLiteral("INVIATI")))
+        sent->ArchMessaggiInviati_btncerca_Click();
 }
 
-void showSummary(Form1 &main, const TransmissionOutcome &outcome)
+void showSummary(PageHost &main, const TransmissionOutcome &outcome)
 {
     const QString sent = QStringLiteral("I messaggi sono stati inviati. E' ora possibile disconnettersi da Internet.");
     // Rows another installation was sending are not said to be sent here.
@@ -51,20 +54,20 @@ void showSummary(Form1 &main, const TransmissionOutcome &outcome)
                                         .arg(outcome.leftToOthers)
                                   : QString();
     if (outcome.wrongCredentials) {
-        MessageBox::show(&main, QString(), MessageBox::Critical,
+        MessageBox::show(main.hostWindow(), QString(), MessageBox::Critical,
                          QStringLiteral("ATTENZIONE: Si è verificato un errore nella spedizione.\r\n"
                                         "La username o la password risultano sbagliate.")
                              + elsewhere);
     } else if (outcome.failed) {
         MessageBox::show(
-            &main, QString(), MessageBox::Warning,
+            main.hostWindow(), QString(), MessageBox::Warning,
             sent
                 + QStringLiteral(
                     "\r\nUno o più messaggi non sono stati inviati correttamente.\r\n"
                     "I messaggi non inviati sono contrassegnati in rosso nell'archivio dei messaggi inviati.")
                 + elsewhere);
     } else {
-        MessageBox::show(&main, QString(), MessageBox::Information, sent + elsewhere);
+        MessageBox::show(main.hostWindow(), QString(), MessageBox::Information, sent + elsewhere);
     }
 }
 
@@ -82,24 +85,24 @@ QString confirmationText(const QList<QueuedMessage> &rows)
     return text;
 }
 
-void walkTheQueue(Form1 &main, Database &db)
+void walkTheQueue(PageHost &main, Database &db)
 {
     auto rows = Transmission::readQueue(db);
     if (!rows) {
-        MessageBox::show(&main, QStringLiteral("Errore"), MessageBox::Critical, rows.error());
+        MessageBox::show(main.hostWindow(), QStringLiteral("Errore"), MessageBox::Critical, rows.error());
         return;
     }
     if (rows.value().isEmpty()) {
-        MessageBox::show(&main, QStringLiteral("Avvertimento"), MessageBox::Warning,
+        MessageBox::show(main.hostWindow(), QStringLiteral("Avvertimento"), MessageBox::Warning,
                          QStringLiteral("Nessun messaggio da spedire"));
         return;
     }
-    if (MessageBox::show(&main, QStringLiteral("Richiesta conferma"), MessageBox::NoIcon,
+    if (MessageBox::show(main.hostWindow(), QStringLiteral("Richiesta conferma"), MessageBox::NoIcon,
                          confirmationText(rows.value()), QMessageBox::Yes | QMessageBox::No)
         == QMessageBox::Yes) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         main.MostraFrame(QStringLiteral("INVIOINCORSO"));
-        main.repaint();
+        main.hostWindow()->repaint();
         TransmissionOutcome outcome;
         {
             // The window repaints but takes no input until the walk is over:
@@ -111,7 +114,7 @@ void walkTheQueue(Form1 &main, Database &db)
         main.MostraFrame(QStringLiteral("INVIATI"));
         if (!outcome.databaseError.isEmpty()) {
             // The walk stopped at that row: saying the messages went out would be false.
-            MessageBox::show(&main, QStringLiteral("Errore"), MessageBox::Critical,
+            MessageBox::show(main.hostWindow(), QStringLiteral("Errore"), MessageBox::Critical,
                              QStringLiteral(
                                  "Impossibile archiviare l'esito di un messaggio: l'invio è stato interrotto.\r\n"
                                  "I messaggi non archiviati restano in attesa di essere spediti.\r\n")
@@ -119,7 +122,7 @@ void walkTheQueue(Form1 &main, Database &db)
         } else {
             showSummary(main, outcome);
         }
-        main.repaint();
+        main.hostWindow()->repaint();
         QApplication::restoreOverrideCursor();
     }
     refreshSentArchive(main);
@@ -127,7 +130,7 @@ void walkTheQueue(Form1 &main, Database &db)
 
 } // namespace
 
-void InviaMessaggiInInternet(Form1 &main)
+void InviaMessaggiInInternet(PageHost &main)
 {
     AppState &state = main.state();
     if (state.isTransmitting)
@@ -142,9 +145,9 @@ void InviaMessaggiInInternet(Form1 &main)
             state.sPassword.clear();
         }
     } running(state);
-    if (!LoginGate(state, &main)) {
+    if (!LoginGate(state, main.hostWindow())) {
         if (!state.AnnullaButton)
-            MessageBox::show(&main, QString(), MessageBox::Critical,
+            MessageBox::show(main.hostWindow(), QString(), MessageBox::Critical,
                              QStringLiteral(
                                  "E' necessario effettuare una connessione ad internet per inviare i messaggi."));
         state.AnnullaButton = false;

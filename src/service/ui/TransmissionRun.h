@@ -1,7 +1,7 @@
 #pragma once
 
-class Form1;
+class PageHost;
 
 // The send item's action: login gate, confirmation, the walk over the queue
 // with the progress page, the sent archive and the summary box.
-void InviaMessaggiInInternet(Form1 &mainWindow);
+void InviaMessaggiInInternet(PageHost &mainWindow);

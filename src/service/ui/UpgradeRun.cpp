@@ -1,16 +1,16 @@
 #include "service/ui/UpgradeRun.h"
 
-#include "app/ui/Form1.h"
 #include "common/IsOnline.h"
 #include "common/ui/MessageBox.h"
+#include "common/ui/PageHost.h"
 #include "service/VersionCheck.h"
 #include "service/WebMethods.h"
 #include "service/ui/frmUpgrade.h"
 
-void ControllaVersione(Form1 &main)
+void ControllaVersione(PageHost &main)
 {
     if (!IsOnline()) {
-        MessageBox::show(&main, QStringLiteral("Calvento Revo"), MessageBox::Critical,
+        MessageBox::show(main.hostWindow(), QStringLiteral("Calvento Revo"), MessageBox::Critical,
                          QStringLiteral("E' necessario effettuare una connessione ad internet per controllare se "
                                         "esiste una nuova versione."));
         return;
@@ -19,17 +19,17 @@ void ControllaVersione(Form1 &main)
     const QString installed = VersionCheck::readInstalledVersion();
     switch (VersionCheck::compare(installed, service)) {
     case VersionCheck::Outcome::CheckFailed:
-        MessageBox::show(&main, QStringLiteral("Calvento Revo"), MessageBox::Critical,
+        MessageBox::show(main.hostWindow(), QStringLiteral("Calvento Revo"), MessageBox::Critical,
                          QStringLiteral("Impossibile controllare se esiste una nuova versione. Riprovare più tardi."));
         return;
     case VersionCheck::Outcome::UpToDate:
-        MessageBox::show(&main, QStringLiteral("Calvento Revo"), MessageBox::Information,
+        MessageBox::show(main.hostWindow(), QStringLiteral("Calvento Revo"), MessageBox::Information,
                          QStringLiteral("Nessun aggiornamento disponibile."));
         return;
     case VersionCheck::Outcome::Offer:
         break;
     }
-    if (MessageBox::show(&main, QStringLiteral("Aggiornamento disponibile"), MessageBox::Information,
+    if (MessageBox::show(main.hostWindow(), QStringLiteral("Aggiornamento disponibile"), MessageBox::Information,
                          QStringLiteral("E' disponibile una nuova versione del programma, si desidera installarla?"),
                          QMessageBox::Yes | QMessageBox::No)
         != QMessageBox::Yes)

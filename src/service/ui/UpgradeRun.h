@@ -1,7 +1,7 @@
 #pragma once
 
-class Form1;
+class PageHost;
 
 // The "Aggiornamenti" item's action: asks the service for the current client
 // version and offers the upgrade window when it differs from the installed one.
-void ControllaVersione(Form1 &mainWindow);
+void ControllaVersione(PageHost &mainWindow);

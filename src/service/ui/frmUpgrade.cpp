@@ -1,9 +1,9 @@
 #include "service/ui/frmUpgrade.h"
 
 #include "app/AppState.h"
-#include "app/ui/Form1.h"
 #include "common/ui/Icons.h"
 #include "common/ui/MessageBox.h"
+#include "common/ui/PageHost.h"
 #include "common/ui/ScreenPlacement.h"
 #include "platform/Launcher.h"
 #include "service/InstallerSignature.h"
@@ -25,10 +25,11 @@ namespace {
 const QString kUpgradeTitle = QStringLiteral("Aggiornamento Calvento Revo");
 }
 
-frmUpgrade::frmUpgrade(Form1 *mainWindow)
+frmUpgrade::frmUpgrade(PageHost *mainWindow)
     : FramedDialog(QStringLiteral("frmUpgrade"), QStringLiteral("Aggiornamento Calvento Revo in corso..."),
                    QStringLiteral("Aggiorna Calvento Revo"), Icons::Glyph::Configuration,
-                   TitleAndCloseBox | Qt::MSWindowsFixedSizeDialogHint, mainWindow),
+                   TitleAndCloseBox | Qt::MSWindowsFixedSizeDialogHint,
+                   mainWindow ? mainWindow->hostWindow() : nullptr),
       m_main(mainWindow)
 {
     QWidget *body = this->body();

@@ -3,7 +3,7 @@
 #include "common/ui/FramedDialog.h"
 #include <functional>
 
-class Form1;
+class PageHost;
 class QLabel;
 class QMovie;
 class QPushButton;
@@ -14,7 +14,7 @@ class QPushButton;
 class frmUpgrade : public FramedDialog {
     Q_OBJECT
 public:
-    explicit frmUpgrade(Form1 *mainWindow);
+    explicit frmUpgrade(PageHost *mainWindow);
     ~frmUpgrade() override;
 
     // Runs while the completion box is up, before the second check of the
@@ -30,7 +30,7 @@ private:
     void refuseInstaller();
     void backToFailedDownload();
 
-    Form1 *m_main;
+    PageHost *m_main;
     QLabel *m_status;
     QLabel *m_gif;
     QMovie *m_movie = nullptr;
