@@ -95,15 +95,21 @@ Result<ContactNameMap> ContactRepository::namesOf(const QList<qint64> &ids) cons
     return R::ok(std::move(names));
 }
 
-Result<ContactRecipientMap> ContactRepository::recipientsOf(const QList<qint64> &ids) const
+Result<QHash<qint64, Contact>> ContactRepository::recipientsOf(const QList<qint64> &ids) const
 {
-    using R = Result<ContactRecipientMap>;
-    ContactRecipientMap found;
+    using R = Result<QHash<qint64, Contact>>;
+    QHash<qint64, Contact> found;
     if (ids.isEmpty())
         return R::ok(std::move(found));
     const Status s = forEachBatch(m_db, ContactRecipients, ids, [&found](const Statement &st) {
-        found.insert(st.integer(0),
-                     ContactRecipient{ContactName{st.text(1), st.text(2), st.text(3)}, st.text(4), st.text(5)});
+        Contact c;
+        c.ID = st.integer(0);
+        c.ragionesociale = st.text(1);
+        c.nome = st.text(2);
+        c.cognome = st.text(3);
+        c.numerocellulare = st.text(4);
+        c.numerofax = st.text(5);
+        found.insert(c.ID, std::move(c));
     });
     if (!s)
         return R::fail(s.error());
