@@ -24,18 +24,26 @@ Status readNames(Statement &st, ContactNameMap &names)
     return Status::ok();
 }
 
+// `select` restricted by the search, in ID order, its values bound.
+Result<Statement> searchInIdOrder(Database &db, const QString &select, const WordSearch &where)
+{
+    if (where.failed())
+        return Result<Statement>::fail(where.error);
+    auto prepared = db.prepare(select + where.sql + QStringLiteral(" ORDER BY ID"));
+    if (prepared)
+        prepared.value().bindAll(where.values);
+    return prepared;
+}
+
 } // namespace
 
 Result<QList<ContactListEntry>> ContactRepository::listEntries(const WordSearch &where) const
 {
     using R = Result<QList<ContactListEntry>>;
-    if (where.failed())
-        return R::fail(where.error);
-    auto prepared = m_db.prepare(QString::fromLatin1(ListContacts) + where.sql + QStringLiteral(" ORDER BY ID"));
+    auto prepared = searchInIdOrder(m_db, QString::fromLatin1(ListContacts), where);
     if (!prepared)
         return R::fail(prepared.error());
-    Statement st = std::move(prepared.value());
-    st.bindAll(where.values);
+    Statement st = prepared.take();
     QList<ContactListEntry> entries;
     while (st.next()) {
         ContactListEntry e;
@@ -441,13 +449,10 @@ const char *SelectIds = "SELECT ID FROM Rubrica";
 Result<QList<qint64>> ContactRepository::ids(const WordSearch &where) const
 {
     using R = Result<QList<qint64>>;
-    if (where.failed())
-        return R::fail(where.error);
-    auto prepared = m_db.prepare(QString::fromLatin1(SelectIds) + where.sql + QStringLiteral(" ORDER BY ID"));
+    auto prepared = searchInIdOrder(m_db, QString::fromLatin1(SelectIds), where);
     if (!prepared)
         return R::fail(prepared.error());
     Statement &st = prepared.value();
-    st.bindAll(where.values);
     QList<qint64> ids;
     while (st.next())
         ids << st.integer(0);
@@ -640,11 +645,8 @@ Result<qint64> ContactRepository::count(const WordSearch &where) const
 
 Result<Statement> ContactRepository::exportRows(const WordSearch &where) const
 {
-    if (where.failed())
-        return Result<Statement>::fail(where.error);
-    auto prepared = m_db.prepare(QStringLiteral("SELECT ") + recipientColumns().join(QStringLiteral(", "))
-                                 + QStringLiteral(" FROM Rubrica") + where.sql + QStringLiteral(" ORDER BY ID"));
-    if (prepared)
-        prepared.value().bindAll(where.values);
-    return prepared;
+    return searchInIdOrder(m_db,
+                           QStringLiteral("SELECT ") + recipientColumns().join(QStringLiteral(", "))
+                               + QStringLiteral(" FROM Rubrica"),
+                           where);
 }
