@@ -38,8 +38,8 @@ QList<qint64> contactIds(const QueuedMessage &message)
     return ids;
 }
 
-QList<NumberRecipient> recipients(const QString &idUtente, const QString &numbers, const ContactRecipientMap &contacts,
-                                  bool mobile)
+QList<NumberRecipient> recipients(const QString &idUtente, const QString &numbers,
+                                  const QHash<qint64, Contact> &contacts, bool mobile)
 {
     QList<NumberRecipient> rows;
     const QStringList stored = listEntries(numbers);
@@ -56,8 +56,7 @@ QList<NumberRecipient> recipients(const QString &idUtente, const QString &number
         const auto id = MessageRows::recipientId(entry);
         const auto found = id ? contacts.constFind(*id) : contacts.constEnd();
         if (found != contacts.constEnd()) {
-            const ContactName &n = found->name;
-            rows.append({entry, recipientDisplayName(n.ragionesociale, n.cognome, n.nome),
+            rows.append({entry, recipientDisplayName(found->ragionesociale, found->cognome, found->nome),
                          mobile ? found->numerocellulare : found->numerofax});
         } else if (k < stored.size() && !stored.at(k).isEmpty()) {
             rows.append({QString(), QString(), stored.at(k)});
@@ -92,7 +91,7 @@ StoredMessageRef refOf(const QueuedMessage &message, StoredOrigin from)
 
 } // namespace
 
-std::optional<StoredSms> sms(const QueuedMessage &message, const ContactRecipientMap &contacts, StoredOrigin from)
+std::optional<StoredSms> sms(const QueuedMessage &message, const QHash<qint64, Contact> &contacts, StoredOrigin from)
 {
     if (pageKey(message.tipomessaggio) != QLatin1String("SMS"))
         return std::nullopt;
@@ -105,7 +104,7 @@ std::optional<StoredSms> sms(const QueuedMessage &message, const ContactRecipien
     return fill;
 }
 
-std::optional<StoredFax> fax(const QueuedMessage &message, const ContactRecipientMap &contacts, StoredOrigin from)
+std::optional<StoredFax> fax(const QueuedMessage &message, const QHash<qint64, Contact> &contacts, StoredOrigin from)
 {
     if (pageKey(message.tipomessaggio) != QLatin1String("FAX"))
         return std::nullopt;

@@ -1,10 +1,11 @@
 #pragma once
 
 #include "compose/StoredMessage.h"
-#include "store/ContactName.h"
+#include "store/Contact.h"
 #include "store/QueuedMessage.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -34,8 +35,8 @@ QList<qint64> contactIds(const QueuedMessage &message);
 // still holds shows its present number (`mobile`: numerocellulare, else
 // numerofax); any other entry of IDUtente shows the stored number at its
 // position, or adds no row when there is none.
-QList<NumberRecipient> recipients(const QString &idUtente, const QString &numbers, const ContactRecipientMap &contacts,
-                                  bool mobile);
+QList<NumberRecipient> recipients(const QString &idUtente, const QString &numbers,
+                                  const QHash<qint64, Contact> &contacts, bool mobile);
 
 // The stored sender and text of an SMS hold "&" as "&amp;": one level is undone.
 QString unescapeAmpersand(const QString &stored);
@@ -48,8 +49,8 @@ std::optional<QList<PostalRecipient>> XMLStringToRecordset(const QString &strXML
 
 // What each page shows of a stored message of its kind; nullopt for a
 // message of another kind.
-std::optional<StoredSms> sms(const QueuedMessage &message, const ContactRecipientMap &contacts, StoredOrigin from);
-std::optional<StoredFax> fax(const QueuedMessage &message, const ContactRecipientMap &contacts, StoredOrigin from);
+std::optional<StoredSms> sms(const QueuedMessage &message, const QHash<qint64, Contact> &contacts, StoredOrigin from);
+std::optional<StoredFax> fax(const QueuedMessage &message, const QHash<qint64, Contact> &contacts, StoredOrigin from);
 std::optional<LetterFill> letter(const QueuedMessage &message, StoredOrigin from);
 
 // The entries of a ";" list: none for the empty text, empty entries kept.

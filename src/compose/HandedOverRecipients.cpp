@@ -55,8 +55,7 @@ Result<QList<PostalRecipient>> HandedOverRecipients::loadPostal(Database &db, co
         if (!read)
             return R::fail(read.error());
         for (const Contact &c : read.value())
-            out << PostalRecipient{c.nome,  c.cognome, c.ragionesociale, c.indirizzo,          c.cap,
-                                   c.stato, c.citta,   c.provincia,      QString::number(c.ID)};
+            out << PostalRecipient::of(c);
     }
     return R::ok(out);
 }

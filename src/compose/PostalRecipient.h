@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/Contact.h"
+
 #include <QString>
 
 // One recipient of a letter: a row of the letter page's recipient grid.
@@ -15,6 +17,13 @@ struct PostalRecipient {
     QString id; // the contact's ID as text; empty for one typed in and not stored
 
     bool operator==(const PostalRecipient &) const = default;
+
+    // A contact of the address book as a letter recipient.
+    static PostalRecipient of(const Contact &c)
+    {
+        return {c.nome,  c.cognome, c.ragionesociale, c.indirizzo,          c.cap,
+                c.stato, c.citta,   c.provincia,      QString::number(c.ID)};
+    }
 };
 
 // The sender's name and address of a letter (the row of DatiAmministratore).

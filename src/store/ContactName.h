@@ -16,13 +16,3 @@ struct ContactName {
 
 // Contact names by ID, read once for a whole list fill.
 using ContactNameMap = QHash<qint64, ContactName>;
-
-// A contact as a compose page's recipient: its names and its two numbers.
-struct ContactRecipient {
-    ContactName name;
-    QString numerocellulare;
-    QString numerofax;
-};
-
-// Recipients by contact ID, read once for a whole reopened message.
-using ContactRecipientMap = QHash<qint64, ContactRecipient>;

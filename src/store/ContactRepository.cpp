@@ -24,18 +24,26 @@ Status readNames(Statement &st, ContactNameMap &names)
     return Status::ok();
 }
 
+// `select` restricted by the search, in ID order, its values bound.
+Result<Statement> searchInIdOrder(Database &db, const QString &select, const WordSearch &where)
+{
+    if (where.failed())
+        return Result<Statement>::fail(where.error);
+    auto prepared = db.prepare(select + where.sql + QStringLiteral(" ORDER BY ID"));
+    if (prepared)
+        prepared.value().bindAll(where.values);
+    return prepared;
+}
+
 } // namespace
 
 Result<QList<ContactListEntry>> ContactRepository::listEntries(const WordSearch &where) const
 {
     using R = Result<QList<ContactListEntry>>;
-    if (where.failed())
-        return R::fail(where.error);
-    auto prepared = m_db.prepare(QString::fromLatin1(ListContacts) + where.sql + QStringLiteral(" ORDER BY ID"));
+    auto prepared = searchInIdOrder(m_db, QString::fromLatin1(ListContacts), where);
     if (!prepared)
         return R::fail(prepared.error());
-    Statement st = std::move(prepared.value());
-    st.bindAll(where.values);
+    Statement st = prepared.take();
     QList<ContactListEntry> entries;
     while (st.next()) {
         ContactListEntry e;
@@ -95,15 +103,21 @@ Result<ContactNameMap> ContactRepository::namesOf(const QList<qint64> &ids) cons
     return R::ok(std::move(names));
 }
 
-Result<ContactRecipientMap> ContactRepository::recipientsOf(const QList<qint64> &ids) const
+Result<QHash<qint64, Contact>> ContactRepository::recipientsOf(const QList<qint64> &ids) const
 {
-    using R = Result<ContactRecipientMap>;
-    ContactRecipientMap found;
+    using R = Result<QHash<qint64, Contact>>;
+    QHash<qint64, Contact> found;
     if (ids.isEmpty())
         return R::ok(std::move(found));
     const Status s = forEachBatch(m_db, ContactRecipients, ids, [&found](const Statement &st) {
-        found.insert(st.integer(0),
-                     ContactRecipient{ContactName{st.text(1), st.text(2), st.text(3)}, st.text(4), st.text(5)});
+        Contact c;
+        c.ID = st.integer(0);
+        c.ragionesociale = st.text(1);
+        c.nome = st.text(2);
+        c.cognome = st.text(3);
+        c.numerocellulare = st.text(4);
+        c.numerofax = st.text(5);
+        found.insert(c.ID, std::move(c));
     });
     if (!s)
         return R::fail(s.error());
@@ -435,13 +449,10 @@ const char *SelectIds = "SELECT ID FROM Rubrica";
 Result<QList<qint64>> ContactRepository::ids(const WordSearch &where) const
 {
     using R = Result<QList<qint64>>;
-    if (where.failed())
-        return R::fail(where.error);
-    auto prepared = m_db.prepare(QString::fromLatin1(SelectIds) + where.sql + QStringLiteral(" ORDER BY ID"));
+    auto prepared = searchInIdOrder(m_db, QString::fromLatin1(SelectIds), where);
     if (!prepared)
         return R::fail(prepared.error());
     Statement &st = prepared.value();
-    st.bindAll(where.values);
     QList<qint64> ids;
     while (st.next())
         ids << st.integer(0);
@@ -634,11 +645,8 @@ Result<qint64> ContactRepository::count(const WordSearch &where) const
 
 Result<Statement> ContactRepository::exportRows(const WordSearch &where) const
 {
-    if (where.failed())
-        return Result<Statement>::fail(where.error);
-    auto prepared = m_db.prepare(QStringLiteral("SELECT ") + recipientColumns().join(QStringLiteral(", "))
-                                 + QStringLiteral(" FROM Rubrica") + where.sql + QStringLiteral(" ORDER BY ID"));
-    if (prepared)
-        prepared.value().bindAll(where.values);
-    return prepared;
+    return searchInIdOrder(m_db,
+                           QStringLiteral("SELECT ") + recipientColumns().join(QStringLiteral(", "))
+                               + QStringLiteral(" FROM Rubrica"),
+                           where);
 }

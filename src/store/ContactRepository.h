@@ -99,9 +99,10 @@ public:
 
     // Names of the given contacts; ids that no contact holds are simply absent.
     Result<ContactNameMap> namesOf(const QList<qint64> &ids) const;
-    // Names and numbers of the given contacts, one statement per batch of
-    // ids; ids that no contact holds are absent.
-    Result<ContactRecipientMap> recipientsOf(const QList<qint64> &ids) const;
+    // Contacts as a compose page's recipients, by ID, read once for a whole
+    // reopened message: ID, the three names and the two numbers, one
+    // statement per batch of ids; ids that no contact holds are absent.
+    Result<QHash<qint64, Contact>> recipientsOf(const QList<qint64> &ids) const;
     // Names of every contact, in one statement.
     Result<ContactNameMap> allNames() const;
 

@@ -26,17 +26,19 @@ QString rowsText(const QList<NumberRecipient> &rows)
     return out.join(QLatin1Char(','));
 }
 
-ContactRecipientMap contactsNamed(const QString &which)
+QHash<qint64, Contact> contactsNamed(const QString &which)
 {
-    ContactRecipientMap map;
-    if (which == QLatin1String("person"))
-        map.insert(34, {{QString(), QStringLiteral("Mario"), QStringLiteral("Rossi")},
-                        QStringLiteral("+39333000034"),
-                        QStringLiteral("+39020000034")});
-    else if (which == QLatin1String("company"))
-        map.insert(34, {{QStringLiteral("Alfa Srl"), QStringLiteral("Mario"), QStringLiteral("Rossi")},
-                        QStringLiteral("+39333000034"),
-                        QStringLiteral("+39020000034")});
+    QHash<qint64, Contact> map;
+    if (which != QLatin1String("person") && which != QLatin1String("company"))
+        return map;
+    Contact c;
+    c.ID = 34;
+    c.ragionesociale = which == QLatin1String("company") ? QStringLiteral("Alfa Srl") : QString();
+    c.nome = QStringLiteral("Mario");
+    c.cognome = QStringLiteral("Rossi");
+    c.numerocellulare = QStringLiteral("+39333000034");
+    c.numerofax = QStringLiteral("+39020000034");
+    map.insert(34, c);
     return map;
 }
 
@@ -550,9 +552,9 @@ private slots:
         const auto found = ContactRepository(*m_db).recipientsOf(ids);
         QVERIFY2(found, qPrintable(found.error()));
         QCOMPARE(found.value().size(), 1200);
-        const ContactRecipient &late = found.value().value(ids.at(1100));
-        QCOMPARE(late.name.ragionesociale, QStringLiteral("Beta"));
-        QCOMPARE(late.name.nome, QStringLiteral("N1100"));
+        const Contact late = found.value().value(ids.at(1100));
+        QCOMPARE(late.ragionesociale, QStringLiteral("Beta"));
+        QCOMPARE(late.nome, QStringLiteral("N1100"));
         QCOMPARE(late.numerocellulare, QStringLiteral("+393331100"));
         QCOMPARE(late.numerofax, QStringLiteral("+39021100"));
         QVERIFY(!found.value().contains(999999));

@@ -46,12 +46,6 @@ QLineEdit *senderBox(const QString &name, int maxLength, QWidget *parent)
 // The stored text has CR LF line breaks, each counting two characters.
 qsizetype storedLength(const QString &plain) { return plain.size() + plain.count(QLatin1Char('\n')); }
 
-PostalRecipient postalRecipientOf(const Contact &c)
-{
-    return {c.nome,  c.cognome, c.ragionesociale, c.indirizzo,          c.cap,
-            c.stato, c.citta,   c.provincia,      QString::number(c.ID)};
-}
-
 } // namespace
 
 FramePOSTA::FramePOSTA(PageHost *mainWindow, QWidget *parent) : ComposePage(QStringLiteral("POSTA"), mainWindow, parent)
@@ -282,7 +276,7 @@ void FramePOSTA::ApriRubricaPOSTA()
     if (picker.exec() != QDialog::Accepted)
         return;
     for (const Contact &c : picker.picked())
-        m_model->append(postalRecipientOf(c));
+        m_model->append(PostalRecipient::of(c));
 }
 
 void FramePOSTA::AggiungiAllegatoPOSTA() { m_attachments->addFromDialog(mainWindow()->m_cHookDlg()); }
