@@ -100,13 +100,7 @@ frmexportCSV::frmexportCSV(PageHost *mainWindow, QWidget *parent)
 void frmexportCSV::setSearchBoxEnabled(bool enabled)
 {
     m_words->clear();
-    m_words->setEnabled(enabled);
-    QPalette p = m_words->palette();
-    const QColor background = enabled ? QColor(Qt::white) : Look::greyedBoxColor();
-    p.setColor(QPalette::Active, QPalette::Base, background);
-    p.setColor(QPalette::Inactive, QPalette::Base, background);
-    p.setColor(QPalette::Disabled, QPalette::Base, background);
-    m_words->setPalette(p);
+    Look::setBoxEnabled(m_words, enabled);
 }
 
 void frmexportCSV::showEvent(QShowEvent *event)

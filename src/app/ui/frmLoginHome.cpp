@@ -3,6 +3,7 @@
 #include "app/StartupPassword.h"
 #include "app/ui/Form1.h"
 #include "common/ui/Icons.h"
+#include "common/ui/Look.h"
 #include "common/ui/MessageBox.h"
 #include "common/ui/PageFrame.h"
 #include "common/ui/ScreenPlacement.h"
@@ -33,8 +34,7 @@ frmLoginHome::frmLoginHome(Form1 *mainWindow)
     auto *label = new QLabel(QStringLiteral("&Password:"), body);
     m_password = new QLineEdit(body);
     m_password->setObjectName(QStringLiteral("txtPassword"));
-    m_password->setEchoMode(QLineEdit::Password);
-    m_password->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
+    Look::showAsPassword(m_password);
     m_password->setAccessibleName(QStringLiteral("Password"));
     label->setBuddy(m_password);
     auto *row = new QHBoxLayout(body);

@@ -1,6 +1,7 @@
 #include "common/ui/Look.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPalette>
 
 namespace Look {
@@ -56,5 +57,21 @@ QColor bottomBandColor() { return QColor(197, 206, 230); }
 QColor gridLineColor() { return QColor(0xC0, 0xC0, 0xC0); }
 
 QColor greyedBoxColor() { return QColor(224, 224, 224); }
+
+void setBoxEnabled(QWidget *box, bool enabled)
+{
+    box->setEnabled(enabled);
+    QPalette p = box->palette();
+    const QColor background = enabled ? QColor(Qt::white) : greyedBoxColor();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        p.setColor(group, QPalette::Base, background);
+    box->setPalette(p);
+}
+
+void showAsPassword(QLineEdit *box)
+{
+    box->setEchoMode(QLineEdit::Password);
+    box->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
+}
 
 } // namespace Look

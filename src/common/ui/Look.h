@@ -4,6 +4,7 @@
 #include <QFont>
 
 class QLabel;
+class QLineEdit;
 class QString;
 class QWidget;
 
@@ -37,5 +38,9 @@ QColor bottomBandColor();
 QColor gridLineColor();
 // The background of a text box that cannot take text now.
 QColor greyedBoxColor();
+// Enables or disables a text box, white when it takes text, grey when not.
+void setBoxEnabled(QWidget *box, bool enabled);
+// A password box: typed characters show as stars.
+void showAsPassword(QLineEdit *box);
 
 } // namespace Look

@@ -181,15 +181,7 @@ bool frmexportInviatiCSV::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-void frmexportInviatiCSV::setSearchBoxEnabled(bool enabled)
-{
-    m_search->setEnabled(enabled);
-    QPalette p = m_search->palette();
-    const QColor background = enabled ? QColor(Qt::white) : Look::greyedBoxColor();
-    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-        p.setColor(group, QPalette::Base, background);
-    m_search->setPalette(p);
-}
+void frmexportInviatiCSV::setSearchBoxEnabled(bool enabled) { Look::setBoxEnabled(m_search, enabled); }
 
 void frmexportInviatiCSV::all_opt_Click()
 {

@@ -3,6 +3,7 @@
 #include "common/IsOnline.h"
 #include "common/SiteUrl.h"
 #include "common/ui/Icons.h"
+#include "common/ui/Look.h"
 #include "common/ui/MessageBox.h"
 #include "common/ui/ScreenPlacement.h"
 #include "platform/Launcher.h"
@@ -82,8 +83,7 @@ frmAcquistoRicariche::frmAcquistoRicariche(QWidget *parent)
     QLabel *userLabel = field(QStringLiteral("FrameAcquistoRicariche_Username"), QStringLiteral("E-Mail:"), &m_user);
     QLabel *passwordLabel
         = field(QStringLiteral("FrameAcquistoRicariche_Password"), QStringLiteral("Password:"), &m_password);
-    m_password->setEchoMode(QLineEdit::Password);
-    m_password->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
+    Look::showAsPassword(m_password);
     QLabel *amountLabel = field(QStringLiteral("FrameAcquistoRicariche_ValoreRicarica"),
                                 QStringLiteral("Importo della ricarica:"), &m_amount);
     m_amount->setText(QStringLiteral("0,0"));

@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "common/ui/Icons.h"
+#include "common/ui/Look.h"
 #include "common/ui/MessageBox.h"
 #include "common/ui/PageFrame.h"
 #include "common/ui/ScreenPlacement.h"
@@ -34,8 +35,7 @@ frmLogin::frmLogin(AppState &state, QWidget *parent)
     auto *passwordLabel = new QLabel(QStringLiteral("Password:"), body);
     m_password = new QLineEdit(body);
     m_password->setObjectName(QStringLiteral("txtPassword"));
-    m_password->setEchoMode(QLineEdit::Password);
-    m_password->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
+    Look::showAsPassword(m_password);
     m_password->setAccessibleName(QStringLiteral("Password"));
     passwordLabel->setBuddy(m_password);
 
