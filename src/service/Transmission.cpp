@@ -1,5 +1,6 @@
 #include "service/Transmission.h"
 
+#include "common/Clock.h"
 #include "common/DateCodes.h"
 #include "common/ProgressPercent.h"
 #include "common/ServiceErrorText.h"
@@ -438,7 +439,7 @@ TransmissionOutcome Transmission::run(Database &db, const QList<QueuedRow> &rows
         const QueuedRow &row = rows.at(k - 1);
         observer.progress(::progressPercent(k, n));
 
-        const auto claimed = QueueClaims::claim(db, row.id, holder, QDateTime::currentMSecsSinceEpoch(), staleAfter);
+        const auto claimed = QueueClaims::claim(db, row.id, holder, Clock::now().toMSecsSinceEpoch(), staleAfter);
         if (!claimed) {
             outcome.databaseError = claimed.error();
             return outcome;
@@ -452,7 +453,7 @@ TransmissionOutcome Transmission::run(Database &db, const QList<QueuedRow> &rows
 
         QString claimError;
         const BeforeCall stillQueued = [&] {
-            const auto ours = QueueClaims::renew(db, row.id, holder, QDateTime::currentMSecsSinceEpoch());
+            const auto ours = QueueClaims::renew(db, row.id, holder, Clock::now().toMSecsSinceEpoch());
             if (!ours) {
                 claimError = ours.error();
                 return false;
@@ -477,8 +478,8 @@ TransmissionOutcome Transmission::run(Database &db, const QList<QueuedRow> &rows
             = result.removeFromQueue ? SentArchive::Removal::RemoveFromQueue : SentArchive::Removal::KeepQueued;
         if (!result.removeFromQueue && result.keepNumbers)
             change.narrowTo = narrowing(row, *result.keepNumbers);
-        const auto archived = SentArchive::ArchiviaMessaggio(db, row, StoredTimestamp(QDateTime::currentDateTime()),
-                                                             result.risultato, isVoice, change, &steps);
+        const auto archived = SentArchive::ArchiviaMessaggio(db, row, StoredTimestamp(Clock::now()), result.risultato,
+                                                             isVoice, change, &steps);
         if (!archived) {
             // The row stays queued as it was; later rows are not sent.
             outcome.databaseError = archived.error();

@@ -1,3 +1,4 @@
+#include "FixedClock.h"
 #include "TestMain.h"
 
 #include "app/ui/Form1.h"
@@ -715,6 +716,7 @@ private slots:
         file.write(QByteArray(original.size(), '\0'));
         file.close();
         const qint64 logBefore = logSize();
+        FixedClock clock;
 
         for (int i = 0; i < 3; ++i)
             w->Timer1_Timer();
@@ -724,6 +726,10 @@ private slots:
         QCOMPARE(sendCaption(), QStringLiteral("Nessun messaggio da spedire"));
         QVERIFY(!w->state().isQueueEmpty);
         QCOMPARE(logTail(logBefore).count(QStringLiteral("Conteggio dei messaggi in uscita non riuscito")), 1);
+        // Each line starts with the time it was written.
+        QVERIFY2(logTail(logBefore).startsWith(
+                     QStringLiteral("2026-12-16T19:36:17 Conteggio dei messaggi in uscita non riuscito")),
+                 qPrintable(logTail(logBefore)));
 
         MessageBox::preAnswer(QMessageBox::No);
         QVERIFY(!w->close());

@@ -1,3 +1,4 @@
+#include "FixedClock.h"
 #include "TestMain.h"
 
 #include "addressbook/ui/AggiungiDestinatariDaRubrica.h"
@@ -475,13 +476,15 @@ private slots:
 
     void pickerTakesThePresentTimeOnlyOnAFreshVisit()
     {
+        FixedClock clock;
         FrameSMS sms(m_main.get());
         sms.prepareAndShow();
         QDateTimeEdit *picker = child<QDateTimeEdit>(&sms, "Invia_SMS_DateTimePicker");
         QLineEdit *delivery = child<QLineEdit>(&sms, "Invia_SMS_deliveryTime_tbx");
-        QVERIFY(qAbs(picker->dateTime().secsTo(QDateTime::currentDateTime())) < 120);
+        QCOMPARE(picker->dateTime(), FixedClock::defaultTime());
         const QString first = delivery->text();
         QVERIFY(!first.isEmpty());
+        QCOMPARE(first, QStringLiteral("16/12/2026 19:36:17"));
 
         const QDateTime chosen(QDate(2030, 1, 2), QTime(10, 30));
         picker->setDateTime(chosen);
@@ -491,9 +494,12 @@ private slots:
 
         sms.leaving(); // another page was shown: the next visit starts afresh
         QVERIFY(delivery->text().isEmpty());
+        const QDateTime later(QDate(2027, 2, 3), QTime(8, 5, 9));
+        FixedClock::set(later);
         sms.prepareAndShow();
-        QVERIFY(qAbs(picker->dateTime().secsTo(QDateTime::currentDateTime())) < 120);
+        QCOMPARE(picker->dateTime(), later);
         QVERIFY(!delivery->text().isEmpty());
+        QCOMPARE(delivery->text(), QStringLiteral("03/02/2027 08:05:09"));
     }
 
     void handedOverLoadingShowsItsProgressOnTheAddressBook()

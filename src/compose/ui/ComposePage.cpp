@@ -4,6 +4,7 @@
 #include "app/AppState.h"
 #include "app/PageKeys.h"
 #include "app/ui/Form1.h"
+#include "common/Clock.h"
 #include "common/DateCodes.h"
 #include "common/TextHelpers.h"
 #include "common/ui/MessageBox.h"
@@ -80,7 +81,7 @@ void ComposePage::proposeDeliveryTime()
     m_heading->setText(m_headingText);
     if (!m_deliveryText->text().isEmpty())
         return;
-    m_deliveryText->setText(DeliveryTimeText(QDateTime::currentDateTime()));
+    m_deliveryText->setText(DeliveryTimeText(Clock::now()));
     if (auto when = parseDeliveryTimeText(m_deliveryText->text()))
         m_picker->setDateTime(*when);
 }
@@ -89,7 +90,7 @@ void ComposePage::applyStoredRef(const StoredMessageRef &ref, const QString &sen
 {
     m_queueId->setText(ref.id);
     m_origin = ref.origin;
-    const DeliveryFill fill = reopenedDelivery(ref, m_headingText, sentCaption, QDateTime::currentDateTime());
+    const DeliveryFill fill = reopenedDelivery(ref, m_headingText, sentCaption, Clock::now());
     m_deliveryText->setText(fill.boxText);
     m_picker->setDateTime(fill.pickerTime);
     m_heading->setText(fill.heading);
