@@ -1,4 +1,5 @@
 #include "FixedClock.h"
+#include "OpenedUrls.h"
 #include "TestMain.h"
 
 #include "app/ui/Form1.h"
@@ -13,7 +14,6 @@
 #include "store/Database.h"
 
 #include <QAccessible>
-#include <QDesktopServices>
 #include <QFile>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -25,21 +25,11 @@
 #include <QTcpSocket>
 #include <QTimer>
 
-// Records what the program asks the desktop to open instead of starting a viewer.
-class OpenedUrls : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public slots:
-    void open(const QUrl &url) { urls.append(url); }
-};
-
 class MainWindowTest : public QObject {
     Q_OBJECT
 
 private:
     Form1 *w = nullptr;
-    OpenedUrls opened;
 
     NavigationItem *item(const QString &key) const
     {
@@ -86,15 +76,15 @@ private slots:
     {
         MessageBox::setTestMode(true);
         QApplication::setQuitOnLastWindowClosed(false);
-        QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened, "open");
+        Launcher::setTestMode(true);
     }
 
-    void cleanupTestCase() { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+    void cleanupTestCase() { Launcher::setTestMode(false); }
 
     void init()
     {
         MessageBox::clear();
-        opened.urls.clear();
+        Launcher::recorded().clear();
         w = new Form1;
         QVERIFY(w->startup());
         QVERIFY(MessageBox::shown().isEmpty());
@@ -307,11 +297,11 @@ private slots:
         if (runsAction && !page.isEmpty()) // the address book fills its list after the page is shown
             QCOMPARE(pageWhenActionRan, page);
         if (key == QLatin1String("MANUALE")) {
-            QCOMPARE(opened.urls.size(), 1);
-            QCOMPARE(opened.urls.first().toLocalFile(),
+            QCOMPARE(openedUrls().size(), 1);
+            QCOMPARE(openedUrls().first().toLocalFile(),
                      QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("help.pdf")));
         } else {
-            QVERIFY(opened.urls.isEmpty());
+            QVERIFY(openedUrls().isEmpty());
         }
         QVERIFY(MessageBox::shown().isEmpty());
     }

@@ -1,3 +1,4 @@
+#include "OpenedUrls.h"
 #include "TestMain.h"
 
 #include "addressbook/ui/AggiungiDestinatariDaRubrica.h"
@@ -17,7 +18,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
-#include <QDesktopServices>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,21 +27,11 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-// Catches what the program asks the desktop to open.
-class OpenedUrls : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public slots:
-    void open(const QUrl &url) { urls << url; }
-};
-
 class FaxLetterPagesTest : public QObject {
     Q_OBJECT
     std::unique_ptr<Form1> m_main;
     QTemporaryDir m_dir;
     QString m_file;
-    OpenedUrls m_opened;
 
     Database &db() { return *m_main->database(); }
     FrameFAX *fax() { return qobject_cast<FrameFAX *>(m_main->page(QStringLiteral("FAX"))); }
@@ -103,17 +93,17 @@ private slots:
         QFile f(m_file);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("pdf");
-        QDesktopServices::setUrlHandler(QStringLiteral("file"), &m_opened, "open");
+        Launcher::setTestMode(true);
     }
 
-    void cleanupTestCase() { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+    void cleanupTestCase() { Launcher::setTestMode(false); }
 
     void init()
     {
         MessageBox::clear();
         PopupMenu::clear();
         cCommonDialog::clearTestState();
-        m_opened.urls.clear();
+        Launcher::recorded().clear();
         AggiungiDestinatariDaRubrica::setShownHook({});
         m_main->state().isResending = false;
         m_main->state().DoNotRemoveAttachments = true;
@@ -165,9 +155,9 @@ private slots:
         clickCell(list, 0);
         clickCell(list, 1); // another row: the count starts again
         clickCell(list, 0);
-        QVERIFY(m_opened.urls.isEmpty());
+        QVERIFY(openedUrls().isEmpty());
         clickCell(list, 0);
-        QCOMPARE(m_opened.urls, QList<QUrl>{QUrl::fromLocalFile(m_file)});
+        QCOMPARE(openedUrls(), QList<QUrl>{QUrl::fromLocalFile(m_file)});
 
         clickCell(list, 1);
         clickCell(list, 1);
