@@ -1,6 +1,7 @@
 #include "FixedClock.h"
 #include "OpenedUrls.h"
 #include "TestMain.h"
+#include "WhenShown.h"
 
 #include "app/ui/Form1.h"
 #include "app/ui/NavigationBar.h"
@@ -330,16 +331,11 @@ private slots:
         Settings::setValue(QStringLiteral("service/host"), QStringLiteral("127.0.0.1:1"));
         int modalsClosed = 0;
         QStringList closed;
-        QTimer closeModal;
-        closeModal.setInterval(10);
-        connect(&closeModal, &QTimer::timeout, this, [&modalsClosed, &closed] {
-            if (QWidget *modal = QApplication::activeModalWidget()) {
-                ++modalsClosed;
-                closed << modal->objectName();
-                modal->close();
-            }
+        const auto closing = whenShown<QWidget>(QString(), [&modalsClosed, &closed](QWidget *modal) {
+            ++modalsClosed;
+            closed << modal->objectName();
+            modal->close();
         });
-        closeModal.start();
         for (NavigationItem *i : w->navigationBar()->items())
             QTest::mouseClick(i, Qt::LeftButton);
         Settings::setValue(QStringLiteral("site/address"), siteBefore);

@@ -1,5 +1,6 @@
 #include "OpenedUrls.h"
 #include "TestMain.h"
+#include "WhenShown.h"
 
 #include "addressbook/ui/AggiungiDestinatariDaRubrica.h"
 #include "app/ui/Form1.h"
@@ -25,7 +26,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTimer>
 
 class FaxLetterPagesTest : public QObject {
     Q_OBJECT
@@ -64,22 +64,24 @@ class FaxLetterPagesTest : public QObject {
         QTest::mouseClick(grid->viewport(), button, {}, at);
     }
 
-    // Fills the postal-recipient dialog once it is up, then presses its Ok.
-    static void answerDialog(const QStringList &values, bool store)
+    // Fills the postal-recipient dialog each time it is up, then presses its
+    // Ok; `afterOk` then sees the dialog.
+    [[nodiscard]] static std::unique_ptr<ShownWindowDriver> answerDialog(const QStringList &values, bool store,
+                                                                         std::function<void(QWidget *)> afterOk = {})
     {
-        QTimer::singleShot(0, [values, store] {
-            auto *dialog = qobject_cast<InviaPOSTA_AddDestinatari_Dialog *>(QApplication::activeModalWidget());
-            if (!dialog)
-                return;
-            const char *names[]
-                = {"DestinatarioNome_tbx",      "DestinatarioCognome_tbx", "DestinatarioRagioneSociale_tbx",
-                   "DestinatarioIndirizzo_tbx", "DestinatarioCap_tbx",     "DestinatarioCitta_tbx",
-                   "DestinatarioProvincia_tbx", "DestinatarioStato_tbx"};
-            for (int i = 0; i < 8; ++i)
-                QTest::keyClicks(child<QLineEdit>(dialog, names[i]), values.value(i));
-            child<QCheckBox>(dialog, "DestinatarioInserisciInRubrica_cbx")->setChecked(store);
-            child<QPushButton>(dialog, "Button_OK")->click();
-        });
+        return whenShown<InviaPOSTA_AddDestinatari_Dialog>(
+            QStringLiteral("InviaPOSTA_AddDestinatari_Dialog"), [values, store, afterOk](QWidget *dialog) {
+                const char *names[]
+                    = {"DestinatarioNome_tbx",      "DestinatarioCognome_tbx", "DestinatarioRagioneSociale_tbx",
+                       "DestinatarioIndirizzo_tbx", "DestinatarioCap_tbx",     "DestinatarioCitta_tbx",
+                       "DestinatarioProvincia_tbx", "DestinatarioStato_tbx"};
+                for (int i = 0; i < 8; ++i)
+                    QTest::keyClicks(child<QLineEdit>(dialog, names[i]), values.value(i));
+                child<QCheckBox>(dialog, "DestinatarioInserisciInRubrica_cbx")->setChecked(store);
+                child<QPushButton>(dialog, "Button_OK")->click();
+                if (afterOk)
+                    afterOk(dialog);
+            });
     }
 
 private slots:
@@ -104,7 +106,6 @@ private slots:
         PopupMenu::clear();
         cCommonDialog::clearTestState();
         Launcher::recorded().clear();
-        AggiungiDestinatariDaRubrica::setShownHook({});
         m_main->state().isResending = false;
         m_main->state().DoNotRemoveAttachments = true;
         QVERIFY(db().exec(QStringLiteral("DELETE FROM MessaggiDaInviare")));
@@ -233,10 +234,12 @@ private slots:
         const qint64 id = addContact(QStringLiteral("Anna"), QStringLiteral("+39021111111"), QStringLiteral("00100"));
         const qint64 noFax = addContact(QStringLiteral("Bruno"), QString(), QStringLiteral("00100"));
         m_main->MostraFrame(QStringLiteral("FAX"));
-        AggiungiDestinatariDaRubrica::setShownHook([&](AggiungiDestinatariDaRubrica *picker) {
-            picker->selectContacts({id, noFax});
-            child<QPushButton>(picker, "Button_OK")->click();
-        });
+        const auto picking
+            = whenShown<AggiungiDestinatariDaRubrica>(QStringLiteral("AggiungiDestinatariDaRubrica"),
+                                                      [&](AggiungiDestinatariDaRubrica *picker) {
+                                                          picker->selectContacts({id, noFax});
+                                                          child<QPushButton>(picker, "Button_OK")->click();
+                                                      });
         // A typed row left without a number goes when contacts are picked.
         fax()->InviaFAX_destinatari_vbalGrid()->recipientModel()->append({});
         child<QPushButton>(fax(), "FAX_rubrica_btn")->click();
@@ -380,10 +383,12 @@ private slots:
         const qint64 older = addContact(QStringLiteral("Mario"), QString(), QStringLiteral("00100"));
         QVERIFY(db().run(QStringLiteral("UPDATE Rubrica SET numerofax = NULL, cognome = 'D''Angelo' WHERE ID = ?"),
                          {older}));
-        answerDialog({QStringLiteral("Mario"), QStringLiteral("D'Angelo"), QString(), QStringLiteral("Via Roma 1"),
-                      QStringLiteral("00100"), QStringLiteral("Roma"), QStringLiteral("RM"), QStringLiteral("Italia")},
-                     true);
+        auto answering = answerDialog({QStringLiteral("Mario"), QStringLiteral("D'Angelo"), QString(),
+                                       QStringLiteral("Via Roma 1"), QStringLiteral("00100"), QStringLiteral("Roma"),
+                                       QStringLiteral("RM"), QStringLiteral("Italia")},
+                                      true);
         posta()->AggiungiDestinatarioPOSTA();
+        answering.reset();
         QCOMPARE(posta()->recipientModel()->rowCount(), 1);
         const PostalRecipient added = posta()->recipientModel()->recipients().first();
         QCOMPARE(added.cognome, QStringLiteral("D'Angelo"));
@@ -392,8 +397,7 @@ private slots:
         QCOMPARE(db().scalar(QStringLiteral("SELECT max(ID) FROM Rubrica")).value().toString(), added.id);
 
         // Enter in the Cap box is the Ok; the incomplete recipient stays in the dialog.
-        QTimer::singleShot(0, [] {
-            auto *dialog = QApplication::activeModalWidget();
+        answering = whenShown<QWidget>(QStringLiteral("InviaPOSTA_AddDestinatari_Dialog"), [](QWidget *dialog) {
             QLineEdit *cap = child<QLineEdit>(dialog, "DestinatarioCap_tbx");
             QTest::keyClicks(cap, QStringLiteral("123456"));
             QCOMPARE(cap->text(), QStringLiteral("12345"));
@@ -414,15 +418,14 @@ private slots:
         QVERIFY(db().exec(QStringLiteral("CREATE TEMP TRIGGER refuse_contact BEFORE INSERT ON Rubrica "
                                          "BEGIN SELECT RAISE(ABORT, 'rubrica bloccata'); END")));
         bool stayedOpen = false;
-        answerDialog({QStringLiteral("Mario"), QStringLiteral("Rossi"), QString(), QStringLiteral("Via Roma 1"),
-                      QStringLiteral("00100"), QStringLiteral("Roma"), QStringLiteral("RM"), QStringLiteral("Italia")},
-                     true);
-        QTimer::singleShot(0, [&stayedOpen] {
-            auto *dialog = QApplication::activeModalWidget();
-            stayedOpen = dialog && dialog->isVisible();
-            if (dialog)
-                child<QPushButton>(dialog, "Button_Annulla")->click();
-        });
+        const auto answering = answerDialog({QStringLiteral("Mario"), QStringLiteral("Rossi"), QString(),
+                                             QStringLiteral("Via Roma 1"), QStringLiteral("00100"),
+                                             QStringLiteral("Roma"), QStringLiteral("RM"), QStringLiteral("Italia")},
+                                            true, [&stayedOpen](QWidget *dialog) {
+                                                stayedOpen = dialog && dialog->isVisible();
+                                                if (dialog)
+                                                    child<QPushButton>(dialog, "Button_Annulla")->click();
+                                            });
         posta()->AggiungiDestinatarioPOSTA();
         QVERIFY(db().exec(QStringLiteral("DROP TRIGGER temp.refuse_contact")));
         QVERIFY(stayedOpen);
@@ -437,9 +440,10 @@ private slots:
         m_main->MostraFrame(QStringLiteral("POSTA"));
         // The postage keeps its last choice between letters: start without one.
         child<QComboBox>(posta(), "InviaPOSTA_TipoLettera_Cbox")->setCurrentIndex(-1);
-        answerDialog({QString(), QString(), QStringLiteral("B&B Srl"), QStringLiteral("Via <Centro> 5"),
-                      QStringLiteral("00100"), QStringLiteral("Roma"), QStringLiteral("RM"), QStringLiteral("Italia")},
-                     false);
+        const auto answering = answerDialog({QString(), QString(), QStringLiteral("B&B Srl"),
+                                             QStringLiteral("Via <Centro> 5"), QStringLiteral("00100"),
+                                             QStringLiteral("Roma"), QStringLiteral("RM"), QStringLiteral("Italia")},
+                                            false);
         child<QPushButton>(posta(), "POSTA_adddest_btn")->click();
         const char *boxes[] = {"InviaPOSTA_Mittente_tbx", "InviaPOSTA_Indirizzo_tbx", "InviaPOSTA_Cap_tbx",
                                "InviaPOSTA_Citta_tbx",    "InviaPOSTA_Provincia_tbx", "InviaPOSTA_Stato_tbx"};

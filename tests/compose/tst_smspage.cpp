@@ -1,5 +1,6 @@
 #include "FixedClock.h"
 #include "TestMain.h"
+#include "WhenShown.h"
 
 #include "addressbook/ui/AggiungiDestinatariDaRubrica.h"
 #include "addressbook/ui/FrameNUOVOCONTATTO.h"
@@ -78,7 +79,6 @@ private slots:
     void init()
     {
         MessageBox::clear();
-        AggiungiDestinatariDaRubrica::setShownHook({});
         QVERIFY(db().exec(QStringLiteral("DROP TRIGGER IF EXISTS temp.fail_insert")));
         QVERIFY(db().exec(QStringLiteral("DELETE FROM MessaggiDaInviare")));
         QVERIFY(db().exec(QStringLiteral("DELETE FROM Rubrica")));
@@ -102,17 +102,18 @@ private slots:
                  QStringLiteral("'Il' dd/MM/yyyy 'alle ore' HH:mm"));
 
         bool hookRan = false;
-        AggiungiDestinatariDaRubrica::setShownHook([&](AggiungiDestinatariDaRubrica *picker) {
-            hookRan = true;
-            auto *grid = child<QTableView>(picker, "DestinatariDaRubrica_vbalGrid");
-            QCOMPARE(grid->model()->rowCount(), 2); // every contact, with or without a mobile
-            QCOMPARE(child<QLabel>(picker, "RUBRICA_NumeroContatti")->text(), QStringLiteral("Totale Contatti: 2"));
-            // Pick both: the one without a mobile number is left out silently.
-            const qint64 other
-                = db().scalar(QStringLiteral("SELECT ID FROM Rubrica WHERE ID <> ?"), {id}).value().toLongLong();
-            picker->selectContacts({id, other});
-            child<QPushButton>(picker, "Button_OK")->click();
-        });
+        const auto picking = whenShown<AggiungiDestinatariDaRubrica>(
+            QStringLiteral("AggiungiDestinatariDaRubrica"), [&](AggiungiDestinatariDaRubrica *picker) {
+                hookRan = true;
+                auto *grid = child<QTableView>(picker, "DestinatariDaRubrica_vbalGrid");
+                QCOMPARE(grid->model()->rowCount(), 2); // every contact, with or without a mobile
+                QCOMPARE(child<QLabel>(picker, "RUBRICA_NumeroContatti")->text(), QStringLiteral("Totale Contatti: 2"));
+                // Pick both: the one without a mobile number is left out silently.
+                const qint64 other
+                    = db().scalar(QStringLiteral("SELECT ID FROM Rubrica WHERE ID <> ?"), {id}).value().toLongLong();
+                picker->selectContacts({id, other});
+                child<QPushButton>(picker, "Button_OK")->click();
+            });
         child<QPushButton>(&sms, "SMS_rubrica_btn")->click();
         QVERIFY(hookRan);
 
@@ -287,10 +288,12 @@ private slots:
         QCOMPARE(model->rowCount(), 2);
 
         QList<qint64> pick = ids;
-        AggiungiDestinatariDaRubrica::setShownHook([&](AggiungiDestinatariDaRubrica *picker) {
-            picker->selectContacts(pick);
-            child<QPushButton>(picker, "Button_OK")->click();
-        });
+        const auto picking
+            = whenShown<AggiungiDestinatariDaRubrica>(QStringLiteral("AggiungiDestinatariDaRubrica"),
+                                                      [&](AggiungiDestinatariDaRubrica *picker) {
+                                                          picker->selectContacts(pick);
+                                                          child<QPushButton>(picker, "Button_OK")->click();
+                                                      });
         child<QPushButton>(&sms, "SMS_rubrica_btn")->click();
         // The row without a number is gone; the typed number stays first.
         QCOMPARE(model->rowCount(), 13);
@@ -546,17 +549,19 @@ private slots:
         FrameSMS sms(m_main.get());
         sms.prepareAndShow();
         int shown = 0;
-        AggiungiDestinatariDaRubrica::setShownHook([&](AggiungiDestinatariDaRubrica *picker) {
-            ++shown;
-            MessageBox::clear();
-            child<QPushButton>(picker, "Button_OK")->click();
-            QCOMPARE(MessageBox::shown().size(), 1);
-            QCOMPARE(MessageBox::shown().first().text, QStringLiteral("Seleziona almeno un destinatario"));
-            QCOMPARE(MessageBox::shown().first().title, QStringLiteral("Calvento Revo"));
-            QVERIFY(picker->isVisible());
-            picker->selectContacts({db().scalar(QStringLiteral("SELECT max(ID) FROM Rubrica")).value().toLongLong()});
-            child<QPushButton>(picker, "Button_Annulla")->click();
-        });
+        const auto picking = whenShown<AggiungiDestinatariDaRubrica>(
+            QStringLiteral("AggiungiDestinatariDaRubrica"), [&](AggiungiDestinatariDaRubrica *picker) {
+                ++shown;
+                MessageBox::clear();
+                child<QPushButton>(picker, "Button_OK")->click();
+                QCOMPARE(MessageBox::shown().size(), 1);
+                QCOMPARE(MessageBox::shown().first().text, QStringLiteral("Seleziona almeno un destinatario"));
+                QCOMPARE(MessageBox::shown().first().title, QStringLiteral("Calvento Revo"));
+                QVERIFY(picker->isVisible());
+                picker->selectContacts(
+                    {db().scalar(QStringLiteral("SELECT max(ID) FROM Rubrica")).value().toLongLong()});
+                child<QPushButton>(picker, "Button_Annulla")->click();
+            });
         child<QPushButton>(&sms, "SMS_rubrica_btn")->click();
         QCOMPARE(shown, 1);
         QCOMPARE(sms.recipientModel()->rowCount(), 0);
