@@ -1,5 +1,7 @@
 #include "common/Log.h"
 
+#include "common/Clock.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -44,7 +46,7 @@ void Log::line(const QString &text)
 {
     QString flat = text;
     flat.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(QLatin1Char('\n'), QLatin1Char(' '));
-    const QString stamped = QDateTime::currentDateTime().toString(Qt::ISODate) + QLatin1Char(' ') + flat;
+    const QString stamped = Clock::now().toString(Qt::ISODate) + QLatin1Char(' ') + flat;
     if (!g_folder.isEmpty()) {
         QFile file(QDir(g_folder).filePath(QStringLiteral("revo.log")));
         if (file.open(QIODevice::Append | QIODevice::Text)) {

@@ -2,6 +2,7 @@
 
 #include "compose/ReopenedMessage.h"
 
+#include "common/Clock.h"
 #include "common/DateCodes.h"
 #include "compose/RecipientBatches.h"
 #include "store/QueueRepository.h"
@@ -44,7 +45,7 @@ void ComposeQueue::checkNumbers(const QList<NumberRecipient> &recipients, bool (
 
 const QString &ComposeQueue::Stamp::now()
 {
-    const qint64 ms = QDateTime::currentMSecsSinceEpoch();
+    const qint64 ms = Clock::now().toMSecsSinceEpoch();
     if (ms / 1000 != m_second) {
         m_second = ms / 1000;
         m_text = StoredTimestamp(QDateTime::fromMSecsSinceEpoch(ms));

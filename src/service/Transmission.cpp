@@ -1,7 +1,6 @@
 #include "service/Transmission.h"
 
-#include "store/QueueRepository.h"
-
+#include "common/Clock.h"
 #include "common/DateCodes.h"
 #include "common/ProgressPercent.h"
 #include "common/ServiceErrorText.h"
@@ -11,6 +10,7 @@
 #include "service/SentArchive.h"
 #include "service/WebMethods.h"
 #include "store/Database.h"
+#include "store/QueueRepository.h"
 
 #include <QDateTime>
 #include <algorithm>
@@ -426,7 +426,7 @@ TransmissionOutcome Transmission::run(Database &db, const QList<QueuedMessage> &
         const QueuedMessage &row = rows.at(k - 1);
         observer.progress(::progressPercent(k, n));
 
-        const auto claimed = QueueClaims::claim(db, row.ID, holder, QDateTime::currentMSecsSinceEpoch(), staleAfter);
+        const auto claimed = QueueClaims::claim(db, row.ID, holder, Clock::now().toMSecsSinceEpoch(), staleAfter);
         if (!claimed) {
             outcome.databaseError = claimed.error();
             return outcome;
@@ -440,7 +440,7 @@ TransmissionOutcome Transmission::run(Database &db, const QList<QueuedMessage> &
 
         QString claimError;
         const BeforeCall stillQueued = [&] {
-            const auto ours = QueueClaims::renew(db, row.ID, holder, QDateTime::currentMSecsSinceEpoch());
+            const auto ours = QueueClaims::renew(db, row.ID, holder, Clock::now().toMSecsSinceEpoch());
             if (!ours) {
                 claimError = ours.error();
                 return false;
@@ -465,8 +465,8 @@ TransmissionOutcome Transmission::run(Database &db, const QList<QueuedMessage> &
             = result.removeFromQueue ? SentArchive::Removal::RemoveFromQueue : SentArchive::Removal::KeepQueued;
         if (!result.removeFromQueue && result.keepNumbers)
             change.narrowTo = narrowing(row, *result.keepNumbers);
-        const auto archived = SentArchive::ArchiviaMessaggio(db, row, StoredTimestamp(QDateTime::currentDateTime()),
-                                                             result.risultato, isVoice, change, &steps);
+        const auto archived = SentArchive::ArchiviaMessaggio(db, row, StoredTimestamp(Clock::now()), result.risultato,
+                                                             isVoice, change, &steps);
         if (!archived) {
             // The row stays queued as it was; later rows are not sent.
             outcome.databaseError = archived.error();

@@ -2,6 +2,7 @@
 // mapping grid and its field chooser, the import's questions and outcome,
 // the validation log, and a file written by the address-book export.
 
+#include "FixedClock.h"
 #include "TestMain.h"
 #include "TestRows.h"
 
@@ -360,6 +361,7 @@ private slots:
 
     void failedValuesAreLoggedAndShown()
     {
+        FixedClock clock;
         const QString path = file("valori.csv", "Nome;CAP;Cellulare\r\n"
                                                 "Anna;00184;3291234567\r\n"
                                                 "Bea;1;\r\n"
@@ -381,6 +383,7 @@ private slots:
         QVERIFY(QRegularExpression(QStringLiteral("^\\d\\d-\\d\\d \\d\\d_\\d\\d\\.\\d\\d\\.log$"))
                     .match(QFileInfo(log).fileName())
                     .hasMatch());
+        QCOMPARE(QFileInfo(log).fileName(), QStringLiteral("16-12 19_36.17.log"));
         QFile f(log);
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QString line = QStringLiteral(

@@ -1,4 +1,7 @@
+#include "FixedClock.h"
+#include "OpenedUrls.h"
 #include "TestMain.h"
+#include "WhenShown.h"
 
 #include "app/ui/Form1.h"
 #include "app/ui/NavigationBar.h"
@@ -12,7 +15,6 @@
 #include "store/Database.h"
 
 #include <QAccessible>
-#include <QDesktopServices>
 #include <QFile>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -24,21 +26,11 @@
 #include <QTcpSocket>
 #include <QTimer>
 
-// Records what the program asks the desktop to open instead of starting a viewer.
-class OpenedUrls : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public slots:
-    void open(const QUrl &url) { urls.append(url); }
-};
-
 class MainWindowTest : public QObject {
     Q_OBJECT
 
 private:
     Form1 *w = nullptr;
-    OpenedUrls opened;
 
     NavigationItem *item(const QString &key) const
     {
@@ -87,15 +79,15 @@ private slots:
     {
         MessageBox::setTestMode(true);
         QApplication::setQuitOnLastWindowClosed(false);
-        QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened, "open");
+        Launcher::setTestMode(true);
     }
 
-    void cleanupTestCase() { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+    void cleanupTestCase() { Launcher::setTestMode(false); }
 
     void init()
     {
         MessageBox::clear();
-        opened.urls.clear();
+        Launcher::recorded().clear();
         w = new Form1;
         QVERIFY(w->startup());
         QVERIFY(MessageBox::shown().isEmpty());
@@ -308,11 +300,11 @@ private slots:
         if (runsAction && !page.isEmpty()) // the address book fills its list after the page is shown
             QCOMPARE(pageWhenActionRan, page);
         if (key == QLatin1String("MANUALE")) {
-            QCOMPARE(opened.urls.size(), 1);
-            QCOMPARE(opened.urls.first().toLocalFile(),
+            QCOMPARE(openedUrls().size(), 1);
+            QCOMPARE(openedUrls().first().toLocalFile(),
                      QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("help.pdf")));
         } else {
-            QVERIFY(opened.urls.isEmpty());
+            QVERIFY(openedUrls().isEmpty());
         }
         QVERIFY(MessageBox::shown().isEmpty());
     }
@@ -341,16 +333,11 @@ private slots:
         Settings::setValue(QStringLiteral("service/host"), QStringLiteral("127.0.0.1:1"));
         int modalsClosed = 0;
         QStringList closed;
-        QTimer closeModal;
-        closeModal.setInterval(10);
-        connect(&closeModal, &QTimer::timeout, this, [&modalsClosed, &closed] {
-            if (QWidget *modal = QApplication::activeModalWidget()) {
-                ++modalsClosed;
-                closed << modal->objectName();
-                modal->close();
-            }
+        const auto closing = whenShown<QWidget>(QString(), [&modalsClosed, &closed](QWidget *modal) {
+            ++modalsClosed;
+            closed << modal->objectName();
+            modal->close();
         });
-        closeModal.start();
         for (NavigationItem *i : w->navigationBar()->items())
             QTest::mouseClick(i, Qt::LeftButton);
         Settings::setValue(QStringLiteral("site/address"), siteBefore);
@@ -717,6 +704,7 @@ private slots:
         file.write(QByteArray(original.size(), '\0'));
         file.close();
         const qint64 logBefore = logSize();
+        FixedClock clock;
 
         for (int i = 0; i < 3; ++i)
             w->Timer1_Timer();
@@ -726,6 +714,10 @@ private slots:
         QCOMPARE(sendCaption(), QStringLiteral("Nessun messaggio da spedire"));
         QVERIFY(!w->state().isQueueEmpty);
         QCOMPARE(logTail(logBefore).count(QStringLiteral("Conteggio dei messaggi in uscita non riuscito")), 1);
+        // Each line starts with the time it was written.
+        QVERIFY2(logTail(logBefore).startsWith(
+                     QStringLiteral("2026-12-16T19:36:17 Conteggio dei messaggi in uscita non riuscito")),
+                 qPrintable(logTail(logBefore)));
 
         MessageBox::preAnswer(QMessageBox::No);
         QVERIFY(!w->close());

@@ -4,6 +4,7 @@
 
 #include "ServiceFixture.h"
 #include "TestMain.h"
+#include "WhenShown.h"
 
 #include "addressbook/ui/AggiungiDestinatariDaRubrica.h"
 #include "app/ui/Form1.h"
@@ -19,7 +20,6 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSet>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QTcpServer>
@@ -67,25 +67,15 @@ class RoadTest : public QObject {
     bool sendWithLogin(const QString &password)
     {
         loginDialogs = 0;
-        QSet<QWidget *> handled;
-        QTimer poll;
-        poll.setInterval(10);
-        connect(&poll, &QTimer::timeout, this, [&] {
-            for (QWidget *top : QApplication::topLevelWidgets()) {
-                if (top->objectName() != QLatin1String("frmLogin") || !top->isVisible() || handled.contains(top))
-                    continue;
-                handled.insert(top);
-                if (++loginDialogs > 1 || password.isEmpty()) {
-                    top->findChild<QPushButton *>(QStringLiteral("Button_Annulla"))->click();
-                    return;
-                }
-                top->findChild<QLineEdit *>(QStringLiteral("txtUserName"))->setText(User);
-                top->findChild<QLineEdit *>(QStringLiteral("txtPassword"))->setText(password);
-                QTest::mouseClick(top->findChild<QPushButton *>(QStringLiteral("cmdOK")), Qt::LeftButton);
+        const auto answering = whenShown<QWidget>(QStringLiteral("frmLogin"), [&](QWidget *top) {
+            if (++loginDialogs > 1 || password.isEmpty()) {
+                top->findChild<QPushButton *>(QStringLiteral("Button_Annulla"))->click();
                 return;
             }
+            top->findChild<QLineEdit *>(QStringLiteral("txtUserName"))->setText(User);
+            top->findChild<QLineEdit *>(QStringLiteral("txtPassword"))->setText(password);
+            QTest::mouseClick(top->findChild<QPushButton *>(QStringLiteral("cmdOK")), Qt::LeftButton);
         });
-        poll.start();
         click(QStringLiteral("INVIAMESSAGGI"));
         return loginDialogs > 0;
     }
@@ -142,12 +132,13 @@ private slots:
         click(QStringLiteral("SMS"));
         QCOMPARE(currentPage(), QStringLiteral("FrameSMS"));
         const qint64 contact = w->database()->scalar(QStringLiteral("SELECT ID FROM Rubrica")).value().toLongLong();
-        AggiungiDestinatariDaRubrica::setShownHook([&](AggiungiDestinatariDaRubrica *picker) {
-            picker->selectContacts({contact});
-            picker->findChild<QPushButton *>(QStringLiteral("Button_OK"))->click();
-        });
+        auto picking = whenShown<AggiungiDestinatariDaRubrica>(
+            QStringLiteral("AggiungiDestinatariDaRubrica"), [&](AggiungiDestinatariDaRubrica *picker) {
+                picker->selectContacts({contact});
+                picker->findChild<QPushButton *>(QStringLiteral("Button_OK"))->click();
+            });
         child<QPushButton>("SMS_rubrica_btn")->click();
-        AggiungiDestinatariDaRubrica::setShownHook({});
+        picking.reset();
         child<QPushButton>("Add_user_SMS")->click();
         QLineEdit *editor = child<QLineEdit>("Invia_SMS_tbx");
         QTest::keyClicks(editor, QStringLiteral("3339998888"));

@@ -1,3 +1,4 @@
+#include "FixedClock.h"
 #include "TestMain.h"
 #include "TestRows.h"
 
@@ -447,6 +448,7 @@ private slots:
 
     void resentSmsIsQueuedAgainAndTheArchiveStays()
     {
+        FixedClock clock;
         const qint64 id
             = sentSms(QStringLiteral("Ciao &amp; arrivederci"), QStringLiteral("OK - +39111|OK - +39222|OK - +39333"));
         MessageGridView *grid = showSent();
@@ -461,9 +463,7 @@ private slots:
         QCOMPARE(child<QPlainTextEdit>(sms, "InviaSMS_Messaggio_tbx")->toPlainText(),
                  QStringLiteral("Ciao & arrivederci"));
         QCOMPARE(sms->recipientModel()->rowCount(), 1);
-        QVERIFY(
-            qAbs(child<QDateTimeEdit>(sms, "Invia_SMS_DateTimePicker")->dateTime().secsTo(QDateTime::currentDateTime()))
-            < 120);
+        QCOMPARE(child<QDateTimeEdit>(sms, "Invia_SMS_DateTimePicker")->dateTime(), FixedClock::defaultTime());
 
         MessageBox::preAnswer(QMessageBox::Yes);
         child<QPushButton>(sms, "InviaSMS_Invio_btn")->click();
@@ -587,6 +587,7 @@ private slots:
 
     void contactRecipientsShowTheirPresentNumber()
     {
+        FixedClock clock;
         const qint64 contact
             = insertRow(db(), "Rubrica",
                         {{"nome", "Mario"}, {"cognome", "Rossi"}, {"numerocellulare", "+393339999999"}});
@@ -603,10 +604,7 @@ private slots:
         QCOMPARE(model->recipient(1).name, QStringLiteral("Rossi Mario"));
         QCOMPARE(model->recipient(1).number, QStringLiteral("+393339999999"));
         // An empty delivery time puts the present time in the picker.
-        QVERIFY(qAbs(child<QDateTimeEdit>(smsPage(), "Invia_SMS_DateTimePicker")
-                         ->dateTime()
-                         .secsTo(QDateTime::currentDateTime()))
-                < 120);
+        QCOMPARE(child<QDateTimeEdit>(smsPage(), "Invia_SMS_DateTimePicker")->dateTime(), FixedClock::defaultTime());
     }
 
     void voiceRowsAndMissingIdsChangeNothing()

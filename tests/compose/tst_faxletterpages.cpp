@@ -1,4 +1,6 @@
+#include "OpenedUrls.h"
 #include "TestMain.h"
+#include "WhenShown.h"
 
 #include "addressbook/ui/AggiungiDestinatariDaRubrica.h"
 #include "app/ui/Form1.h"
@@ -17,7 +19,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
-#include <QDesktopServices>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,23 +26,12 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTimer>
-
-// Catches what the program asks the desktop to open.
-class OpenedUrls : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public slots:
-    void open(const QUrl &url) { urls << url; }
-};
 
 class FaxLetterPagesTest : public QObject {
     Q_OBJECT
     std::unique_ptr<Form1> m_main;
     QTemporaryDir m_dir;
     QString m_file;
-    OpenedUrls m_opened;
 
     Database &db() { return *m_main->database(); }
     FrameFAX *fax() { return qobject_cast<FrameFAX *>(m_main->page(QStringLiteral("FAX"))); }
@@ -74,22 +64,24 @@ class FaxLetterPagesTest : public QObject {
         QTest::mouseClick(grid->viewport(), button, {}, at);
     }
 
-    // Fills the postal-recipient dialog once it is up, then presses its Ok.
-    static void answerDialog(const QStringList &values, bool store)
+    // Fills the postal-recipient dialog each time it is up, then presses its
+    // Ok; `afterOk` then sees the dialog.
+    [[nodiscard]] static std::unique_ptr<ShownWindowDriver> answerDialog(const QStringList &values, bool store,
+                                                                         std::function<void(QWidget *)> afterOk = {})
     {
-        QTimer::singleShot(0, [values, store] {
-            auto *dialog = qobject_cast<InviaPOSTA_AddDestinatari_Dialog *>(QApplication::activeModalWidget());
-            if (!dialog)
-                return;
-            const char *names[]
-                = {"DestinatarioNome_tbx",      "DestinatarioCognome_tbx", "DestinatarioRagioneSociale_tbx",
-                   "DestinatarioIndirizzo_tbx", "DestinatarioCap_tbx",     "DestinatarioCitta_tbx",
-                   "DestinatarioProvincia_tbx", "DestinatarioStato_tbx"};
-            for (int i = 0; i < 8; ++i)
-                QTest::keyClicks(child<QLineEdit>(dialog, names[i]), values.value(i));
-            child<QCheckBox>(dialog, "DestinatarioInserisciInRubrica_cbx")->setChecked(store);
-            child<QPushButton>(dialog, "Button_OK")->click();
-        });
+        return whenShown<InviaPOSTA_AddDestinatari_Dialog>(
+            QStringLiteral("InviaPOSTA_AddDestinatari_Dialog"), [values, store, afterOk](QWidget *dialog) {
+                const char *names[]
+                    = {"DestinatarioNome_tbx",      "DestinatarioCognome_tbx", "DestinatarioRagioneSociale_tbx",
+                       "DestinatarioIndirizzo_tbx", "DestinatarioCap_tbx",     "DestinatarioCitta_tbx",
+                       "DestinatarioProvincia_tbx", "DestinatarioStato_tbx"};
+                for (int i = 0; i < 8; ++i)
+                    QTest::keyClicks(child<QLineEdit>(dialog, names[i]), values.value(i));
+                child<QCheckBox>(dialog, "DestinatarioInserisciInRubrica_cbx")->setChecked(store);
+                child<QPushButton>(dialog, "Button_OK")->click();
+                if (afterOk)
+                    afterOk(dialog);
+            });
     }
 
 private slots:
@@ -103,18 +95,17 @@ private slots:
         QFile f(m_file);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("pdf");
-        QDesktopServices::setUrlHandler(QStringLiteral("file"), &m_opened, "open");
+        Launcher::setTestMode(true);
     }
 
-    void cleanupTestCase() { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+    void cleanupTestCase() { Launcher::setTestMode(false); }
 
     void init()
     {
         MessageBox::clear();
         PopupMenu::clear();
         cCommonDialog::clearTestState();
-        m_opened.urls.clear();
-        AggiungiDestinatariDaRubrica::setShownHook({});
+        Launcher::recorded().clear();
         m_main->state().isResending = false;
         m_main->state().DoNotRemoveAttachments = true;
         QVERIFY(db().exec(QStringLiteral("DELETE FROM MessaggiDaInviare")));
@@ -165,9 +156,9 @@ private slots:
         clickCell(list, 0);
         clickCell(list, 1); // another row: the count starts again
         clickCell(list, 0);
-        QVERIFY(m_opened.urls.isEmpty());
+        QVERIFY(openedUrls().isEmpty());
         clickCell(list, 0);
-        QCOMPARE(m_opened.urls, QList<QUrl>{QUrl::fromLocalFile(m_file)});
+        QCOMPARE(openedUrls(), QList<QUrl>{QUrl::fromLocalFile(m_file)});
 
         clickCell(list, 1);
         clickCell(list, 1);
@@ -243,10 +234,12 @@ private slots:
         const qint64 id = addContact(QStringLiteral("Anna"), QStringLiteral("+39021111111"), QStringLiteral("00100"));
         const qint64 noFax = addContact(QStringLiteral("Bruno"), QString(), QStringLiteral("00100"));
         m_main->MostraFrame(QStringLiteral("FAX"));
-        AggiungiDestinatariDaRubrica::setShownHook([&](AggiungiDestinatariDaRubrica *picker) {
-            picker->selectContacts({id, noFax});
-            child<QPushButton>(picker, "Button_OK")->click();
-        });
+        const auto picking
+            = whenShown<AggiungiDestinatariDaRubrica>(QStringLiteral("AggiungiDestinatariDaRubrica"),
+                                                      [&](AggiungiDestinatariDaRubrica *picker) {
+                                                          picker->selectContacts({id, noFax});
+                                                          child<QPushButton>(picker, "Button_OK")->click();
+                                                      });
         // A typed row left without a number goes when contacts are picked.
         fax()->InviaFAX_destinatari_vbalGrid()->recipientModel()->append({});
         child<QPushButton>(fax(), "FAX_rubrica_btn")->click();
@@ -387,10 +380,12 @@ private slots:
         const qint64 older = addContact(QStringLiteral("Mario"), QString(), QStringLiteral("00100"));
         QVERIFY(db().run(QStringLiteral("UPDATE Rubrica SET numerofax = NULL, cognome = 'D''Angelo' WHERE ID = ?"),
                          {older}));
-        answerDialog({QStringLiteral("Mario"), QStringLiteral("D'Angelo"), QString(), QStringLiteral("Via Roma 1"),
-                      QStringLiteral("00100"), QStringLiteral("Roma"), QStringLiteral("RM"), QStringLiteral("Italia")},
-                     true);
+        auto answering = answerDialog({QStringLiteral("Mario"), QStringLiteral("D'Angelo"), QString(),
+                                       QStringLiteral("Via Roma 1"), QStringLiteral("00100"), QStringLiteral("Roma"),
+                                       QStringLiteral("RM"), QStringLiteral("Italia")},
+                                      true);
         posta()->AggiungiDestinatarioPOSTA();
+        answering.reset();
         QCOMPARE(posta()->recipientModel()->rowCount(), 1);
         const PostalRecipient added = posta()->recipientModel()->recipients().first();
         QCOMPARE(added.cognome, QStringLiteral("D'Angelo"));
@@ -399,8 +394,7 @@ private slots:
         QCOMPARE(db().scalar(QStringLiteral("SELECT max(ID) FROM Rubrica")).value().toString(), added.id);
 
         // Enter in the Cap box is the Ok; the incomplete recipient stays in the dialog.
-        QTimer::singleShot(0, [] {
-            auto *dialog = QApplication::activeModalWidget();
+        answering = whenShown<QWidget>(QStringLiteral("InviaPOSTA_AddDestinatari_Dialog"), [](QWidget *dialog) {
             QLineEdit *cap = child<QLineEdit>(dialog, "DestinatarioCap_tbx");
             QTest::keyClicks(cap, QStringLiteral("123456"));
             QCOMPARE(cap->text(), QStringLiteral("12345"));
@@ -421,15 +415,14 @@ private slots:
         QVERIFY(db().exec(QStringLiteral("CREATE TEMP TRIGGER refuse_contact BEFORE INSERT ON Rubrica "
                                          "BEGIN SELECT RAISE(ABORT, 'rubrica bloccata'); END")));
         bool stayedOpen = false;
-        answerDialog({QStringLiteral("Mario"), QStringLiteral("Rossi"), QString(), QStringLiteral("Via Roma 1"),
-                      QStringLiteral("00100"), QStringLiteral("Roma"), QStringLiteral("RM"), QStringLiteral("Italia")},
-                     true);
-        QTimer::singleShot(0, [&stayedOpen] {
-            auto *dialog = QApplication::activeModalWidget();
-            stayedOpen = dialog && dialog->isVisible();
-            if (dialog)
-                child<QPushButton>(dialog, "Button_Annulla")->click();
-        });
+        const auto answering = answerDialog({QStringLiteral("Mario"), QStringLiteral("Rossi"), QString(),
+                                             QStringLiteral("Via Roma 1"), QStringLiteral("00100"),
+                                             QStringLiteral("Roma"), QStringLiteral("RM"), QStringLiteral("Italia")},
+                                            true, [&stayedOpen](QWidget *dialog) {
+                                                stayedOpen = dialog && dialog->isVisible();
+                                                if (dialog)
+                                                    child<QPushButton>(dialog, "Button_Annulla")->click();
+                                            });
         posta()->AggiungiDestinatarioPOSTA();
         QVERIFY(db().exec(QStringLiteral("DROP TRIGGER temp.refuse_contact")));
         QVERIFY(stayedOpen);
@@ -444,9 +437,10 @@ private slots:
         m_main->MostraFrame(QStringLiteral("POSTA"));
         // The postage keeps its last choice between letters: start without one.
         child<QComboBox>(posta(), "InviaPOSTA_TipoLettera_Cbox")->setCurrentIndex(-1);
-        answerDialog({QString(), QString(), QStringLiteral("B&B Srl"), QStringLiteral("Via <Centro> 5"),
-                      QStringLiteral("00100"), QStringLiteral("Roma"), QStringLiteral("RM"), QStringLiteral("Italia")},
-                     false);
+        const auto answering = answerDialog({QString(), QString(), QStringLiteral("B&B Srl"),
+                                             QStringLiteral("Via <Centro> 5"), QStringLiteral("00100"),
+                                             QStringLiteral("Roma"), QStringLiteral("RM"), QStringLiteral("Italia")},
+                                            false);
         child<QPushButton>(posta(), "POSTA_adddest_btn")->click();
         const char *boxes[] = {"InviaPOSTA_Mittente_tbx", "InviaPOSTA_Indirizzo_tbx", "InviaPOSTA_Cap_tbx",
                                "InviaPOSTA_Citta_tbx",    "InviaPOSTA_Provincia_tbx", "InviaPOSTA_Stato_tbx"};

@@ -1,4 +1,6 @@
+#include "FixedClock.h"
 #include "TestMain.h"
+#include "WhenShown.h"
 
 #include "addressbook/ui/AggiungiDestinatariDaRubrica.h"
 #include "addressbook/ui/FrameNUOVOCONTATTO.h"
@@ -78,7 +80,6 @@ private slots:
     void init()
     {
         MessageBox::clear();
-        AggiungiDestinatariDaRubrica::setShownHook({});
         QVERIFY(db().exec(QStringLiteral("DROP TRIGGER IF EXISTS temp.fail_insert")));
         QVERIFY(db().exec(QStringLiteral("DELETE FROM MessaggiDaInviare")));
         QVERIFY(db().exec(QStringLiteral("DELETE FROM Rubrica")));
@@ -102,17 +103,18 @@ private slots:
                  QStringLiteral("'Il' dd/MM/yyyy 'alle ore' HH:mm"));
 
         bool hookRan = false;
-        AggiungiDestinatariDaRubrica::setShownHook([&](AggiungiDestinatariDaRubrica *picker) {
-            hookRan = true;
-            auto *grid = child<QTableView>(picker, "DestinatariDaRubrica_vbalGrid");
-            QCOMPARE(grid->model()->rowCount(), 2); // every contact, with or without a mobile
-            QCOMPARE(child<QLabel>(picker, "RUBRICA_NumeroContatti")->text(), QStringLiteral("Totale Contatti: 2"));
-            // Pick both: the one without a mobile number is left out silently.
-            const qint64 other
-                = db().scalar(QStringLiteral("SELECT ID FROM Rubrica WHERE ID <> ?"), {id}).value().toLongLong();
-            picker->selectContacts({id, other});
-            child<QPushButton>(picker, "Button_OK")->click();
-        });
+        const auto picking = whenShown<AggiungiDestinatariDaRubrica>(
+            QStringLiteral("AggiungiDestinatariDaRubrica"), [&](AggiungiDestinatariDaRubrica *picker) {
+                hookRan = true;
+                auto *grid = child<QTableView>(picker, "DestinatariDaRubrica_vbalGrid");
+                QCOMPARE(grid->model()->rowCount(), 2); // every contact, with or without a mobile
+                QCOMPARE(child<QLabel>(picker, "RUBRICA_NumeroContatti")->text(), QStringLiteral("Totale Contatti: 2"));
+                // Pick both: the one without a mobile number is left out silently.
+                const qint64 other
+                    = db().scalar(QStringLiteral("SELECT ID FROM Rubrica WHERE ID <> ?"), {id}).value().toLongLong();
+                picker->selectContacts({id, other});
+                child<QPushButton>(picker, "Button_OK")->click();
+            });
         child<QPushButton>(&sms, "SMS_rubrica_btn")->click();
         QVERIFY(hookRan);
 
@@ -287,10 +289,12 @@ private slots:
         QCOMPARE(model->rowCount(), 2);
 
         QList<qint64> pick = ids;
-        AggiungiDestinatariDaRubrica::setShownHook([&](AggiungiDestinatariDaRubrica *picker) {
-            picker->selectContacts(pick);
-            child<QPushButton>(picker, "Button_OK")->click();
-        });
+        const auto picking
+            = whenShown<AggiungiDestinatariDaRubrica>(QStringLiteral("AggiungiDestinatariDaRubrica"),
+                                                      [&](AggiungiDestinatariDaRubrica *picker) {
+                                                          picker->selectContacts(pick);
+                                                          child<QPushButton>(picker, "Button_OK")->click();
+                                                      });
         child<QPushButton>(&sms, "SMS_rubrica_btn")->click();
         // The row without a number is gone; the typed number stays first.
         QCOMPARE(model->rowCount(), 13);
@@ -501,13 +505,15 @@ private slots:
 
     void pickerTakesThePresentTimeOnlyOnAFreshVisit()
     {
+        FixedClock clock;
         FrameSMS sms(m_main.get());
         sms.prepareAndShow();
         QDateTimeEdit *picker = child<QDateTimeEdit>(&sms, "Invia_SMS_DateTimePicker");
         QLineEdit *delivery = child<QLineEdit>(&sms, "Invia_SMS_deliveryTime_tbx");
-        QVERIFY(qAbs(picker->dateTime().secsTo(QDateTime::currentDateTime())) < 120);
+        QCOMPARE(picker->dateTime(), FixedClock::defaultTime());
         const QString first = delivery->text();
         QVERIFY(!first.isEmpty());
+        QCOMPARE(first, QStringLiteral("16/12/2026 19:36:17"));
 
         const QDateTime chosen(QDate(2030, 1, 2), QTime(10, 30));
         picker->setDateTime(chosen);
@@ -517,9 +523,12 @@ private slots:
 
         sms.leaving(); // another page was shown: the next visit starts afresh
         QVERIFY(delivery->text().isEmpty());
+        const QDateTime later(QDate(2027, 2, 3), QTime(8, 5, 9));
+        FixedClock::set(later);
         sms.prepareAndShow();
-        QVERIFY(qAbs(picker->dateTime().secsTo(QDateTime::currentDateTime())) < 120);
+        QCOMPARE(picker->dateTime(), later);
         QVERIFY(!delivery->text().isEmpty());
+        QCOMPARE(delivery->text(), QStringLiteral("03/02/2027 08:05:09"));
     }
 
     void handedOverLoadingShowsItsProgressOnTheAddressBook()
@@ -566,17 +575,19 @@ private slots:
         FrameSMS sms(m_main.get());
         sms.prepareAndShow();
         int shown = 0;
-        AggiungiDestinatariDaRubrica::setShownHook([&](AggiungiDestinatariDaRubrica *picker) {
-            ++shown;
-            MessageBox::clear();
-            child<QPushButton>(picker, "Button_OK")->click();
-            QCOMPARE(MessageBox::shown().size(), 1);
-            QCOMPARE(MessageBox::shown().first().text, QStringLiteral("Seleziona almeno un destinatario"));
-            QCOMPARE(MessageBox::shown().first().title, QStringLiteral("Calvento Revo"));
-            QVERIFY(picker->isVisible());
-            picker->selectContacts({db().scalar(QStringLiteral("SELECT max(ID) FROM Rubrica")).value().toLongLong()});
-            child<QPushButton>(picker, "Button_Annulla")->click();
-        });
+        const auto picking = whenShown<AggiungiDestinatariDaRubrica>(
+            QStringLiteral("AggiungiDestinatariDaRubrica"), [&](AggiungiDestinatariDaRubrica *picker) {
+                ++shown;
+                MessageBox::clear();
+                child<QPushButton>(picker, "Button_OK")->click();
+                QCOMPARE(MessageBox::shown().size(), 1);
+                QCOMPARE(MessageBox::shown().first().text, QStringLiteral("Seleziona almeno un destinatario"));
+                QCOMPARE(MessageBox::shown().first().title, QStringLiteral("Calvento Revo"));
+                QVERIFY(picker->isVisible());
+                picker->selectContacts(
+                    {db().scalar(QStringLiteral("SELECT max(ID) FROM Rubrica")).value().toLongLong()});
+                child<QPushButton>(picker, "Button_Annulla")->click();
+            });
         child<QPushButton>(&sms, "SMS_rubrica_btn")->click();
         QCOMPARE(shown, 1);
         QCOMPARE(sms.recipientModel()->rowCount(), 0);

@@ -1,3 +1,4 @@
+#include "FixedClock.h"
 #include "TestMain.h"
 #include "common/Settings.h"
 
@@ -306,7 +307,8 @@ private slots:
         d.kindText = kind;
         d.sender = QStringLiteral("A&B");
         d.text = QStringLiteral("L'ora & il luogo");
-        const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+        FixedClock clock;
+        const QDateTime before = Clock::now().addSecs(-1);
         QVERIFY(SmsSend::queue(*m_db, d).queued());
         const QList<StoredRow> rows = queued();
         QCOMPARE(rows.size(), 1);
@@ -325,7 +327,8 @@ private slots:
                      .hasMatch(),
                  qPrintable(dtcoda));
         auto when = parseStoredTimestamp(dtcoda);
-        QVERIFY(when && *when >= before && *when <= QDateTime::currentDateTime().addSecs(1));
+        QVERIFY(when && *when >= before && *when <= Clock::now().addSecs(1));
+        QCOMPARE(dtcoda, QStringLiteral("2026/12/16 19:36:17"));
         // Columns of other kinds stay empty.
         QVERIFY(c.value(QStringLiteral("FAXdestinatario")).isNull());
         QVERIFY(c.value(QStringLiteral("POSTAxmlDestinatari")).isNull());

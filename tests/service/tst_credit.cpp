@@ -3,6 +3,7 @@
 
 #include "ServiceFixture.h"
 #include "TestMain.h"
+#include "WhenShown.h"
 
 #include "app/ui/Form1.h"
 #include "app/ui/NavigationItem.h"
@@ -41,13 +42,7 @@ class CreditTest : public QObject {
     void askCredit(Login login, const std::function<void()> &afterLogin = {})
     {
         loginDialogs = 0;
-        QTimer poll;
-        poll.setInterval(10);
-        connect(&poll, &QTimer::timeout, this, [&] {
-            QWidget *dialog = QApplication::activeModalWidget();
-            if (!dialog || dialog->objectName() != QLatin1String("frmLogin"))
-                return;
-            poll.stop();
+        const auto answering = whenShown<QWidget>(QStringLiteral("frmLogin"), [&](QWidget *dialog) {
             ++loginDialogs;
             switch (login) {
             case Login::Accept:
@@ -67,7 +62,6 @@ class CreditTest : public QObject {
             if (afterLogin)
                 afterLogin();
         });
-        poll.start();
         auto *item = w->findChild<NavigationItem *>(QStringLiteral("NavigationItem_VISUALIZZACREDITO"));
         QVERIFY(item);
         QTest::mouseClick(item, Qt::LeftButton);

@@ -1,4 +1,5 @@
 #include "TestMain.h"
+#include "WhenShown.h"
 
 #include "ServiceFixture.h"
 #include "app/AppState.h"
@@ -49,21 +50,13 @@ struct GateRun {
 GateRun runGate(AppState &state, const std::function<void(frmLogin *)> &act)
 {
     GateRun run;
-    // Polls: the connectivity probe runs its own event loop before the dialog opens.
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        frmLogin *dialog = openDialog();
-        if (!dialog)
-            return;
-        poll.stop();
+    const auto driving = whenShown<frmLogin>(QStringLiteral("frmLogin"), [&](frmLogin *dialog) {
         run.dialogShown = true;
         act(dialog);
         run.openAfterActions = openDialog() != nullptr;
         if (run.openAfterActions)
             dialog->close();
     });
-    poll.start();
     run.answer = LoginGate(state, nullptr);
     return run;
 }

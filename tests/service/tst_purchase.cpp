@@ -3,6 +3,7 @@
 
 #include "ServiceFixture.h"
 #include "TestMain.h"
+#include "WhenShown.h"
 
 #include "common/ServiceErrorText.h"
 #include "common/ui/MessageBox.h"
@@ -16,7 +17,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
 
 Q_DECLARE_METATYPE(CreditPurchase::Payment)
 
@@ -376,25 +376,19 @@ private slots:
         d.reset();
         QPointer<QWidget> first;
         int openings = 0;
-        QTimer poll;
-        poll.setInterval(10);
-        connect(&poll, &QTimer::timeout, this, [&] {
-            auto *modal = qobject_cast<frmAcquistoRicariche *>(QApplication::activeModalWidget());
-            if (!modal)
-                return;
-            poll.stop();
-            ++openings;
-            auto *password = modal->findChild<QLineEdit *>(QStringLiteral("FrameAcquistoRicariche_Password_txb"));
-            if (!first) {
-                first = modal;
-                password->setText(kPassword);
-            } else {
-                QVERIFY(password->text().isEmpty());
-            }
-            modal->close();
-        });
+        const auto answering
+            = whenShown<frmAcquistoRicariche>(QStringLiteral("frmAcquistoRicariche"), [&](frmAcquistoRicariche *modal) {
+                  ++openings;
+                  auto *password = modal->findChild<QLineEdit *>(QStringLiteral("FrameAcquistoRicariche_Password_txb"));
+                  if (!first) {
+                      first = modal;
+                      password->setText(kPassword);
+                  } else {
+                      QVERIFY(password->text().isEmpty());
+                  }
+                  modal->close();
+              });
         for (int i = 0; i < 2; ++i) {
-            poll.start();
             AcquistaRicariche(nullptr);
             // Gone with its password as soon as it closed.
             QVERIFY(!first);

@@ -4,6 +4,7 @@
 
 #include "ServiceFixture.h"
 #include "TestHome.h"
+#include "TestMain.h"
 #include "TestRows.h"
 
 #include "common/Settings.h"
@@ -155,6 +156,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     app.setOrganizationName(QStringLiteral("Calvento"));
     app.setApplicationName(QStringLiteral("Revo"));
+    setTestSeamsOn();
     SharedQueueTest test;
     return QTest::qExec(&test, argc, argv);
 }

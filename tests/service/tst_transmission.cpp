@@ -1,3 +1,4 @@
+#include "FixedClock.h"
 #include "TestMain.h"
 
 #include "ServiceFixture.h"
@@ -772,6 +773,11 @@ private slots:
         QTest::newRow("another installation, fresh") << QStringLiteral("altra-postazione/42") << qint64(1000) << false;
         QTest::newRow("another installation, older than the time-out")
             << QStringLiteral("altra-postazione/42") << qint64(120000) << true;
+        // Stale after the 30 s time-out plus the one-minute margin, to the millisecond.
+        QTest::newRow("another installation, just within the time-out")
+            << QStringLiteral("altra-postazione/42") << qint64(90000) << false;
+        QTest::newRow("another installation, just past the time-out")
+            << QStringLiteral("altra-postazione/42") << qint64(90001) << true;
         QTest::newRow("this installation, its process gone")
             << self + QStringLiteral("/999999999") << qint64(1000) << true;
         QTest::newRow("this installation, another live process")
@@ -785,8 +791,9 @@ private slots:
         QFETCH(bool, sentHere);
         m_fixture.pointAtService(30000); // stale after 30 s plus the margin
         const qint64 id = sms(QStringLiteral("+393330000001"));
+        FixedClock clock;
         QVERIFY(m_db->run(QStringLiteral("UPDATE MessaggiDaInviare SET ClaimedBy = ?, ClaimedAt = ? WHERE ID = ?"),
-                          {holder, QString::number(QDateTime::currentMSecsSinceEpoch() - ageMs), id}));
+                          {holder, QString::number(Clock::now().toMSecsSinceEpoch() - ageMs), id}));
         const TransmissionOutcome out = transmit();
         QCOMPARE(m_fixture.service.requests().size(), sentHere ? 1 : 0);
         QCOMPARE(out.leftToOthers, sentHere ? 0 : 1);
@@ -903,13 +910,18 @@ private slots:
     {
         m_fixture.service.setFault(FakeService::Fault::SlowAnswer, 1500);
         sms(QStringLiteral("+393330000001"));
-        const QDateTime before = QDateTime::currentDateTime();
+        FixedClock clock;
+        const QDateTime before = Clock::now();
+        // The clock moves on while the answer is held back.
+        const QDateTime answered = before.addSecs(75);
+        WhileCalling meanwhile(m_fixture.service, 1, [&] { FixedClock::set(answered); });
         transmit();
         const auto sent = parseStoredTimestamp(archivedResult(QStringLiteral("dtinvio")));
         QVERIFY(sent);
         // Whole seconds: the answer came at least 1.5 s after the start.
         QVERIFY2(*sent >= before.addMSecs(-before.time().msec()).addSecs(1),
                  qPrintable(archivedResult(QStringLiteral("dtinvio"))));
+        QCOMPARE(archivedResult(QStringLiteral("dtinvio")), StoredTimestamp(answered));
     }
 
     void senderAddressFields_data()

@@ -4,6 +4,7 @@
 
 #include "ServiceFixture.h"
 #include "TestHome.h"
+#include "TestMain.h"
 #include "TestRows.h"
 
 #include "service/Transmission.h"
@@ -245,6 +246,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     app.setOrganizationName(QStringLiteral("Calvento"));
     app.setApplicationName(QStringLiteral("Revo"));
+    setTestSeamsOn();
     TransmissionCrashTest test;
     return QTest::qExec(&test, argc, argv);
 }

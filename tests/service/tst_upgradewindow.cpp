@@ -3,6 +3,7 @@
 
 #include "ServiceFixture.h"
 #include "TestMain.h"
+#include "WhenShown.h"
 
 #include "app/ui/Form1.h"
 #include "app/ui/NavigationItem.h"
@@ -99,13 +100,7 @@ class UpgradeWindowTest : public QObject {
     {
         WindowState local;
         WindowState &state = seen ? *seen : local;
-        QTimer poll;
-        poll.setInterval(10);
-        connect(&poll, &QTimer::timeout, this, [&] {
-            frmUpgrade *window = openWindow();
-            if (!window)
-                return;
-            poll.stop();
+        const auto driving = whenShown<frmUpgrade>(QStringLiteral("frmUpgrade"), [&](frmUpgrade *window) {
             state.shown = true;
             act(window);
             state.stillOpen = openWindow() != nullptr;
@@ -123,7 +118,6 @@ class UpgradeWindowTest : public QObject {
         connect(&safety, &QTimer::timeout, [] { QCoreApplication::exit(99); });
         safety.start(120000);
         QTimer::singleShot(0, this, [&] {
-            poll.start();
             QTest::mouseClick(w->findChild<NavigationItem *>(QStringLiteral("NavigationItem_UPGRADE")), Qt::LeftButton);
             if (w->isVisible())
                 QCoreApplication::exit(2);

@@ -3,12 +3,24 @@
 #include "TestHome.h"
 #include "common/Log.h"
 #include "common/MailTo.h"
+#include "common/ui/MessageBox.h"
 #include "common/ui/PopupMenu.h"
 #include "common/ui/StandInFonts.h"
 #include "platform/ui/cCommonDialog.h"
 
 #include <QApplication>
 #include <QtTest>
+
+// Every seam that would wait on the user or start another program answers by
+// itself: no test may hang on a message box, a file chooser or a menu, nor
+// start a mail program. A test that needs a real one turns its seam off.
+inline void setTestSeamsOn()
+{
+    MessageBox::setTestMode(true);
+    cCommonDialog::setTestMode(true);
+    PopupMenu::setTestMode(true);
+    MailToTest::setTestMode(true);
+}
 
 // Use in place of QTEST_MAIN: gives the process a fresh temporary home before
 // the application object exists, and the organisation/application names the
@@ -24,11 +36,7 @@
         app.setApplicationName(QStringLiteral("Revo"));                                                                \
         app.setAttribute(Qt::AA_Use96Dpi, true);                                                                       \
         registerStandInFonts(); /* the fonts the windows are laid out for */                                           \
-        /* no test may wait on a real file chooser or menu, */                                                         \
-        /* nor start a mail program */                                                                                 \
-        cCommonDialog::setTestMode(true);                                                                              \
-        PopupMenu::setTestMode(true);                                                                                  \
-        MailToTest::setTestMode(true);                                                                                 \
+        setTestSeamsOn();                                                                                              \
         TestObject tc;                                                                                                 \
         QTEST_SET_MAIN_SOURCE_PATH                                                                                     \
         return QTest::qExec(&tc, argc, argv);                                                                          \

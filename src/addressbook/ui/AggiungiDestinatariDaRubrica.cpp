@@ -17,23 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
-
-namespace {
-
-std::function<void(AggiungiDestinatariDaRubrica *)> &shownHook()
-{
-    static std::function<void(AggiungiDestinatariDaRubrica *)> hook;
-    return hook;
-}
-
-} // namespace
-
-void AggiungiDestinatariDaRubrica::setShownHook(std::function<void(AggiungiDestinatariDaRubrica *)> hook)
-{
-    shownHook() = std::move(hook);
-}
 
 AggiungiDestinatariDaRubrica::AggiungiDestinatariDaRubrica(PageHost *mainWindow, QWidget *parent)
     : FramedDialog(QStringLiteral("AggiungiDestinatariDaRubrica"), QStringLiteral("Calvento Revo"),
@@ -105,16 +89,6 @@ AggiungiDestinatariDaRubrica::AggiungiDestinatariDaRubrica(PageHost *mainWindow,
     if (FrameRUBRICA *book = addressBook())
         book->CaricaRubrica(m_grid, ContactSearchClause(), m_count);
     m_grid->setFocus();
-}
-
-void AggiungiDestinatariDaRubrica::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (shownHook())
-        QTimer::singleShot(0, this, [this] {
-            if (shownHook())
-                shownHook()(this);
-        });
 }
 
 FrameRUBRICA *AggiungiDestinatariDaRubrica::addressBook() const

@@ -3,8 +3,6 @@
 #include "addressbook/RecipientPicker.h"
 #include "common/ui/FramedDialog.h"
 
-#include <functional>
-
 class ContactGridView;
 class PageHost;
 class FrameRUBRICA;
@@ -34,12 +32,6 @@ public:
     void addSelected();
 
     ContactGridView *DestinatariDaRubrica_vbalGrid() const { return m_grid; }
-
-    // Test seam: called with the dialog each time one is shown.
-    static void setShownHook(std::function<void(AggiungiDestinatariDaRubrica *)> hook);
-
-protected:
-    void showEvent(QShowEvent *event) override;
 
 private:
     FrameRUBRICA *addressBook() const;

@@ -5,6 +5,7 @@
 #include "addressbook/CsvReader.h"
 #include "addressbook/ui/FrameRUBRICA.h"
 #include "app/Startup.h"
+#include "common/Clock.h"
 #include "common/Log.h"
 #include "common/ProgressPercent.h"
 #include "common/ui/Icons.h"
@@ -413,7 +414,7 @@ bool frmCSVWizard::ImportaContatti()
         m_progress->repaint();
     };
 
-    const QDateTime started = QDateTime::currentDateTime();
+    const QDateTime started = Clock::now();
     const CsvImport::Checked checked = CsvImport::check(records, m_columns, chosen);
     const auto stored = ImportedContacts::insertAll(*db, checked.contacts, progress);
     if (!stored) {

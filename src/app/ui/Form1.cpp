@@ -22,6 +22,7 @@
 #include "common/ui/PictureButton.h"
 #include "common/ui/ScreenPlacement.h"
 #include "platform/DocumentsFolder.h"
+#include "platform/Launcher.h"
 #include "platform/OsVersion.h"
 #include "platform/ui/cCommonDialog.h"
 #include "store/Database.h"
@@ -29,7 +30,6 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QGuiApplication>
 #include <QScreen>
@@ -301,7 +301,7 @@ void Form1::navigationItemClicked(const QString &itemKey)
 void Form1::openManual()
 {
     // Nothing is reported when the file is missing or nothing opens it.
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QDir(m_state.programFolder).filePath(QStringLiteral("help.pdf"))));
+    Launcher::open(QUrl::fromLocalFile(QDir(m_state.programFolder).filePath(QStringLiteral("help.pdf"))));
 }
 
 void Form1::Timer1_Timer()

@@ -7,10 +7,10 @@
 #include "common/ui/MessageBox.h"
 #include "common/ui/PopupMenu.h"
 #include "compose/Attachments.h"
+#include "platform/Launcher.h"
 #include "platform/ui/cCommonDialog.h"
 
 #include <QAction>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QMenu>
@@ -140,7 +140,7 @@ void AttachmentList::openRow(int row)
 {
     const QString path = m_model->paths().value(row);
     if (!path.isEmpty() && QFileInfo(path).isFile()) {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+        Launcher::open(QUrl::fromLocalFile(path));
         return;
     }
     MessageBox::show(this, QStringLiteral("Errore"), MessageBox::Critical, Attachments::missingFileText(path));

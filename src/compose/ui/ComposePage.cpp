@@ -2,6 +2,7 @@
 
 #include "addressbook/ui/FrameRUBRICA.h"
 #include "app/AppState.h"
+#include "common/Clock.h"
 #include "common/DateCodes.h"
 #include "common/TextHelpers.h"
 #include "common/ui/Look.h"
@@ -114,7 +115,7 @@ void ComposePage::proposeDeliveryTime()
     m_heading->setText(m_headingText);
     if (!m_deliveryText->text().isEmpty())
         return;
-    m_deliveryText->setText(DeliveryTimeText(QDateTime::currentDateTime()));
+    m_deliveryText->setText(DeliveryTimeText(Clock::now()));
     if (auto when = parseDeliveryTimeText(m_deliveryText->text()))
         m_picker->setDateTime(*when);
 }
@@ -123,7 +124,7 @@ void ComposePage::applyStoredRef(const StoredMessageRef &ref, const QString &sen
 {
     m_queueId->setText(ref.id);
     m_origin = ref.origin;
-    const DeliveryFill fill = reopenedDelivery(ref, m_headingText, sentCaption, QDateTime::currentDateTime());
+    const DeliveryFill fill = reopenedDelivery(ref, m_headingText, sentCaption, Clock::now());
     m_deliveryText->setText(fill.boxText);
     m_picker->setDateTime(fill.pickerTime);
     m_heading->setText(fill.heading);
