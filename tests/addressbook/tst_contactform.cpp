@@ -1,13 +1,12 @@
+#include "TestDatabase.h"
 #include "TestMain.h"
 
 #include "addressbook/ContactForm.h"
 #include "store/Database.h"
-#include "store/Schema.h"
 
 #include <QTemporaryDir>
 
 namespace {
-const QString Key = QStringLiteral("chiave-di-prova");
 const QString Hint = QStringLiteral(
     "\r\nInserire il prefisso internazionale (+39 per l'italia)\r\ne solo numeri senza spazi o altri caratteri");
 } // namespace
@@ -24,13 +23,7 @@ class ContactFormTest : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        auto db = Database::open(m_dir.filePath(QStringLiteral("c.mdb")), Key, true);
-        QVERIFY2(db, qPrintable(db.error()));
-        m_db = db.value();
-        QVERIFY(Schema::createAll(*m_db));
-    }
+    void initTestCase() { m_db = createTestDatabase(m_dir.filePath(QStringLiteral("c.mdb"))); }
 
     void init() { QVERIFY(m_db->exec(QStringLiteral("DELETE FROM Rubrica"))); }
 

@@ -1,3 +1,4 @@
+#include "TestDatabase.h"
 #include "TestMain.h"
 #include "TestRows.h"
 
@@ -7,13 +8,11 @@
 #include "common/GridRoles.h"
 #include "store/ContactRepository.h"
 #include "store/Database.h"
-#include "store/Schema.h"
 
 #include <QAbstractItemModelTester>
 #include <QTemporaryDir>
 
 namespace {
-const QString Key = QStringLiteral("contact-list-test");
 qint64 contact(Database &db, const Values &values) { return insertRow(db, QStringLiteral("Rubrica"), values); }
 
 QStringList surnames(const QList<ContactListEntry> &entries)
@@ -43,10 +42,7 @@ class ContactListTest : public QObject {
 private slots:
     void initTestCase()
     {
-        auto db = Database::open(m_dir.filePath(QStringLiteral("rubrica.mdb")), Key, true);
-        QVERIFY(db);
-        m_db = db.value();
-        QVERIFY(Schema::createAll(*m_db));
+        m_db = createTestDatabase(m_dir.filePath(QStringLiteral("rubrica.mdb")));
         contact(*m_db,
                 {{"nome", "Mario"}, {"cognome", "Rossi"}, {"citta", "Roma"}, {"numerocellulare", "+393291234567"}});
         contact(*m_db, {{"nome", "Anna"},

@@ -1,3 +1,4 @@
+#include "TestDatabase.h"
 #include "TestMain.h"
 
 #include "addressbook/ContactListModel.h"
@@ -9,7 +10,6 @@
 #include "common/ui/Icons.h"
 #include "common/ui/MessageBox.h"
 #include "store/Database.h"
-#include "store/Schema.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -34,8 +34,6 @@ double contrast(const QColor &a, const QColor &b)
     const double la = luminance(a), lb = luminance(b);
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
-
-const QString Key = QStringLiteral("chiave-di-prova");
 
 QStringList surnames(ContactGridView *grid)
 {
@@ -65,10 +63,7 @@ private slots:
     void initTestCase()
     {
         MessageBox::setTestMode(true);
-        auto db = Database::open(m_dir.filePath(QStringLiteral("p.mdb")), Key, true);
-        QVERIFY2(db, qPrintable(db.error()));
-        m_db = db.value();
-        QVERIFY(Schema::createAll(*m_db));
+        m_db = createTestDatabase(m_dir.filePath(QStringLiteral("p.mdb")));
     }
 
     void init() { QVERIFY(m_db->exec(QStringLiteral("DELETE FROM Rubrica"))); }

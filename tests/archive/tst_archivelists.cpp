@@ -1,3 +1,4 @@
+#include "TestDatabase.h"
 #include "TestMain.h"
 #include "TestRows.h"
 
@@ -8,15 +9,12 @@
 #include "common/GridRoles.h"
 #include "store/ArchiveRepository.h"
 #include "store/Database.h"
-#include "store/QueueRepository.h"
-#include "store/Schema.h"
 
 #include <QAbstractItemModelTester>
 #include <QBrush>
 #include <QTemporaryDir>
 
 namespace {
-const QString Key = QStringLiteral("archive-lists-test");
 
 qint64 insert(Database &db, const QString &table, const Values &values) { return insertRow(db, table, values); }
 
@@ -66,10 +64,7 @@ class ArchiveListsTest : public QObject {
 
     std::shared_ptr<Database> freshDatabase()
     {
-        auto db = Database::open(m_dir.filePath(QStringLiteral("db%1.mdb").arg(++m_count)), Key, true);
-        if (!db || !Schema::createAll(*db.value()))
-            qFatal("cannot create the test database");
-        return db.value();
+        return createTestDatabase(m_dir.filePath(QStringLiteral("db%1.mdb").arg(++m_count)));
     }
 
 private slots:

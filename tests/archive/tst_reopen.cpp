@@ -1,3 +1,4 @@
+#include "TestDatabase.h"
 #include "TestMain.h"
 #include "TestRows.h"
 
@@ -9,7 +10,6 @@
 #include "store/ContactRepository.h"
 #include "store/Database.h"
 #include "store/QueueRepository.h"
-#include "store/Schema.h"
 
 #include <QTemporaryDir>
 
@@ -67,19 +67,12 @@ class ReopenTest : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        auto db = Database::open(m_dir.filePath(QStringLiteral("t.db")), QStringLiteral("k"), true);
-        QVERIFY2(db, qPrintable(db.error()));
-        m_db = db.value();
-        QVERIFY(Schema::createAll(*m_db));
-    }
+    void initTestCase() { m_db = createTestDatabase(m_dir.filePath(QStringLiteral("t.db"))); }
 
     void init()
     {
         QVERIFY(m_db->exec(QStringLiteral("DROP TRIGGER IF EXISTS temp.refuse_delete")));
-        for (const char *t : {"MessaggiDaInviare", "MessaggiInviati", "Rubrica"})
-            QVERIFY(m_db->exec(QStringLiteral("DELETE FROM ") + QLatin1String(t)));
+        QVERIFY(emptyTables(*m_db, {"MessaggiDaInviare", "MessaggiInviati", "Rubrica"}));
     }
 
     // ---- What an SMS or fax page shows ----

@@ -1,4 +1,5 @@
 #include "FixedClock.h"
+#include "TestDatabase.h"
 #include "TestMain.h"
 #include "TestRows.h"
 
@@ -158,8 +159,7 @@ private slots:
         MessageBox::clear();
         PopupMenu::clear();
         QVERIFY(db().exec(QStringLiteral("DROP TRIGGER IF EXISTS temp.refuse_delete")));
-        for (const char *t : {"MessaggiDaInviare", "MessaggiInviati", "Rubrica"})
-            QVERIFY(db().exec(QStringLiteral("DELETE FROM ") + QLatin1String(t)));
+        QVERIFY(emptyTables(db(), {"MessaggiDaInviare", "MessaggiInviati", "Rubrica"}));
         state().GridClickCount = 0;
         state().LastClickRow = 0;
         state().LastClickCol = 0;

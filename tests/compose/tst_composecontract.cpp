@@ -1,3 +1,4 @@
+#include "TestDatabase.h"
 #include "TestMain.h"
 
 #include "ServiceFixture.h"
@@ -5,7 +6,6 @@
 #include "compose/LetterSend.h"
 #include "service/Transmission.h"
 #include "store/Database.h"
-#include "store/Schema.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -46,10 +46,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_fixture.start());
-        auto db = Database::open(m_dir.filePath(QStringLiteral("c.mdb")), QStringLiteral("chiave"), true);
-        QVERIFY2(db, qPrintable(db.error()));
-        m_db = db.value();
-        QVERIFY(Schema::createAll(*m_db));
+        m_db = createTestDatabase(m_dir.filePath(QStringLiteral("c.mdb")));
     }
 
     void queuedFaxIsSentAsStored()

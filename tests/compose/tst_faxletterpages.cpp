@@ -1,4 +1,5 @@
 #include "OpenedUrls.h"
+#include "TestDatabase.h"
 #include "TestMain.h"
 #include "WhenShown.h"
 
@@ -108,9 +109,7 @@ private slots:
         Launcher::recorded().clear();
         m_main->state().isResending = false;
         m_main->state().DoNotRemoveAttachments = true;
-        QVERIFY(db().exec(QStringLiteral("DELETE FROM MessaggiDaInviare")));
-        QVERIFY(db().exec(QStringLiteral("DELETE FROM Rubrica")));
-        QVERIFY(db().exec(QStringLiteral("DELETE FROM DatiAmministratore")));
+        QVERIFY(emptyTables(db(), {"MessaggiDaInviare", "Rubrica", "DatiAmministratore"}));
         m_main->MostraFrame(QStringLiteral("HOME"));
     }
 

@@ -1,3 +1,4 @@
+#include "TestDatabase.h"
 #include "TestMain.h"
 
 #include "compose/DatiAmministratore.h"
@@ -8,7 +9,6 @@
 #include "compose/TypedPostalRecipient.h"
 #include "store/Database.h"
 #include "store/QueueRepository.h"
-#include "store/Schema.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -19,7 +19,6 @@ Q_DECLARE_METATYPE(PostalRecipient)
 
 namespace {
 
-const QString Key = QStringLiteral("chiave-di-prova");
 const QString When = QStringLiteral("16/12/2026 19:36:17");
 
 NumberRecipient typed(const QString &number) { return {QString(), QString(), number}; }
@@ -94,10 +93,7 @@ class FaxLetterQueueTest : public QObject {
 private slots:
     void initTestCase()
     {
-        auto db = Database::open(m_dir.filePath(QStringLiteral("q.mdb")), Key, true);
-        QVERIFY2(db, qPrintable(db.error()));
-        m_db = db.value();
-        QVERIFY(Schema::createAll(*m_db));
+        m_db = createTestDatabase(m_dir.filePath(QStringLiteral("q.mdb")));
         m_fileA = m_dir.filePath(QStringLiteral("a.pdf"));
         m_fileB = m_dir.filePath(QStringLiteral("b.txt"));
         for (const QString &p : {m_fileA, m_fileB}) {
@@ -110,9 +106,7 @@ private slots:
     void init()
     {
         QVERIFY(m_db->exec(QStringLiteral("DROP TRIGGER IF EXISTS temp.refuse_sender")));
-        QVERIFY(m_db->exec(QStringLiteral("DELETE FROM MessaggiDaInviare")));
-        QVERIFY(m_db->exec(QStringLiteral("DELETE FROM DatiAmministratore")));
-        QVERIFY(m_db->exec(QStringLiteral("DELETE FROM Rubrica")));
+        QVERIFY(emptyTables(*m_db, {"MessaggiDaInviare", "DatiAmministratore", "Rubrica"}));
     }
 
     void faxChecksRunInOrder_data()

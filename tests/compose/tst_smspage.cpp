@@ -1,4 +1,5 @@
 #include "FixedClock.h"
+#include "TestDatabase.h"
 #include "TestMain.h"
 #include "WhenShown.h"
 
@@ -81,8 +82,7 @@ private slots:
     {
         MessageBox::clear();
         QVERIFY(db().exec(QStringLiteral("DROP TRIGGER IF EXISTS temp.fail_insert")));
-        QVERIFY(db().exec(QStringLiteral("DELETE FROM MessaggiDaInviare")));
-        QVERIFY(db().exec(QStringLiteral("DELETE FROM Rubrica")));
+        QVERIFY(emptyTables(db(), {"MessaggiDaInviare", "Rubrica"}));
         m_main->state().isResending = false;
     }
 

@@ -1,4 +1,5 @@
 #include "FixedClock.h"
+#include "TestDatabase.h"
 #include "TestMain.h"
 #include "common/Settings.h"
 
@@ -11,7 +12,6 @@
 #include "compose/SmsSend.h"
 #include "store/Database.h"
 #include "store/QueueRepository.h"
-#include "store/Schema.h"
 
 #include <QTemporaryDir>
 
@@ -19,7 +19,6 @@ Q_DECLARE_METATYPE(QList<NumberRecipient>)
 
 namespace {
 
-const QString Key = QStringLiteral("chiave-di-prova");
 const QString CrLf = QStringLiteral("\r\n");
 
 NumberRecipient typed(const QString &number) { return {QString(), QString(), number}; }
@@ -70,19 +69,12 @@ class SmsQueueTest : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        auto db = Database::open(m_dir.filePath(QStringLiteral("q.mdb")), Key, true);
-        QVERIFY2(db, qPrintable(db.error()));
-        m_db = db.value();
-        QVERIFY(Schema::createAll(*m_db));
-    }
+    void initTestCase() { m_db = createTestDatabase(m_dir.filePath(QStringLiteral("q.mdb"))); }
 
     void init()
     {
         QVERIFY(m_db->exec(QStringLiteral("DROP TRIGGER IF EXISTS temp.fail_second")));
-        QVERIFY(m_db->exec(QStringLiteral("DELETE FROM MessaggiDaInviare")));
-        QVERIFY(m_db->exec(QStringLiteral("DELETE FROM Rubrica")));
+        QVERIFY(emptyTables(*m_db, {"MessaggiDaInviare", "Rubrica"}));
     }
 
     void checksReportEveryFailureInOrder_data()

@@ -1,4 +1,5 @@
 #include "SentExportFixture.h"
+#include "TestDatabase.h"
 #include "TestMain.h"
 #include "TestRows.h"
 
@@ -7,13 +8,11 @@
 #include "export/SentExportProfile.h"
 #include "store/ContactRepository.h"
 #include "store/Database.h"
-#include "store/Schema.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
 namespace {
-const QString Key = QStringLiteral("chiave-di-prova");
 
 QByteArray readFile(const QString &path)
 {
@@ -21,16 +20,6 @@ QByteArray readFile(const QString &path)
     if (!f.open(QIODevice::ReadOnly))
         return QByteArray("<missing>");
     return f.readAll();
-}
-
-std::shared_ptr<Database> newDatabase(const QString &path)
-{
-    auto db = Database::open(path, Key, true);
-    if (!db)
-        qFatal("%s", qPrintable(db.error()));
-    if (Status s = Schema::createAll(*db.value()); !s)
-        qFatal("%s", qPrintable(s.error()));
-    return db.value();
 }
 
 // The first line where two files differ, for a readable failure.
@@ -65,7 +54,7 @@ class SentExportTest : public QObject {
 private slots:
     void initTestCase()
     {
-        m_db = newDatabase(m_dir.filePath(QStringLiteral("fixture.mdb")));
+        m_db = createTestDatabase(m_dir.filePath(QStringLiteral("fixture.mdb")));
         fillSentExportFixture(*m_db);
     }
 
@@ -195,7 +184,7 @@ private slots:
         QFETCH(qint64, maximum);
         QFETCH(QStringList, texts);
         QTemporaryDir dir;
-        auto db = newDatabase(dir.filePath(QStringLiteral("p.mdb")));
+        auto db = createTestDatabase(dir.filePath(QStringLiteral("p.mdb")));
         for (int i = 0; i < rows; ++i)
             insertRow(*db, "MessaggiInviati", {{"tipomessaggio", "SMS"}, {"SMSdestinatario", "+39333000000"}});
         qint64 started = -1;

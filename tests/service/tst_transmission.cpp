@@ -1,4 +1,5 @@
 #include "FixedClock.h"
+#include "TestDatabase.h"
 #include "TestMain.h"
 
 #include "ServiceFixture.h"
@@ -129,10 +130,7 @@ private slots:
         m_fixture.service.reset();
         // Generous: the machine may be busy; time-outs are tested on their own.
         m_fixture.pointAtService(60000);
-        auto db = Database::open(m_dir.filePath(QStringLiteral("t%1.mdb").arg(++m_count)), QStringLiteral("k"), true);
-        QVERIFY(db);
-        m_db = db.value();
-        QVERIFY(Schema::createAll(*m_db));
+        m_db = createTestDatabase(m_dir.filePath(QStringLiteral("t%1.mdb").arg(++m_count)));
     }
 
     void progressRoundsHalvesToEven()

@@ -1,7 +1,7 @@
+#include "TestDatabase.h"
 #include "TestMain.h"
 
 #include "store/Database.h"
-#include "store/Schema.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -28,11 +28,7 @@ class DatabaseTest : public QObject {
     QString newDatabase(const QString &name)
     {
         const QString path = m_dir.filePath(name);
-        auto db = Database::open(path, Key, true);
-        if (!db)
-            qFatal("cannot create %s", qPrintable(db.error()));
-        if (Status s = Schema::createAll(*db.value()); !s)
-            qFatal("cannot create tables: %s", qPrintable(s.error()));
+        createTestDatabase(path, Key);
         return path;
     }
 

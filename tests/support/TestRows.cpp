@@ -1,8 +1,9 @@
 #include "TestRows.h"
 
+#include "TestDatabase.h"
+
 #include "common/DateCodes.h"
 #include "store/Database.h"
-#include "store/Schema.h"
 
 #include <QDateTime>
 
@@ -27,12 +28,10 @@ qint64 insertRow(Database &db, const QString &table, const Values &values)
 
 bool makeSmsQueue(const QString &path, const QString &key, int rows, QStringList (*numbersOfRow)(int i))
 {
-    auto db = Database::open(path, key, true);
-    if (!db || !Schema::createAll(*db.value()))
-        return false;
-    Transaction tx(*db.value());
+    const auto db = createTestDatabase(path, key);
+    Transaction tx(*db);
     for (int i = 1; i <= rows; ++i) {
-        if (!db.value()->run(
+        if (!db->run(
                 QStringLiteral(
                     "INSERT INTO MessaggiDaInviare (dtcoda, tipomessaggio, SMSqualita, SMSmittente, SMSmessaggio, SMSdestinatario, DeliveryTime) "
                     "VALUES (?, 'SMS', 'SMSFast', 'Revo', ?, ?, '05/03/2024 10:00:00')"),
