@@ -1,4 +1,5 @@
 #include "FixedClock.h"
+#include "MainWindowFixture.h"
 #include "TestDatabase.h"
 #include "TestMain.h"
 #include "WhenShown.h"
@@ -30,7 +31,7 @@
 
 class SmsPageTest : public QObject {
     Q_OBJECT
-    std::unique_ptr<Form1> m_main;
+    MainWindowFixture m_main;
 
     Database &db() { return *m_main->database(); }
 
@@ -73,8 +74,7 @@ private slots:
     void initTestCase()
     {
         MessageBox::setTestMode(true);
-        m_main = std::make_unique<Form1>();
-        QVERIFY(m_main->startup());
+        QVERIFY(m_main.start());
     }
 
     void init()
