@@ -2,6 +2,7 @@
 // over an address book held in memory for the import's rules, and over a
 // vCard file chosen in the file dialog for the whole road.
 
+#include "MainWindowFixture.h"
 #include "TestMain.h"
 #include "TestRows.h"
 
@@ -75,7 +76,7 @@ const QString Question = QStringLiteral("Verranno importati %1 nominativi.\r\n"
 
 class AddressBookImportTest : public QObject {
     Q_OBJECT
-    std::unique_ptr<Form1> w;
+    MainWindowFixture w;
     QTemporaryDir m_dir;
 
     Database &db() const { return *w->database(); }
@@ -110,8 +111,7 @@ private slots:
     void initTestCase()
     {
         MessageBox::setTestMode(true);
-        w = std::make_unique<Form1>();
-        QVERIFY(w->startup());
+        QVERIFY(w.start());
     }
 
     void init()
@@ -287,7 +287,7 @@ private slots:
         ImportaRubricaWindows(*w, b);
         QCOMPARE(contacts(), 2);
         QCOMPARE(column("numerocellulare", "codicerubrica = '21100'"), QStringLiteral("+393291234567"));
-        auto *book = qobject_cast<FrameRUBRICA *>(w->page(QStringLiteral("RUBRICA")));
+        auto *book = w.page<FrameRUBRICA>(QStringLiteral("RUBRICA"));
         QCOMPARE(book->RubricaContactCount(), 2);
         QVERIFY(book->ImportazioneDaRubricaWindowsProgressBar()->isHidden());
 

@@ -2,6 +2,7 @@
 // main window: the row menu, the channel-icon clicks, the send-to keys and
 // the three deletions.
 
+#include "MainWindowFixture.h"
 #include "TestMain.h"
 #include "TestRows.h"
 
@@ -58,15 +59,12 @@ const QStringList SendKeys{"",
 
 class ContactActionsTest : public QObject {
     Q_OBJECT
-    std::unique_ptr<Form1> w;
+    MainWindowFixture w;
 
     Database &db() const { return *w->database(); }
-    FrameRUBRICA *book() const { return qobject_cast<FrameRUBRICA *>(w->page(QStringLiteral("RUBRICA"))); }
+    FrameRUBRICA *book() const { return w.page<FrameRUBRICA>(QStringLiteral("RUBRICA")); }
     ContactGridView *grid() const { return book()->SGridRUBRICA(); }
-    QString currentPage() const
-    {
-        return w->findChild<QStackedWidget *>(QStringLiteral("Form1_pages"))->currentWidget()->objectName();
-    }
+    QString currentPage() const { return w.currentPageName(); }
     qint64 contacts() const { return db().scalar(QStringLiteral("SELECT count(*) FROM Rubrica")).value().toLongLong(); }
     qint64 add(const Values &values) { return insertRow(db(), QStringLiteral("Rubrica"), values); }
 
@@ -116,7 +114,7 @@ class ContactActionsTest : public QObject {
             out << s.text;
         return out;
     }
-    FrameSMS *sms() const { return qobject_cast<FrameSMS *>(w->page(QStringLiteral("SMS"))); }
+    FrameSMS *sms() const { return w.page<FrameSMS>(QStringLiteral("SMS")); }
     QStringList smsNames() const
     {
         QStringList out;
@@ -126,13 +124,13 @@ class ContactActionsTest : public QObject {
     }
     QStringList faxNames() const
     {
-        auto *fax = qobject_cast<FrameFAX *>(w->page(QStringLiteral("FAX")));
+        auto *fax = w.page<FrameFAX>(QStringLiteral("FAX"));
         QStringList out;
         for (const NumberRecipient &r : fax->InviaFAX_destinatari_vbalGrid()->recipientModel()->recipients())
             out << r.name + QLatin1Char('=') + r.number;
         return out;
     }
-    FramePOSTA *letter() const { return qobject_cast<FramePOSTA *>(w->page(QStringLiteral("POSTA"))); }
+    FramePOSTA *letter() const { return w.page<FramePOSTA>(QStringLiteral("POSTA")); }
     QStringList letterNames() const
     {
         QStringList out;
@@ -153,10 +151,7 @@ private slots:
     void initTestCase()
     {
         MessageBox::setTestMode(true);
-        w = std::make_unique<Form1>();
-        QVERIFY(w->startup());
-        QTest::mouseClick(w->splash(), Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(w->isVisible(), 30000);
+        QVERIFY(w.startShown());
     }
 
     void init()

@@ -1,6 +1,7 @@
 // The address book's CSV export through its dialog: the files against golden
 // copies, the save dialog's answer and the ".csv" rule, and the failures.
 
+#include "MainWindowFixture.h"
 #include "TestMain.h"
 #include "TestRows.h"
 
@@ -41,7 +42,7 @@ bool writeFile(const QString &path, const QByteArray &bytes)
 
 class ContactExportTest : public QObject {
     Q_OBJECT
-    std::unique_ptr<Form1> w;
+    MainWindowFixture w;
     QTemporaryDir m_out;
 
     Database &db() const { return *w->database(); }
@@ -85,8 +86,7 @@ private slots:
     void initTestCase()
     {
         MessageBox::setTestMode(true);
-        w = std::make_unique<Form1>();
-        QVERIFY(w->startup());
+        QVERIFY(w.start());
     }
 
     void init()
@@ -135,7 +135,7 @@ private slots:
         QFETCH(QString, words);
         QFETCH(QString, golden);
         QFETCH(QString, message);
-        auto *book = qobject_cast<FrameRUBRICA *>(w->page(QStringLiteral("RUBRICA")));
+        auto *book = w.page<FrameRUBRICA>(QStringLiteral("RUBRICA"));
         w->state().isRubricaSearch = true;
         const QStringList pageWords = book->rubricaSearchWords();
 
@@ -354,7 +354,7 @@ private slots:
 
     void bandButtonOpensTheDialogAndEndsTheSearch()
     {
-        auto *book = qobject_cast<FrameRUBRICA *>(w->page(QStringLiteral("RUBRICA")));
+        auto *book = w.page<FrameRUBRICA>(QStringLiteral("RUBRICA"));
         w->state().isRubricaSearch = true;
         const QString path = m_out.filePath(QStringLiteral("banda.csv"));
         bool shown = false;

@@ -3,6 +3,7 @@
 // the validation log, and a file written by the address-book export.
 
 #include "FixedClock.h"
+#include "MainWindowFixture.h"
 #include "TestMain.h"
 #include "TestRows.h"
 
@@ -37,7 +38,7 @@ QString countQuestion(int n) { return QStringLiteral("Verranno importati  %1 nom
 
 class CsvWizardTest : public QObject {
     Q_OBJECT
-    std::unique_ptr<Form1> w;
+    MainWindowFixture w;
     QTemporaryDir m_dir;
     QTemporaryDir m_logs;
 
@@ -97,8 +98,7 @@ private slots:
     {
         MessageBox::setTestMode(true);
         Launcher::setTestMode(true);
-        w = std::make_unique<Form1>();
-        QVERIFY(w->startup());
+        QVERIFY(w.start());
         Log::setFolder(m_logs.path());
     }
 
@@ -336,8 +336,7 @@ private slots:
         QCOMPARE(contacts(), qint64(stored));
         if (closed) {
             QCOMPARE(MessageBox::shown().last().title, QStringLiteral("Importazione da rubrica CSV"));
-            QCOMPARE(w->findChild<QStackedWidget *>(QStringLiteral("Form1_pages"))->currentWidget()->objectName(),
-                     QStringLiteral("FrameRUBRICA"));
+            QCOMPARE(w.currentPageName(), QStringLiteral("FrameRUBRICA"));
         } else {
             QVERIFY(!wz->inStepOne());
         }
@@ -426,7 +425,7 @@ private slots:
         QVERIFY(shown);
         QCOMPARE(boxTexts(), (QStringList{countQuestion(2), Done}));
         QCOMPARE(rows("nome, cognome"), (QStringList{"Mario|Rossi", "Anna|Verdi"}));
-        QCOMPARE(qobject_cast<FrameRUBRICA *>(w->page(QStringLiteral("RUBRICA")))->RubricaContactCount(), 2);
+        QCOMPARE(w.page<FrameRUBRICA>(QStringLiteral("RUBRICA"))->RubricaContactCount(), 2);
     }
 
     void exportedFileImportsTheSameValues()

@@ -1,6 +1,7 @@
 // The start-up password page: its checks in the core, the page over the
 // real database, and what the next start makes of what it stored.
 
+#include "MainWindowFixture.h"
 #include "TestMain.h"
 
 #include "app/HomePasswordChange.h"
@@ -51,14 +52,13 @@ QWidget *topLevel(const QString &name)
 class HomePasswordTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<Form1> w;
+    MainWindowFixture w;
 
     void start()
     {
         w.reset();
         Database::closeShared();
-        w = std::make_unique<Form1>();
-        QVERIFY(w->startup());
+        QVERIFY(w.start());
     }
     void storeDigestOf(const QString &password)
     {
@@ -84,10 +84,7 @@ class HomePasswordTest : public QObject {
         child<QLineEdit>("HOMEPASSWORD_nuovaPassword_tbx")->setText(fresh);
         child<QLineEdit>("HOMEPASSWORD_confermaNuovaPassword_tbx")->setText(confirmation);
     }
-    QString currentPageName() const
-    {
-        return w->findChild<QStackedWidget *>(QStringLiteral("Form1_pages"))->currentWidget()->objectName();
-    }
+    QString currentPageName() const { return w.currentPageName(); }
 
 private slots:
     void initTestCase()

@@ -2,6 +2,7 @@
 // checks before anything is written, the copy, the location file, and the
 // next start on the chosen file.
 
+#include "MainWindowFixture.h"
 #include "TestMain.h"
 
 #include "app/Startup.h"
@@ -57,15 +58,14 @@ void writeFile(const QString &path, const QByteArray &bytes)
 class LocationTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<Form1> w;
+    MainWindowFixture w;
     std::unique_ptr<QTemporaryDir> dir;
 
     void start()
     {
         w.reset();
         Database::closeShared();
-        w = std::make_unique<Form1>();
-        QVERIFY(w->startup());
+        QVERIFY(w.start());
     }
     template <typename T> T *child(const char *name) const
     {

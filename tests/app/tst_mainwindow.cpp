@@ -1,4 +1,5 @@
 #include "FixedClock.h"
+#include "MainWindowFixture.h"
 #include "OpenedUrls.h"
 #include "TestMain.h"
 #include "WhenShown.h"
@@ -30,22 +31,11 @@ class MainWindowTest : public QObject {
     Q_OBJECT
 
 private:
-    Form1 *w = nullptr;
+    MainWindowFixture w;
 
-    NavigationItem *item(const QString &key) const
-    {
-        return w->findChild<NavigationItem *>(QStringLiteral("NavigationItem_") + key);
-    }
-    QString currentPageName() const
-    {
-        return w->findChild<QStackedWidget *>(QStringLiteral("Form1_pages"))->currentWidget()->objectName();
-    }
-    void click(const QString &key)
-    {
-        NavigationItem *i = item(key);
-        QVERIFY2(i, qPrintable(key));
-        QTest::mouseClick(i, Qt::LeftButton);
-    }
+    NavigationItem *item(const QString &key) const { return w.item(key); }
+    QString currentPageName() const { return w.currentPageName(); }
+    void click(const QString &key) { w.click(key); }
     void queueOneRow()
     {
         QVERIFY(w->database()->run(
@@ -88,8 +78,7 @@ private slots:
     {
         MessageBox::clear();
         Launcher::recorded().clear();
-        w = new Form1;
-        QVERIFY(w->startup());
+        QVERIFY(w.start());
         QVERIFY(MessageBox::shown().isEmpty());
         // Start-up builds the bar; no tick has counted yet.
         QCOMPARE(sendCaption(), QStringLiteral("Attendere prego ..."));
@@ -104,8 +93,7 @@ private slots:
     {
         if (w && w->database())
             emptyQueue();
-        delete w;
-        w = nullptr;
+        w.reset();
         MessageBox::clear();
     }
 
@@ -362,7 +350,7 @@ private slots:
         QFETCH(QString, item);
         QFETCH(QString, field);
         w->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(w));
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
         w->MostraFrame(QStringLiteral("HOME"));
         w->navigationItemClicked(item);
         QTRY_VERIFY(QApplication::focusWidget());
@@ -608,7 +596,7 @@ private slots:
         for (const QString &key : pages) {
             w->MostraFrame(key);
             for (PictureButton *b : w->page(key)->findChildren<PictureButton *>()) {
-                if (!b->isVisibleTo(w))
+                if (!b->isVisibleTo(w.get()))
                     continue;
                 QString caption = b->text();
                 caption.remove(QLatin1Char('&'));

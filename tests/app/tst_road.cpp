@@ -2,6 +2,7 @@
 // form, picked on the SMS page beside a typed number, queued, then sent to
 // the HTTPS test service through the login dialog, and archived.
 
+#include "MainWindowFixture.h"
 #include "ServiceFixture.h"
 #include "TestMain.h"
 #include "WhenShown.h"
@@ -33,7 +34,7 @@ const QString Password = QStringLiteral("segreta");
 class RoadTest : public QObject {
     Q_OBJECT
     ServiceFixture m_fixture;
-    std::unique_ptr<Form1> w;
+    MainWindowFixture w;
 
     template <typename T> T *child(const char *name) const
     {
@@ -42,17 +43,9 @@ class RoadTest : public QObject {
             qFatal("no %s", name);
         return found;
     }
-    void click(const QString &key)
-    {
-        auto *item = w->findChild<NavigationItem *>(QStringLiteral("NavigationItem_") + key);
-        QVERIFY2(item, qPrintable(key));
-        QTest::mouseClick(item, Qt::LeftButton);
-    }
-    QString currentPage() const { return child<QStackedWidget>("Form1_pages")->currentWidget()->objectName(); }
-    bool sendItemBold() const
-    {
-        return w->findChild<NavigationItem *>(QStringLiteral("NavigationItem_INVIAMESSAGGI"))->font().bold();
-    }
+    void click(const QString &key) { w.click(key); }
+    QString currentPage() const { return w.currentPageName(); }
+    bool sendItemBold() const { return w.item(QStringLiteral("INVIAMESSAGGI"))->font().bold(); }
     QStringList messageTexts() const
     {
         QStringList texts;
@@ -110,10 +103,7 @@ private slots:
         // Generous: this runs beside many other test programs.
         m_fixture.pointAtService(60000);
         m_fixture.service.addAccount(User, Password);
-        w = std::make_unique<Form1>();
-        QVERIFY(w->startup());
-        QTest::mouseClick(w->splash(), Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(w->isVisible(), 30000);
+        QVERIFY(w.startShown());
     }
 
     void smsIsQueuedFromAContactAndATypedNumber()

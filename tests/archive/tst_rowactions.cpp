@@ -1,4 +1,5 @@
 #include "FixedClock.h"
+#include "MainWindowFixture.h"
 #include "TestDatabase.h"
 #include "TestMain.h"
 #include "TestRows.h"
@@ -49,15 +50,15 @@ const QString Question = QStringLiteral("Sei sicuro di voler cancellare questi i
 
 class RowActionsTest : public QObject {
     Q_OBJECT
-    std::unique_ptr<Form1> m_main;
+    MainWindowFixture m_main;
     QTemporaryDir m_files;
     QString m_document;
 
     Database &db() { return *m_main->database(); }
     AppState &state() { return m_main->state(); }
-    FrameUSCITA *queuePage() { return qobject_cast<FrameUSCITA *>(m_main->page(QStringLiteral("USCITA"))); }
-    FrameINVIATI *sentPage() { return qobject_cast<FrameINVIATI *>(m_main->page(QStringLiteral("INVIATI"))); }
-    FrameSMS *smsPage() { return qobject_cast<FrameSMS *>(m_main->page(QStringLiteral("SMS"))); }
+    FrameUSCITA *queuePage() { return m_main.page<FrameUSCITA>(QStringLiteral("USCITA")); }
+    FrameINVIATI *sentPage() { return m_main.page<FrameINVIATI>(QStringLiteral("INVIATI")); }
+    FrameSMS *smsPage() { return m_main.page<FrameSMS>(QStringLiteral("SMS")); }
     QString current() { return m_main->currentPage() ? m_main->currentPage()->objectName() : QString(); }
 
     qint64 count(const char *table)
@@ -144,8 +145,7 @@ private slots:
     void initTestCase()
     {
         MessageBox::setTestMode(true);
-        m_main = std::make_unique<Form1>();
-        QVERIFY(m_main->startup());
+        QVERIFY(m_main.start());
         m_main->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
         m_document = m_files.filePath(QStringLiteral("documento.pdf"));

@@ -1,3 +1,4 @@
+#include "MainWindowFixture.h"
 #include "OpenedUrls.h"
 #include "TestDatabase.h"
 #include "TestMain.h"
@@ -30,13 +31,13 @@
 
 class FaxLetterPagesTest : public QObject {
     Q_OBJECT
-    std::unique_ptr<Form1> m_main;
+    MainWindowFixture m_main;
     QTemporaryDir m_dir;
     QString m_file;
 
     Database &db() { return *m_main->database(); }
-    FrameFAX *fax() { return qobject_cast<FrameFAX *>(m_main->page(QStringLiteral("FAX"))); }
-    FramePOSTA *posta() { return qobject_cast<FramePOSTA *>(m_main->page(QStringLiteral("POSTA"))); }
+    FrameFAX *fax() { return m_main.page<FrameFAX>(QStringLiteral("FAX")); }
+    FramePOSTA *posta() { return m_main.page<FramePOSTA>(QStringLiteral("POSTA")); }
     int queueCount() { return db().scalar(QStringLiteral("SELECT count(*) FROM MessaggiDaInviare")).value().toInt(); }
 
     template <typename T> static T *child(QObject *parent, const char *name)
@@ -89,8 +90,7 @@ private slots:
     void initTestCase()
     {
         MessageBox::setTestMode(true);
-        m_main = std::make_unique<Form1>();
-        QVERIFY(m_main->startup());
+        QVERIFY(m_main.start());
         m_main->show();
         m_file = m_dir.filePath(QStringLiteral("documento.pdf"));
         QFile f(m_file);
@@ -312,7 +312,7 @@ private slots:
 
     void sentMessagesReopenWithTheirSendingTime()
     {
-        auto *sms = qobject_cast<FrameSMS *>(m_main->page(QStringLiteral("SMS")));
+        auto *sms = m_main.page<FrameSMS>(QStringLiteral("SMS"));
         StoredSms stored;
         stored.ref = {QStringLiteral("5"), StoredOrigin::Archive, QStringLiteral("03/03/2026 12:15:00")};
         stored.recipients = {{QStringLiteral("3"), QStringLiteral("Rossi Mario"), QStringLiteral("+393391234567")}};

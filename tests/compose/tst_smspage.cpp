@@ -1,4 +1,5 @@
 #include "FixedClock.h"
+#include "MainWindowFixture.h"
 #include "TestDatabase.h"
 #include "TestMain.h"
 #include "WhenShown.h"
@@ -31,7 +32,7 @@
 
 class SmsPageTest : public QObject {
     Q_OBJECT
-    std::unique_ptr<Form1> m_main;
+    MainWindowFixture m_main;
 
     Database &db() { return *m_main->database(); }
 
@@ -74,8 +75,7 @@ private slots:
     void initTestCase()
     {
         MessageBox::setTestMode(true);
-        m_main = std::make_unique<Form1>();
-        QVERIFY(m_main->startup());
+        QVERIFY(m_main.start());
     }
 
     void init()

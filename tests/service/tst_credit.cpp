@@ -1,6 +1,7 @@
 // The credit inquiry of the navigation bar against the HTTPS test service:
 // the login dialog, CheckCredit, the sender address and the one box shown.
 
+#include "MainWindowFixture.h"
 #include "ServiceFixture.h"
 #include "TestMain.h"
 #include "WhenShown.h"
@@ -32,7 +33,7 @@ Q_DECLARE_METATYPE(Login)
 class CreditTest : public QObject {
     Q_OBJECT
     ServiceFixture fx;
-    std::unique_ptr<Form1> w;
+    MainWindowFixture w;
     int loginDialogs = 0;
     bool cursorRestored = true;
 
@@ -82,8 +83,7 @@ private slots:
         MessageBox::setTestMode(true);
         QApplication::setQuitOnLastWindowClosed(false);
         QVERIFY(fx.start());
-        w = std::make_unique<Form1>();
-        QVERIFY(w->startup());
+        QVERIFY(w.start());
     }
 
     void init()

@@ -1,6 +1,7 @@
 // The version check and the upgrade window in the running program, against
 // the HTTPS test service and its throwaway publisher key.
 
+#include "MainWindowFixture.h"
 #include "ServiceFixture.h"
 #include "TestMain.h"
 #include "WhenShown.h"
@@ -63,7 +64,7 @@ class UpgradeWindowTest : public QObject {
     ServiceFixture m_fixture;
     EmptyRegistry m_registry;
     InstallerSigner m_otherKey;
-    std::unique_ptr<Form1> w;
+    MainWindowFixture w;
 
     // What the window looked like when the test let go of it.
     struct WindowState {
@@ -149,10 +150,7 @@ private slots:
         Launcher::setTestMode(true);
         Launcher::recorded().clear();
         QFile::remove(installer());
-        w = std::make_unique<Form1>();
-        QVERIFY(w->startup());
-        QTest::mouseClick(w->splash(), Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(w->isVisible(), 30000);
+        QVERIFY(w.startShown());
         // A message waiting to go out: a plain close would ask about it.
         QVERIFY(w->database()->run(QStringLiteral("INSERT INTO MessaggiDaInviare (tipomessaggio) VALUES ('SMS')")));
         w->Timer1_Timer();
