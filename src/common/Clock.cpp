@@ -15,6 +15,12 @@ QDateTime Clock::now()
     return fixed == NotFixed ? QDateTime::currentDateTime() : QDateTime::fromMSecsSinceEpoch(fixed);
 }
 
+qint64 Clock::nowMSecs()
+{
+    const qint64 fixed = g_fixedMs.load(std::memory_order_relaxed);
+    return fixed == NotFixed ? QDateTime::currentMSecsSinceEpoch() : fixed;
+}
+
 void Clock::setFixed(const QDateTime &at)
 {
     g_fixedMs.store(at.isValid() ? at.toMSecsSinceEpoch() : NotFixed, std::memory_order_relaxed);

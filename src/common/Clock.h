@@ -8,6 +8,9 @@ namespace Clock {
 
 // Local time: the fixed time while one is set, else the system's.
 QDateTime now();
+// The same instant as milliseconds since the epoch, without building a local
+// time: for stamps taken once per row.
+qint64 nowMSecs();
 
 // Test seam: from now on now() answers `at`, to the millisecond; an invalid
 // QDateTime gives the system's time back.

@@ -45,7 +45,7 @@ void ComposeQueue::checkNumbers(const QList<NumberRecipient> &recipients, bool (
 
 const QString &ComposeQueue::Stamp::now()
 {
-    const qint64 ms = Clock::now().toMSecsSinceEpoch();
+    const qint64 ms = Clock::nowMSecs();
     if (ms / 1000 != m_second) {
         m_second = ms / 1000;
         m_text = StoredTimestamp(QDateTime::fromMSecsSinceEpoch(ms));

@@ -426,7 +426,7 @@ TransmissionOutcome Transmission::run(Database &db, const QList<QueuedMessage> &
         const QueuedMessage &row = rows.at(k - 1);
         observer.progress(::progressPercent(k, n));
 
-        const auto claimed = QueueClaims::claim(db, row.ID, holder, Clock::now().toMSecsSinceEpoch(), staleAfter);
+        const auto claimed = QueueClaims::claim(db, row.ID, holder, Clock::nowMSecs(), staleAfter);
         if (!claimed) {
             outcome.databaseError = claimed.error();
             return outcome;
@@ -440,7 +440,7 @@ TransmissionOutcome Transmission::run(Database &db, const QList<QueuedMessage> &
 
         QString claimError;
         const BeforeCall stillQueued = [&] {
-            const auto ours = QueueClaims::renew(db, row.ID, holder, Clock::now().toMSecsSinceEpoch());
+            const auto ours = QueueClaims::renew(db, row.ID, holder, Clock::nowMSecs());
             if (!ours) {
                 claimError = ours.error();
                 return false;
