@@ -1,3 +1,4 @@
+#include "ActiveWindow.h"
 #include "TestDatabase.h"
 #include "TestMain.h"
 
@@ -253,8 +254,7 @@ private slots:
         }
 
         // The flat band buttons show where the focus is.
-        picker.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&picker));
+        QVERIFY(activateAndWait(&picker));
         auto *ok = picker.findChild<QPushButton *>(QStringLiteral("Button_OK"));
         auto *cancel = picker.findChild<QPushButton *>(QStringLiteral("Button_Annulla"));
         ok->setFocus();

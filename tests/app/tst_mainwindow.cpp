@@ -1,3 +1,4 @@
+#include "ActiveWindow.h"
 #include "FixedClock.h"
 #include "MainWindowFixture.h"
 #include "OpenedUrls.h"
@@ -349,8 +350,7 @@ private slots:
     {
         QFETCH(QString, item);
         QFETCH(QString, field);
-        w->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QVERIFY(activateAndWait(w.get()));
         w->MostraFrame(QStringLiteral("HOME"));
         w->navigationItemClicked(item);
         QTRY_VERIFY(QApplication::focusWidget());

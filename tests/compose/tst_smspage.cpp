@@ -1,3 +1,4 @@
+#include "ActiveWindow.h"
 #include "FixedClock.h"
 #include "MainWindowFixture.h"
 #include "TestDatabase.h"
@@ -554,10 +555,8 @@ private slots:
     void gridSelectionIsBlueWhileTheGridHasTheFocus()
     {
         FrameSMS sms(m_main.get());
-        sms.show();
         // Shown alone it is not made active while another window is.
-        sms.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&sms));
+        QVERIFY(activateAndWait(&sms));
         sms.prepareAndShow();
         QTableView *grid = sms.InviaSMS_Destinatari_vbalGrid();
         grid->setFocus();
@@ -695,9 +694,7 @@ private slots:
     void tabWalksThePagesInTheirOrder()
     {
         auto walk = [](QWidget *page, QWidget *first, int steps) {
-            page->show();
-            page->activateWindow();
-            if (!QTest::qWaitForWindowActive(page))
+            if (!activateAndWait(page))
                 return QStringList{QStringLiteral("<not active>")};
             first->setFocus();
             QStringList names{QApplication::focusWidget()->objectName()};
