@@ -148,17 +148,6 @@ private slots:
     }
 };
 
-int main(int argc, char *argv[])
-{
-    if (qEnvironmentVariableIsSet("REVO_SHARED_CHILD"))
-        return runChild(argc, argv);
-    TestHome home;
-    QApplication app(argc, argv);
-    app.setOrganizationName(QStringLiteral("Calvento"));
-    app.setApplicationName(QStringLiteral("Revo"));
-    setTestSeamsOn();
-    SharedQueueTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+REVO_TEST_MAIN_WITH_CHILD(SharedQueueTest, "REVO_SHARED_CHILD", runChild)
 
 #include "tst_sharedqueue.moc"

@@ -238,17 +238,6 @@ private slots:
     }
 };
 
-int main(int argc, char *argv[])
-{
-    if (qEnvironmentVariableIsSet("REVO_CRASH_CHILD"))
-        return runChild(argc, argv);
-    TestHome home;
-    QApplication app(argc, argv);
-    app.setOrganizationName(QStringLiteral("Calvento"));
-    app.setApplicationName(QStringLiteral("Revo"));
-    setTestSeamsOn();
-    TransmissionCrashTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+REVO_TEST_MAIN_WITH_CHILD(TransmissionCrashTest, "REVO_CRASH_CHILD", runChild)
 
 #include "tst_transmissioncrash.moc"

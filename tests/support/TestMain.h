@@ -26,18 +26,28 @@ inline void setTestSeamsOn()
 // the application object exists, and the organisation/application names the
 // program uses.
 #define REVO_TEST_MAIN(TestObject)                                                                                     \
+    int main(int argc, char *argv[]) { REVO_TEST_MAIN_BODY(TestObject) }
+
+// The same for a test that starts copies of itself as child processes: with
+// `childVariable` set in its environment the process runs `childMain` instead.
+#define REVO_TEST_MAIN_WITH_CHILD(TestObject, childVariable, childMain)                                                \
     int main(int argc, char *argv[])                                                                                   \
     {                                                                                                                  \
-        TestHome revoTestHome;                                                                                         \
-        /* its own log: not the one beside the real program */                                                         \
-        Log::setStartupOverride(revoTestHome.path() + QStringLiteral("/log"));                                         \
-        QApplication app(argc, argv);                                                                                  \
-        app.setOrganizationName(QStringLiteral("Calvento"));                                                           \
-        app.setApplicationName(QStringLiteral("Revo"));                                                                \
-        app.setAttribute(Qt::AA_Use96Dpi, true);                                                                       \
-        registerStandInFonts(); /* the fonts the windows are laid out for */                                           \
-        setTestSeamsOn();                                                                                              \
-        TestObject tc;                                                                                                 \
-        QTEST_SET_MAIN_SOURCE_PATH                                                                                     \
-        return QTest::qExec(&tc, argc, argv);                                                                          \
+        if (qEnvironmentVariableIsSet(childVariable))                                                                  \
+            return childMain(argc, argv);                                                                              \
+        REVO_TEST_MAIN_BODY(TestObject)                                                                                \
     }
+
+#define REVO_TEST_MAIN_BODY(TestObject)                                                                                \
+    TestHome revoTestHome;                                                                                             \
+    /* its own log: not the one beside the real program */                                                             \
+    Log::setStartupOverride(revoTestHome.path() + QStringLiteral("/log"));                                             \
+    QApplication app(argc, argv);                                                                                      \
+    app.setOrganizationName(QStringLiteral("Calvento"));                                                               \
+    app.setApplicationName(QStringLiteral("Revo"));                                                                    \
+    app.setAttribute(Qt::AA_Use96Dpi, true);                                                                           \
+    registerStandInFonts(); /* the fonts the windows are laid out for */                                               \
+    setTestSeamsOn();                                                                                                  \
+    TestObject tc;                                                                                                     \
+    QTEST_SET_MAIN_SOURCE_PATH                                                                                         \
+    return QTest::qExec(&tc, argc, argv);

@@ -13,6 +13,7 @@
 #include "compose/ReopenedMessage.h"
 
 #include <QDateTimeEdit>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -36,6 +37,15 @@ PictureButton *composeButton(const QString &caption, Icons::Glyph glyph, const Q
     b->setUp();
     b->setCursor(Qt::PointingHandCursor);
     return b;
+}
+
+QHBoxLayout *composeButtonRow(std::initializer_list<QWidget *> buttons)
+{
+    auto *row = new QHBoxLayout;
+    for (QWidget *b : buttons)
+        row->addWidget(b);
+    row->addStretch(1);
+    return row;
 }
 
 ComposePage::ComposePage(const QString &key, PageHost *mainWindow, QWidget *parent) : Page(key, mainWindow, parent) { }

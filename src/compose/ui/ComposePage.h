@@ -6,6 +6,9 @@
 #include "compose/StoredMessage.h"
 
 #include <functional>
+#include <initializer_list>
+
+class QHBoxLayout;
 
 class FrameRUBRICA;
 class PictureButton;
@@ -107,3 +110,6 @@ QLabel *composeHeading(const QString &text, QWidget *buddy, QWidget *parent);
 // press movement of the main window's settings, the hand cursor.
 PictureButton *composeButton(const QString &caption, Icons::Glyph glyph, const QString &name, const QString &iconName,
                              PageHost *mainWindow, QWidget *parent);
+
+// A row of the compose pages' icon buttons, from the left, the rest empty.
+QHBoxLayout *composeButtonRow(std::initializer_list<QWidget *> buttons);

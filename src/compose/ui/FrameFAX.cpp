@@ -50,19 +50,14 @@ FrameFAX::FrameFAX(PageHost *mainWindow, QWidget *parent) : ComposePage(QStringL
     recipientsHeading->setObjectName(QStringLiteral("Label2_0"));
     layout->addWidget(recipientsHeading);
     layout->addWidget(m_grid, 2);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(rubrica);
-    buttons->addWidget(addUser);
-    buttons->addStretch(1);
+    auto *buttons = composeButtonRow({rubrica, addUser});
     layout->addLayout(buttons);
     QLabel *filesHeading
         = composeHeading(QStringLiteral("Allegati (Doppio click sul file per aprirlo)"), m_attachments, body);
     filesHeading->setObjectName(QStringLiteral("Label2_1"));
     layout->addWidget(filesHeading);
     layout->addWidget(m_attachments, 1);
-    auto *fileButtons = new QHBoxLayout;
-    fileButtons->addWidget(addFile);
-    fileButtons->addStretch(1);
+    auto *fileButtons = composeButtonRow({addFile});
     layout->addLayout(fileButtons);
     layout->addWidget(deliveryHeading());
     layout->addWidget(deliveryPicker());

@@ -133,10 +133,7 @@ FramePOSTA::FramePOSTA(PageHost *mainWindow, QWidget *parent) : ComposePage(QStr
     layout->setSpacing(3);
     layout->addWidget(composeHeading(QStringLiteral("Elenco Destinatari"), m_grid, body));
     layout->addWidget(m_grid, 3);
-    auto *recipientButtons = new QHBoxLayout;
-    recipientButtons->addWidget(rubrica);
-    recipientButtons->addWidget(addDest);
-    recipientButtons->addStretch(1);
+    auto *recipientButtons = composeButtonRow({rubrica, addDest});
     layout->addLayout(recipientButtons);
     auto *senderGrid = new QGridLayout;
     const std::pair<const char *, QLineEdit *> senderRows[]
@@ -157,9 +154,7 @@ FramePOSTA::FramePOSTA(PageHost *mainWindow, QWidget *parent) : ComposePage(QStr
     middle->addWidget(m_text, 1, 0);
     middle->addWidget(m_attachments, 1, 1);
     middle->addWidget(m_counter, 2, 0);
-    auto *fileButtons = new QHBoxLayout;
-    fileButtons->addWidget(addFile);
-    fileButtons->addStretch(1);
+    auto *fileButtons = composeButtonRow({addFile});
     middle->addLayout(fileButtons, 2, 1);
     middle->setColumnStretch(0, 1);
     middle->setColumnStretch(1, 1);

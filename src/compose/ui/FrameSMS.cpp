@@ -78,10 +78,7 @@ FrameSMS::FrameSMS(PageHost *mainWindow, QWidget *parent) : ComposePage(QStringL
     layout->setSpacing(4);
     layout->addWidget(composeHeading(QStringLiteral("Destinatari (es.: +393391234567) "), m_grid, body));
     layout->addWidget(m_grid, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(m_rubrica);
-    buttons->addWidget(m_addUser);
-    buttons->addStretch(1);
+    auto *buttons = composeButtonRow({m_rubrica, m_addUser});
     layout->addLayout(buttons);
     layout->addWidget(composeHeading(QStringLiteral("Tipo Messaggio"), m_kind, body));
     layout->addWidget(m_kind);
