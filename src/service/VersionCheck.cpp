@@ -20,16 +20,37 @@ Outcome compare(const QString &installed, const Result<QString> &serviceAnswer)
 
 QString buildVersion() { return QStringLiteral(REVO_VERSION); }
 
-QString readInstalledVersion()
+namespace {
+
+QString registryText()
 {
     QString path = QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\CalventoHome");
     QString name = QStringLiteral("v");
-    const QString value = RegReadString(path, name);
+    return RegReadString(path, name);
+}
+
+QString platformFallback()
+{
 #ifdef Q_OS_WIN
-    return installedVersion(value);
+    return QString();
 #else
-    return installedVersion(value, buildVersion());
+    return buildVersion();
 #endif
 }
+
+} // namespace
+
+Outcome check(const QString &registryText, const Result<QString> &serviceAnswer, const QString &fallback)
+{
+    const bool emptyAnswer = serviceAnswer && serviceAnswer.value().isEmpty();
+    return compare(installedVersion(registryText, emptyAnswer ? QString() : fallback), serviceAnswer);
+}
+
+Outcome checkInstalled(const Result<QString> &serviceAnswer)
+{
+    return check(registryText(), serviceAnswer, platformFallback());
+}
+
+QString readInstalledVersion() { return installedVersion(registryText(), platformFallback()); }
 
 } // namespace VersionCheck

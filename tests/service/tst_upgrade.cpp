@@ -121,6 +121,16 @@ private slots:
         QTest::newRow("linux: a real value wins") << "2.0"
                                                   << "1.0"
                                                   << "1.0" << false << O::Offer;
+        // The build's version must not make an empty answer an offer.
+        QTest::newRow("linux: unreadable and empty answer") << "Error"
+                                                            << "1.0"
+                                                            << "" << false << O::UpToDate;
+        QTest::newRow("linux: a real value and empty answer") << "1.0"
+                                                              << "1.0"
+                                                              << "" << false << O::Offer;
+        QTest::newRow("linux: unreadable and failed call") << "Error"
+                                                           << "1.0"
+                                                           << "" << true << O::CheckFailed;
     }
 
     void versionsCompareByTheInstalledDigitsAndDots()
@@ -133,7 +143,7 @@ private slots:
         const Result<QString> service
             = callFails ? Result<QString>::fail(QStringLiteral("Il servizio non ha risposto in tempo."))
                         : Result<QString>::ok(answer);
-        QCOMPARE(VersionCheck::compare(VersionCheck::installedVersion(registry, fallback), service), outcome);
+        QCOMPARE(VersionCheck::check(registry, service, fallback), outcome);
     }
 
     void faultOfTheServiceIsAFailedCheck()
@@ -149,6 +159,9 @@ private slots:
         RegistryStore::setInstance(&registry);
         QCOMPARE(VersionCheck::readInstalledVersion(), VersionCheck::buildVersion());
         QVERIFY(!VersionCheck::buildVersion().isEmpty());
+        QCOMPARE(VersionCheck::checkInstalled(Result<QString>::ok(VersionCheck::buildVersion())),
+                 VersionCheck::Outcome::UpToDate);
+        QCOMPARE(VersionCheck::checkInstalled(Result<QString>::ok(QString())), VersionCheck::Outcome::UpToDate);
         registry.values.insert(QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\CalventoHome|v"),
                                QStringLiteral(" v3.1.4.1 "));
         QCOMPARE(VersionCheck::readInstalledVersion(), QStringLiteral("3.1.4"));

@@ -176,6 +176,8 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("same as the build") << "1.0" << false << false << "Calvento Revo"
                                            << "Nessun aggiornamento disponibile.";
+        QTest::newRow("empty answer") << "" << false << false << "Calvento Revo"
+                                      << "Nessun aggiornamento disponibile.";
         QTest::newRow("refusal") << "KO - 101" << false << false << "Calvento Revo"
                                  << "Impossibile controllare se esiste una nuova versione. Riprovare più tardi.";
         QTest::newRow("fault") << "" << true << false << "Calvento Revo"

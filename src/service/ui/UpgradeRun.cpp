@@ -16,8 +16,7 @@ void ControllaVersione(PageHost &main)
         return;
     }
     const Result<QString> service = WebMethod::GetClientVersion();
-    const QString installed = VersionCheck::readInstalledVersion();
-    switch (VersionCheck::compare(installed, service)) {
+    switch (VersionCheck::checkInstalled(service)) {
     case VersionCheck::Outcome::CheckFailed:
         MessageBox::show(main.hostWindow(), QStringLiteral("Calvento Revo"), MessageBox::Critical,
                          QStringLiteral("Impossibile controllare se esiste una nuova versione. Riprovare più tardi."));
