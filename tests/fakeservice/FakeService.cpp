@@ -391,9 +391,16 @@ void FakeService::setFault(Fault fault, int delayMs)
     m_delayMs = delayMs;
 }
 
+void FakeService::setMethodFault(const QString &method, Fault fault)
+{
+    QMutexLocker lock(&m_mutex);
+    m_methodFaults.insert(method, fault);
+}
+
 void FakeService::reset()
 {
     QMutexLocker lock(&m_mutex);
+    m_methodFaults.clear();
     m_accounts.clear();
     m_answers.clear();
     m_numberAnswers.clear();
@@ -430,7 +437,7 @@ FakeService::Reply FakeService::answerFor(const RecordedRequest &request)
 {
     QMutexLocker lock(&m_mutex);
     Reply reply;
-    reply.fault = m_fault;
+    reply.fault = m_methodFaults.value(request.method, m_fault);
     reply.delayMs = m_delayMs;
     const QString number = request.method == QLatin1String("SendPhone") ? request.value(QStringLiteral("DestNumber"))
                                                                         : request.value(QStringLiteral("Destinatario"));

@@ -62,6 +62,8 @@ public:
     // For SendSMSEx/SendPhone: the answer for one destination number.
     void setNumberAnswer(const QString &method, const QString &number, const QString &text);
     void setFault(Fault fault, int delayMs = 0);
+    // The fault for `method` alone (over setFault's), the other methods answering.
+    void setMethodFault(const QString &method, Fault fault);
     // Forgets answers, faults, accounts and records.
     void reset();
 
@@ -88,6 +90,7 @@ private:
     QHash<QString, QString> m_answers;
     QHash<QString, QHash<QString, QString>> m_numberAnswers;
     Fault m_fault = Fault::None;
+    QHash<QString, Fault> m_methodFaults;
     int m_delayMs = 0;
     QList<RecordedRequest> m_requests;
     std::unique_ptr<FakeServiceThread> m_thread;

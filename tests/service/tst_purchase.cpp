@@ -19,6 +19,7 @@
 #include <QRadioButton>
 
 Q_DECLARE_METATYPE(CreditPurchase::Payment)
+Q_DECLARE_METATYPE(FakeService::Fault)
 
 namespace {
 const QString kUser = QStringLiteral("mario@example.it");
@@ -321,21 +322,37 @@ private slots:
         QTest::addColumn<QString>("paymentType");
         QTest::addColumn<QString>("error"); // empty: accepted
         QTest::addColumn<QString>("shown");
+        QTest::addColumn<FakeService::Fault>("fault"); // of the Purchase call alone
         QTest::newRow("bank transfer")
             << "BonificoBancario"
             << "OK - Ordine 7\\nIBAN IT00 X\\nCausale 7"
             << "3"
             << ""
-            << "L'ordine è stato confermato.\r\n\r\nDATI ORDINE: \r\n\r\n Ordine 7\r\nIBAN IT00 X\r\nCausale 7";
+            << "L'ordine è stato confermato.\r\n\r\nDATI ORDINE: \r\n\r\n Ordine 7\r\nIBAN IT00 X\r\nCausale 7"
+            << FakeService::Fault::None;
         QTest::newRow("postal account") << "ContoCorrentePostale"
                                         << "OK - CC 1234"
                                         << "2"
                                         << ""
-                                        << "L'ordine è stato confermato.\r\n\r\nDATI ORDINE: \r\n\r\n CC 1234";
+                                        << "L'ordine è stato confermato.\r\n\r\nDATI ORDINE: \r\n\r\n CC 1234"
+                                        << FakeService::Fault::None;
         QTest::newRow("refused order") << "BonificoBancario"
                                        << "KO - 280"
                                        << "3" << ServiceErrorText(QStringLiteral("KO - 280"))
-                                       << CreditPurchase::orderFailedText();
+                                       << CreditPurchase::orderFailedText() << FakeService::Fault::None;
+        // A failed call is no order: the generic failure text, never a confirmation.
+        QTest::newRow("connection dropped") << "BonificoBancario"
+                                            << "OK - Ordine 8"
+                                            << "3" << ServiceErrorText(QString()) << CreditPurchase::orderFailedText()
+                                            << FakeService::Fault::CloseWithoutAnswer;
+        QTest::newRow("SOAP fault") << "ContoCorrentePostale"
+                                    << "OK - Ordine 9"
+                                    << "2" << ServiceErrorText(QString()) << CreditPurchase::orderFailedText()
+                                    << FakeService::Fault::SoapFault;
+        QTest::newRow("HTTP error") << "BonificoBancario"
+                                    << "OK - Ordine 10"
+                                    << "3" << ServiceErrorText(QString()) << CreditPurchase::orderFailedText()
+                                    << FakeService::Fault::HttpError;
     }
 
     void orderShowsTheServicesAnswer()
@@ -345,7 +362,9 @@ private slots:
         QFETCH(QString, paymentType);
         QFETCH(QString, error);
         QFETCH(QString, shown);
+        QFETCH(FakeService::Fault, fault);
         m_fixture.service.setAnswer(QStringLiteral("Purchase"), answer);
+        m_fixture.service.setMethodFault(QStringLiteral("Purchase"), fault);
         fill(kUser, kPassword, QStringLiteral("20,5"), qPrintable(option));
         MessageBox::preAnswer(QMessageBox::Yes);
         ok();
@@ -357,8 +376,11 @@ private slots:
         QCOMPARE(purchase.value(QStringLiteral("CreditPurchased")), QStringLiteral("20.5"));
         QCOMPARE(purchase.value(QStringLiteral("PaymentType")), paymentType);
         QCOMPARE(texts().size(), error.isEmpty() ? 1 : 2);
-        if (!error.isEmpty())
+        if (!error.isEmpty()) {
             QCOMPARE(texts().last(), error);
+            QCOMPARE(MessageBox::shown().last().title, QStringLiteral("Errore"));
+            QCOMPARE(MessageBox::shown().last().icon, MessageBox::Critical);
+        }
         QCOMPARE(child<QLabel>("invioordine")->text(), shown);
         QVERIFY(!child<QLabel>("invioordine")->isHidden());
         for (const char *name :
