@@ -393,6 +393,37 @@ private slots:
         QVERIFY(!d->WBCC());
     }
 
+    // After the confirmation the close box is the only way out.
+    void escapeClosesTheDialogOnlyBeforeTheOrder_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("confirmed");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("input") << QString() << false << true;
+        QTest::newRow("after a refused login") << "sbagliata" << false << true;
+        QTest::newRow("No at the confirmation") << kPassword << false << true;
+        QTest::newRow("order shown") << kPassword << true << false;
+    }
+
+    void escapeClosesTheDialogOnlyBeforeTheOrder()
+    {
+        QFETCH(QString, password);
+        QFETCH(bool, confirmed);
+        QFETCH(bool, closes);
+        if (!password.isEmpty()) {
+            fill(kUser, password, QStringLiteral("20"), "BonificoBancario");
+            MessageBox::preAnswer(confirmed ? QMessageBox::Yes : QMessageBox::No);
+            ok();
+            QCOMPARE(child<QLabel>("invioordine")->isHidden(), !confirmed);
+        }
+        QTest::keyClick(d.get(), Qt::Key_Escape);
+        QCOMPARE(d->isVisible(), !closes);
+        if (!closes) {
+            d->close();
+            QVERIFY(!d->isVisible());
+        }
+    }
+
     void everyOpeningStartsAfresh()
     {
         d.reset();

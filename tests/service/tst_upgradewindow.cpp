@@ -305,6 +305,38 @@ private slots:
         QVERIFY(seen.okEnabled);
     }
 
+    // Once OK has hidden Annulla only the close box closes the window.
+    void escapeClosesTheWindowOnlyBeforeOk_data()
+    {
+        QTest::addColumn<bool>("afterOk");
+        QTest::newRow("before OK") << false;
+        QTest::newRow("downloading") << true;
+    }
+
+    void escapeClosesTheWindowOnlyBeforeOk()
+    {
+        QFETCH(bool, afterOk);
+        m_fixture.service.setAnswer(QStringLiteral("GetInstallFile"), QStringLiteral("KO - 101"));
+        bool openAfterEscape = false;
+        bool openAfterCloseBox = true;
+        QCOMPARE(runUpgrade([&](frmUpgrade *window) {
+                     if (afterOk)
+                         clickOk(window);
+                     QTest::keyClick(window, Qt::Key_Escape);
+                     openAfterEscape = openWindow() != nullptr;
+                     if (openAfterEscape) {
+                         window->close();
+                         openAfterCloseBox = openWindow() != nullptr;
+                     }
+                 }),
+                 2);
+        QCOMPARE(openAfterEscape, afterOk);
+        if (afterOk)
+            QVERIFY(!openAfterCloseBox);
+        QVERIFY(!w->state().isUpGraDinG);
+        QVERIFY(Launcher::recorded().isEmpty());
+    }
+
     void refusedStartLeavesTheExitQuestion()
     {
         Launcher::setTestMode(true, false);

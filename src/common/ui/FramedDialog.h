@@ -11,7 +11,9 @@ class QPushButton;
 // title, the body for the dialog's controls, and the picture buttons "Ok"
 // (rightmost) and "Annulla" in the bottom band. Modal unless told otherwise.
 // Escape acts as the Annulla of QDialog (reject), or, for the windows that
-// close only through their buttons and close box, not at all.
+// close only through their buttons and close box, not at all. The rule is
+// each window's own and may change with its state: a window whose Annulla
+// is gone from a step on leaves only the close box from that step.
 class FramedDialog : public QDialog {
     Q_OBJECT
 public:

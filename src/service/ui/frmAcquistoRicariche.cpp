@@ -188,6 +188,8 @@ void frmAcquistoRicariche::hideInput()
 {
     for (QWidget *w : std::as_const(m_input))
         w->hide();
+    // With Annulla hidden the close box is the only way out.
+    setEscape(Escape::Ignored);
 }
 
 void frmAcquistoRicariche::BuyCredit()

@@ -121,6 +121,8 @@ void frmUpgrade::cmdOK_Click()
     m_ok->setEnabled(false);
     m_gif->show();
     m_cancel->hide();
+    // Annulla is gone for good: only the close box closes the window now.
+    setEscape(Escape::Ignored);
     m_status->setText(QStringLiteral("Download dell'aggiornamento in corso"));
     if (m_movie)
         m_movie->start();
