@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -15,6 +16,13 @@ namespace Launcher {
 // default action for it. False when it could not be started.
 bool startDetached(const QString &program, const QStringList &arguments, const QString &workingFolder);
 
+// Linux: starts the program held by the open descriptor `fd` (a sealed
+// in-memory copy, say), so that exactly those bytes run whatever lies at
+// any path. A script's interpreter gets the descriptor's /proc path and the
+// descriptor stays open in the new process for it. `name` is the program's
+// first argument and what test mode records. Same rules as startDetached.
+bool startDescriptor(int fd, const QString &name, const QStringList &arguments, const QString &workingFolder);
+
 // Opens a file or an address with the desktop's default application.
 // False when nothing took it.
 bool open(const QUrl &url);
@@ -28,6 +36,7 @@ struct Request {
     QStringList arguments;
     QString workingFolder;
     QUrl url;
+    QByteArray image; // startDescriptor: the bytes that would have run
 };
 void setTestMode(bool on, bool succeed = true);
 bool testMode();

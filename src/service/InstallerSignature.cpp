@@ -2,11 +2,22 @@
 
 #include "common/Settings.h"
 
+#include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 
 #include <openssl/evp.h>
 
 #include <memory>
+#include <utility>
+
+#ifndef Q_OS_WIN
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 #ifdef Q_OS_WIN
 #include <softpub.h>
@@ -19,7 +30,7 @@ namespace InstallerSignature {
 
 QByteArray trailerMagic() { return QByteArrayLiteral("REVOSIG1"); }
 
-bool verifySigned(const QByteArray &file, const QString &publicKeyBase64)
+bool verifySigned(QByteArrayView file, const QString &publicKeyBase64)
 {
     const auto key
         = QByteArray::fromBase64Encoding(publicKeyBase64.trimmed().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
@@ -111,11 +122,154 @@ bool verifyFile(const QString &path)
     const QString publisher = Settings::value(QStringLiteral("upgrade/publisher")).toString().trimmed();
     return !publisher.isEmpty() && trustedByWindows(path) && signerSubject(path) == publisher;
 #else
-    QFile in(path);
-    if (!in.open(QIODevice::ReadOnly))
-        return false;
-    return verifySigned(in.readAll(), pinnedPublicKey());
+    const Result<SealedInstaller> sealed = SealedInstaller::read(path);
+    return sealed && sealed.value().verify();
 #endif
 }
+
+} // namespace InstallerSignature
+
+namespace InstallerSignature {
+
+SealedInstaller::~SealedInstaller()
+{
+#ifndef Q_OS_WIN
+    if (m_fd >= 0)
+        ::close(m_fd);
+#endif
+}
+
+SealedInstaller::SealedInstaller(SealedInstaller &&other) noexcept
+    : m_path(std::move(other.m_path)), m_fd(std::exchange(other.m_fd, -1)), m_size(std::exchange(other.m_size, 0))
+{ }
+
+SealedInstaller &SealedInstaller::operator=(SealedInstaller &&other) noexcept
+{
+    if (this != &other) {
+        SealedInstaller gone(std::move(*this));
+        m_path = std::move(other.m_path);
+        m_fd = std::exchange(other.m_fd, -1);
+        m_size = std::exchange(other.m_size, 0);
+    }
+    return *this;
+}
+
+#ifdef Q_OS_WIN
+
+Result<SealedInstaller> SealedInstaller::read(const QString &path)
+{
+    SealedInstaller s;
+    s.m_path = path;
+    return Result<SealedInstaller>::ok(std::move(s));
+}
+
+bool SealedInstaller::verify() const { return verifyFile(m_path); }
+
+#else
+
+namespace {
+
+// Kernels from 6.3 on may make a memory file non-executable unless asked
+// otherwise; older ones refuse the flag, and their memory files execute.
+#ifndef MFD_EXEC
+#define MFD_EXEC 0x0010U
+#endif
+
+int executableMemoryFile()
+{
+    int fd = ::memfd_create("Upgrade.exe", MFD_CLOEXEC | MFD_ALLOW_SEALING | MFD_EXEC);
+    if (fd < 0 && errno == EINVAL)
+        fd = ::memfd_create("Upgrade.exe", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+    return fd;
+}
+
+bool writeAll(int fd, const char *data, ssize_t size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size_t(size));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+} // namespace
+
+Result<SealedInstaller> SealedInstaller::read(const QString &path)
+{
+    const QString shown = QDir::toNativeSeparators(path);
+    const auto unreadable = [&shown](int error) {
+        return Result<SealedInstaller>::fail(
+            error == ENOMEM || error == ENOSPC
+                ? QStringLiteral("Memoria insufficiente per leggere il file %1.").arg(shown)
+                : QStringLiteral("Impossibile leggere il file %1.").arg(shown));
+    };
+    const auto unsafe = [&shown] {
+        return Result<SealedInstaller>::fail(
+            QStringLiteral("Il file %1 non è un file protetto di questo utente: non verrà eseguito.").arg(shown));
+    };
+
+    // Not blocking: a FIFO in its place must not hold the window up.
+    const int in
+        = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (in < 0)
+        return errno == ELOOP ? unsafe() : unreadable(errno);
+    const auto closeIn = qScopeGuard([in] { ::close(in); });
+    struct stat st { };
+    if (::fstat(in, &st) != 0)
+        return unreadable(errno);
+    // Its folders are checked to be closed to others: the file itself must
+    // be a plain file written by this user.
+    if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+        return unsafe();
+
+    SealedInstaller s;
+    s.m_path = path;
+    s.m_fd = executableMemoryFile();
+    if (s.m_fd < 0)
+        return unreadable(errno);
+    constexpr ssize_t Chunk = 1 << 20;
+    const std::unique_ptr<char[]> buffer(new (std::nothrow) char[Chunk]);
+    if (!buffer)
+        return unreadable(ENOMEM);
+    for (;;) {
+        const ssize_t n = ::read(in, buffer.get(), Chunk);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return unreadable(errno);
+        if (n == 0)
+            break;
+        if (!writeAll(s.m_fd, buffer.get(), n))
+            return unreadable(errno);
+        s.m_size += n;
+    }
+    // Runnable and readable (a script's interpreter reads it) by its owner
+    // alone, then closed to every change, the seals included.
+    if (::fchmod(s.m_fd, S_IRUSR | S_IXUSR) != 0
+        || ::fcntl(s.m_fd, F_ADD_SEALS, F_SEAL_WRITE | F_SEAL_GROW | F_SEAL_SHRINK | F_SEAL_SEAL) != 0)
+        return unreadable(errno);
+    return Result<SealedInstaller>::ok(std::move(s));
+}
+
+bool SealedInstaller::verify() const
+{
+    if (m_fd < 0 || m_size < SignatureSize + trailerMagic().size())
+        return false;
+    // Ed25519 checks the whole message at once: map the sealed copy rather
+    // than hold a second one.
+    void *mapped = ::mmap(nullptr, size_t(m_size), PROT_READ, MAP_PRIVATE, m_fd, 0);
+    if (mapped == MAP_FAILED)
+        return false;
+    const bool good = verifySigned(QByteArrayView(static_cast<const char *>(mapped), m_size), pinnedPublicKey());
+    ::munmap(mapped, size_t(m_size));
+    return good;
+}
+
+#endif
 
 } // namespace InstallerSignature

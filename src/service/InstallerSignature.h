@@ -1,6 +1,9 @@
 #pragma once
 
+#include "common/Result.h"
+
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 // The publisher's signature of a downloaded installer, checked before it runs.
@@ -21,11 +24,49 @@ QByteArray trailerMagic();
 
 // True only when `file` ends with a trailer whose signature over the bytes
 // before it verifies against `publicKeyBase64`.
-bool verifySigned(const QByteArray &file, const QString &publicKeyBase64);
+bool verifySigned(QByteArrayView file, const QString &publicKeyBase64);
 
 // Reads the file at `path` and checks it with the pinned key (Linux) or the
 // operating system (Windows).
 bool verifyFile(const QString &path);
+
+// The downloaded installer, read once, so that the bytes checked are the
+// bytes started.
+//
+// Linux: the file is opened once without following a link, and its bytes
+// are copied through that descriptor into an in-memory file sealed against
+// any further write, growth or shrinking. The signature is checked over that
+// copy and the copy is what runs; a file replaced or rewritten on disk
+// afterwards changes neither.
+//
+// Windows: the path, checked and started by the operating system.
+class SealedInstaller {
+public:
+    SealedInstaller() = default;
+    ~SealedInstaller();
+    SealedInstaller(SealedInstaller &&other) noexcept;
+    SealedInstaller &operator=(SealedInstaller &&other) noexcept;
+    SealedInstaller(const SealedInstaller &) = delete;
+    SealedInstaller &operator=(const SealedInstaller &) = delete;
+
+    // Fails with the text to show when the file cannot be read as a regular
+    // file of this user's own, or no sealed copy can be made.
+    static Result<SealedInstaller> read(const QString &path);
+
+    const QString &path() const { return m_path; }
+    // The sealed copy's descriptor (Linux), closed on exec; -1 when empty.
+    int descriptor() const { return m_fd; }
+    qint64 size() const { return m_size; }
+
+    // The pinned key's signature over the sealed bytes (Linux), the operating
+    // system's check of the file (Windows).
+    bool verify() const;
+
+private:
+    QString m_path;
+    int m_fd = -1;
+    qint64 m_size = 0;
+};
 
 // The pinned key, as the setting holds it.
 QString pinnedPublicKey();

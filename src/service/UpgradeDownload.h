@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/Result.h"
+#include "service/InstallerSignature.h"
 
 #include <QByteArray>
 #include <QString>
@@ -31,5 +32,10 @@ Result<QString> download(const QString &folder);
 
 // Execute rights for the owner alone.
 Status makeExecutable(const QString &path);
+
+// Starts the installer, in its own folder, without a shell or the desktop's
+// action for it: on Linux the sealed bytes that were checked, whatever lies
+// at its path by now; on Windows the file at its path.
+bool start(const InstallerSignature::SealedInstaller &installer);
 
 } // namespace UpgradeDownload

@@ -15,6 +15,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -277,39 +278,76 @@ private slots:
         QVERIFY(UpgradeDownload::prepareFolder(folder));
     }
 
+    // The chain share/Calvento/Revo/upgrade, one folder of it opened to others.
     void unprotectedFolderIsRefused_data()
     {
+        QTest::addColumn<QString>("folder"); // the one changed, and named in the message
         QTest::addColumn<QString>("kind");
-        QTest::newRow("writable by others") << "others";
-        QTest::newRow("writable by the group") << "group";
-        QTest::newRow("a link to a folder") << "link";
-        QTest::newRow("another owner") << "owner";
+        const QString own = QStringLiteral("share/Calvento/Revo/upgrade");
+        QTest::newRow("writable by others") << own << "others";
+        QTest::newRow("writable by the group") << own << "group";
+        QTest::newRow("a link to a folder") << own << "link";
+        QTest::newRow("another owner") << own << "owner";
+        QTest::newRow("a parent writable by others") << "share/Calvento"
+                                                     << "others";
+        QTest::newRow("a parent writable by the group") << "share"
+                                                        << "group";
+        QTest::newRow("a parent a link to an open folder") << "share/Calvento/Revo"
+                                                           << "link";
+        QTest::newRow("a parent of another owner") << "share/Calvento"
+                                                   << "owner";
     }
 
     void unprotectedFolderIsRefused()
     {
+        QFETCH(QString, folder);
         QFETCH(QString, kind);
         QTemporaryDir root;
-        const QString folder = root.filePath(QStringLiteral("upgrade"));
-        const QByteArray f = QFile::encodeName(folder);
+        const QString changed = root.filePath(folder);
+        const QString upgrade = root.filePath(QStringLiteral("share/Calvento/Revo/upgrade"));
+        QVERIFY(UpgradeDownload::prepareFolder(upgrade));
+        const QByteArray f = QFile::encodeName(changed);
         if (kind == QLatin1String("link")) {
-            QVERIFY(QDir().mkpath(root.filePath(QStringLiteral("elsewhere"))));
-            QVERIFY(QFile::link(root.filePath(QStringLiteral("elsewhere")), folder));
+            // The folder moved away, a link in its place to one anybody may write into.
+            const QString elsewhere = root.filePath(QStringLiteral("elsewhere"));
+            QVERIFY(QDir().rename(changed, elsewhere));
+            QVERIFY(::chmod(QFile::encodeName(elsewhere).constData(), 0777) == 0);
+            QVERIFY(QFile::link(elsewhere, changed));
+        } else if (kind == QLatin1String("owner")) {
+            if (::geteuid() != 0)
+                QSKIP("only root can give a folder to another owner");
+            QVERIFY(::chown(f.constData(), 65534, 65534) == 0);
         } else {
-            QVERIFY(QDir().mkpath(folder));
-            QVERIFY(::chmod(f.constData(), kind == QLatin1String("others")  ? 0707
-                                           : kind == QLatin1String("group") ? 0770
-                                                                            : 0700)
-                    == 0);
-            if (kind == QLatin1String("owner")) {
-                if (::geteuid() != 0)
-                    QSKIP("only root can give a folder to another owner");
-                QVERIFY(::chown(f.constData(), 65534, 65534) == 0);
-            }
+            QVERIFY(::chmod(f.constData(), kind == QLatin1String("others") ? 0707 : 0770) == 0);
         }
-        const Status s = UpgradeDownload::prepareFolder(folder);
+        const Status s = UpgradeDownload::prepareFolder(upgrade);
         QVERIFY(!s);
-        QCOMPARE(s.error(), QStringLiteral("La cartella ") + folder + QStringLiteral(" non è protetta."));
+        QCOMPARE(s.error(), QStringLiteral("La cartella ") + changed + QStringLiteral(" non è protetta."));
+    }
+
+    // The program's own folder under the home folder, as a user's umask may
+    // leave it: the folders made are closed whatever the umask, and one of
+    // those above opened to others afterwards stops the upgrade.
+    void foldersUpToTheHomeAreChecked()
+    {
+        const QString folder = UpgradeDownload::folder();
+        QVERIFY(folder.startsWith(QDir::homePath() + u'/'));
+        QVERIFY(QDir(folder).removeRecursively());
+        const mode_t umaskWas = ::umask(002);
+        const Status made = UpgradeDownload::prepareFolder(folder);
+        ::umask(umaskWas);
+        QVERIFY2(made, qPrintable(made.error()));
+        QCOMPARE(modeOf(folder), mode_t(0700));
+        const QString calvento = QFileInfo(QFileInfo(folder).path()).path();
+        QCOMPARE(QFileInfo(calvento).fileName(), QStringLiteral("Calvento"));
+        QCOMPARE(modeOf(calvento), mode_t(0700));
+        QVERIFY(::chmod(QFile::encodeName(calvento).constData(), 0777) == 0);
+        const Status s = UpgradeDownload::prepareFolder(folder);
+        QVERIFY(::chmod(QFile::encodeName(calvento).constData(), 0700) == 0);
+        QVERIFY(!s);
+        QCOMPARE(s.error(), QStringLiteral("La cartella ") + calvento + QStringLiteral(" non è protetta."));
+        // Above the home folder nothing is asked: it is the user's own.
+        QVERIFY(UpgradeDownload::prepareFolder(folder));
     }
 
     void downloadWritesTheDecodedInstaller()
@@ -361,22 +399,141 @@ private slots:
         QVERIFY(!QFile::exists(UpgradeDownload::installerPath(folder)));
     }
 
-    void signedScriptRunsFromItsFolder()
+    // What runs is the copy that was checked, whatever happens to the file
+    // on disk between the check and the start.
+    void checkedBytesAreTheBytesThatRun_data()
     {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("unchanged") << "";
+        QTest::newRow("replaced by another file") << "replace";
+        QTest::newRow("rewritten in place") << "rewrite";
+        QTest::newRow("cut short") << "truncate";
+        QTest::newRow("removed") << "remove";
+        QTest::newRow("replaced by a link") << "link";
+    }
+
+    void checkedBytesAreTheBytesThatRun()
+    {
+        QFETCH(QString, change);
         QTemporaryDir root;
         const QString folder = root.filePath(QStringLiteral("upgrade"));
+        QVERIFY(UpgradeDownload::prepareFolder(folder));
+        const QString path = UpgradeDownload::installerPath(folder);
         const QByteArray script("#!/bin/sh\necho avviato > \"$PWD/ran.txt\"\nexit 0\n");
-        m_fixture.service.setAnswer(QStringLiteral("GetInstallFile"),
-                                    QString::fromLatin1(m_fixture.service.signer().sign(script).toBase64()));
-        const Result<QString> path = UpgradeDownload::download(folder);
-        QVERIFY2(path, qPrintable(path.error()));
-        QVERIFY(InstallerSignature::verifyFile(path.value()));
-        QVERIFY(UpgradeDownload::makeExecutable(path.value()));
-        QCOMPARE(modeOf(path.value()), mode_t(0700));
+        const QByteArray signedScript = m_fixture.service.signer().sign(script);
+        QVERIFY(UpgradeDownload::write(path, signedScript));
+        QVERIFY(UpgradeDownload::makeExecutable(path));
+        Result<InstallerSignature::SealedInstaller> sealed = InstallerSignature::SealedInstaller::read(path);
+        QVERIFY2(sealed, qPrintable(sealed.error()));
+        QCOMPARE(sealed.value().size(), signedScript.size());
+        QVERIFY(sealed.value().verify());
+
+        const QByteArray other
+            = QByteArray("#!/bin/sh\necho sostituito > \"$PWD/ran.txt\"\n").leftJustified(script.size(), '#');
+        const QString elsewhere = root.filePath(QStringLiteral("other.sh"));
+        QVERIFY(UpgradeDownload::write(elsewhere, other));
+        QVERIFY(UpgradeDownload::makeExecutable(elsewhere));
+        if (change == QLatin1String("replace")) {
+            QVERIFY(::rename(QFile::encodeName(elsewhere).constData(), QFile::encodeName(path).constData()) == 0);
+        } else if (change == QLatin1String("rewrite")) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QCOMPARE(f.write(other), other.size());
+        } else if (change == QLatin1String("truncate")) {
+            QVERIFY(::truncate(QFile::encodeName(path).constData(), 10) == 0);
+        } else if (change == QLatin1String("remove")) {
+            QVERIFY(QFile::remove(path));
+        } else if (change == QLatin1String("link")) {
+            QVERIFY(QFile::remove(path));
+            QVERIFY(QFile::link(elsewhere, path));
+        }
+        QVERIFY(sealed.value().verify());
+
         QVERIFY(!Launcher::testMode());
-        QVERIFY(Launcher::startDetached(path.value(), {}, folder));
+        QVERIFY(UpgradeDownload::start(sealed.value()));
         const QString ran = QDir(folder).filePath(QStringLiteral("ran.txt"));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(ran) && readAll(ran).endsWith('\n'), 20000);
+        QCOMPARE(readAll(ran), QByteArray("avviato\n"));
+    }
+
+    // An installer that is a program, not a script, runs from its copy too.
+    void anExecutableRunsFromItsSealedCopy()
+    {
+        QTemporaryDir root;
+        const QString path = root.filePath(QStringLiteral("Upgrade.exe"));
+        QVERIFY(UpgradeDownload::write(path, readAll(QStringLiteral("/bin/sh"))));
+        Result<InstallerSignature::SealedInstaller> sealed = InstallerSignature::SealedInstaller::read(path);
+        QVERIFY2(sealed, qPrintable(sealed.error()));
+        QVERIFY(QFile::remove(path));
+        QVERIFY(Launcher::startDescriptor(sealed.value().descriptor(), path,
+                                          {QStringLiteral("-c"), QStringLiteral("echo avviato > ran.txt")},
+                                          root.path()));
+        const QString ran = root.filePath(QStringLiteral("ran.txt"));
         QTRY_VERIFY_WITH_TIMEOUT(readAll(ran) == QByteArray("avviato\n"), 20000);
+        // A descriptor that holds nothing runnable is reported, not ignored.
+        QVERIFY(!Launcher::startDescriptor(-1, path, {}, root.path()));
+    }
+
+    void sealedCopyTakesNoChange()
+    {
+        QTemporaryDir root;
+        const QString path = root.filePath(QStringLiteral("Upgrade.exe"));
+        const QByteArray signedScript = m_fixture.service.signer().signedQuickScript();
+        QVERIFY(UpgradeDownload::write(path, signedScript));
+        Result<InstallerSignature::SealedInstaller> sealed = InstallerSignature::SealedInstaller::read(path);
+        QVERIFY2(sealed, qPrintable(sealed.error()));
+        const int fd = sealed.value().descriptor();
+        QCOMPARE(::fcntl(fd, F_GET_SEALS), F_SEAL_WRITE | F_SEAL_GROW | F_SEAL_SHRINK | F_SEAL_SEAL);
+        QVERIFY(::pwrite(fd, "x", 1, 0) < 0);
+        QVERIFY(::ftruncate(fd, 1) < 0);
+        QVERIFY(::ftruncate(fd, signedScript.size() + 1) < 0);
+        // Not handed to any other program the process starts.
+        QVERIFY(::fcntl(fd, F_GETFD) & FD_CLOEXEC);
+        QByteArray back(signedScript.size(), Qt::Uninitialized);
+        QCOMPARE(::pread(fd, back.data(), size_t(back.size()), 0), ssize_t(back.size()));
+        QCOMPARE(back, signedScript);
+    }
+
+    void onlyAPlainFileOfTheUsersIsRead_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("unsafe"); // else unreadable
+        QTest::newRow("a link to a signed file") << "link" << true;
+        QTest::newRow("a FIFO") << "fifo" << true;
+        QTest::newRow("a folder") << "folder" << true;
+        QTest::newRow("another owner's file") << "owner" << true;
+        QTest::newRow("missing") << "missing" << false;
+    }
+
+    void onlyAPlainFileOfTheUsersIsRead()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, unsafe);
+        QTemporaryDir root;
+        const QString path = root.filePath(QStringLiteral("Upgrade.exe"));
+        const QByteArray p = QFile::encodeName(path);
+        const QString target = root.filePath(QStringLiteral("signed"));
+        QVERIFY(UpgradeDownload::write(target, m_fixture.service.signer().signedQuickScript()));
+        if (kind == QLatin1String("link")) {
+            QVERIFY(QFile::link(target, path));
+        } else if (kind == QLatin1String("fifo")) {
+            QVERIFY(::mkfifo(p.constData(), 0600) == 0);
+        } else if (kind == QLatin1String("folder")) {
+            QVERIFY(QDir().mkdir(path));
+        } else if (kind == QLatin1String("owner")) {
+            if (::geteuid() != 0)
+                QSKIP("only root can give a file to another owner");
+            QVERIFY(QFile::rename(target, path));
+            QVERIFY(::chown(p.constData(), 65534, 65534) == 0);
+        }
+        const Result<InstallerSignature::SealedInstaller> sealed = InstallerSignature::SealedInstaller::read(path);
+        QVERIFY(!sealed);
+        QCOMPARE(sealed.error(), unsafe
+                                     ? QStringLiteral("Il file %1 non è un file protetto di questo utente: non verrà "
+                                                      "eseguito.")
+                                           .arg(path)
+                                     : QStringLiteral("Impossibile leggere il file %1.").arg(path));
+        QVERIFY(!InstallerSignature::verifyFile(path));
     }
 };
 

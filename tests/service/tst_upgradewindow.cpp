@@ -256,6 +256,7 @@ private slots:
             const Launcher::Request r = Launcher::recorded().first();
             QCOMPARE(r.kind, Launcher::Request::Start);
             QCOMPARE(r.program, installer());
+            QCOMPARE(r.image, m_fixture.service.signer().signedQuickScript());
             QVERIFY(r.arguments.isEmpty());
             QCOMPARE(r.workingFolder, UpgradeDownload::folder());
             QCOMPARE(modeOf(UpgradeDownload::folder()), mode_t(0700));
@@ -283,7 +284,9 @@ private slots:
         QVERIFY(w->isVisible());
     }
 
-    void fileChangedWhileTheNoticeIsUpIsNotStarted()
+    // The file swapped on disk while the completion box is up: what starts
+    // is still the file checked, never the new one.
+    void fileChangedAfterTheCheckIsNotWhatStarts()
     {
         WindowState seen;
         QCOMPARE(runUpgrade(
@@ -296,13 +299,12 @@ private slots:
                          clickOk(window);
                      },
                      &seen),
-                 2);
-        QCOMPARE(texts().mid(1), (QStringList{kCompleted, kSignatureRefused}));
-        QVERIFY(Launcher::recorded().isEmpty());
-        QVERIFY(!QFile::exists(installer()));
-        QVERIFY(!w->state().isUpGraDinG);
-        QVERIFY(seen.stillOpen);
-        QVERIFY(seen.okEnabled);
+                 0);
+        QCOMPARE(texts().mid(1), QStringList{kCompleted});
+        QCOMPARE(Launcher::recorded().size(), 1);
+        QCOMPARE(Launcher::recorded().first().program, installer());
+        QCOMPARE(Launcher::recorded().first().image, m_fixture.service.signer().signedQuickScript());
+        QVERIFY(w->state().isUpGraDinG);
     }
 
     // Once OK has hidden Annulla only the close box closes the window.

@@ -104,12 +104,10 @@ void frmUpgrade::backToFailedDownload()
     m_ok->setEnabled(true);
 }
 
-void frmUpgrade::refuseInstaller()
+void frmUpgrade::refuseInstaller(const QString &message)
 {
     QFile::remove(m_installer);
-    MessageBox::show(this, kUpgradeTitle, MessageBox::Critical,
-                     QStringLiteral("Il programma di aggiornamento scaricato non ha una firma digitale valida: "
-                                    "non verrà eseguito."));
+    MessageBox::show(this, kUpgradeTitle, MessageBox::Critical, message);
     m_main->state().isUpGraDinG = false;
     backToFailedDownload();
 }
@@ -133,8 +131,17 @@ void frmUpgrade::cmdOK_Click()
         m_ok->setEnabled(true);
         return;
     }
-    if (!InstallerSignature::verifyFile(m_installer)) {
-        refuseInstaller();
+    // The bytes checked are read once into a sealed copy, and that copy is
+    // what starts: the file may change on disk from here on, what runs won't.
+    const bool executable = UpgradeDownload::makeExecutable(m_installer).isOk();
+    Result<InstallerSignature::SealedInstaller> sealed = InstallerSignature::SealedInstaller::read(m_installer);
+    if (!sealed) {
+        refuseInstaller(sealed.error());
+        return;
+    }
+    if (!sealed.value().verify()) {
+        refuseInstaller(QStringLiteral("Il programma di aggiornamento scaricato non ha una firma digitale valida: "
+                                       "non verrà eseguito."));
         return;
     }
 
@@ -149,15 +156,7 @@ void frmUpgrade::cmdOK_Click()
     if (m_afterNotice)
         m_afterNotice();
 
-    // The box may have stayed open for long: the file that runs is the file
-    // checked just now.
-    const bool executable = UpgradeDownload::makeExecutable(m_installer).isOk();
-    if (!InstallerSignature::verifyFile(m_installer)) {
-        refuseInstaller();
-        return;
-    }
-    const QString folder = QFileInfo(m_installer).absolutePath();
-    if (!executable || !Launcher::startDetached(m_installer, {}, folder)) {
+    if (!executable || !UpgradeDownload::start(sealed.value())) {
         // A flag left set would skip the question about unsent messages.
         state.isUpGraDinG = false;
         MessageBox::show(this, kUpgradeTitle, MessageBox::Critical,

@@ -17,8 +17,8 @@ public:
     explicit frmUpgrade(PageHost *mainWindow);
     ~frmUpgrade() override;
 
-    // Runs while the completion box is up, before the second check of the
-    // file: for tests of a file changed in that pause.
+    // Runs while the completion box is up, after the check and before the
+    // start: for tests of a file changed in that pause.
     void setAfterCompletionNotice(std::function<void()> hook) { m_afterNotice = std::move(hook); }
 
 protected:
@@ -27,7 +27,7 @@ protected:
 private:
     void cmdOK_Click();
     bool ScaricaAggiornamento();
-    void refuseInstaller();
+    void refuseInstaller(const QString &message);
     void backToFailedDownload();
 
     PageHost *m_main;
