@@ -4,6 +4,7 @@
 #include "common/Registry.h"
 #include "common/TextDecoding.h"
 #include "store/Database.h"
+#include "store/Schema.h"
 
 #include <QDir>
 #include <QFile>
@@ -161,6 +162,16 @@ Status Startup::writeHomePassword(Database &db, const QString &value)
     if (Status s = db.run(QStringLiteral("INSERT INTO Dati (homepassword) VALUES (?)"), {value}); !s)
         return s;
     return tx.commit();
+}
+
+Result<QString> Startup::readOpenedDatabase(Database &db)
+{
+    auto home = readHomePassword(db);
+    if (!home)
+        return home;
+    if (Status s = Schema::upgrade(db); !s)
+        return Result<QString>::fail(s.error());
+    return home;
 }
 
 void Startup::ensureSecurityProvider()
