@@ -66,7 +66,7 @@ void withRightKey(const QString &path, const QString &fault)
         tables << QStringLiteral("CREATE TABLE Dati (password TEXT)");
     else if (fault == QLatin1String("no message tables"))
         tables << QStringLiteral("CREATE TABLE Dati (homepassword TEXT)")
-               << QStringLiteral("INSERT INTO Dati VALUES ('x')");
+               << QStringLiteral("INSERT INTO Dati VALUES ('')"); // no password: the marker would be written
     for (const QString &sql : tables)
         QVERIFY(db.value()->exec(sql));
 }
