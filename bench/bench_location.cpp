@@ -1,6 +1,8 @@
 // The configuration page's OK with a new shared path: checking the path,
 // copying a 200 MB working database there and writing the location file,
-// versus QFile::copy of the same file into the same folder. Goal: at most 1.2x.
+// versus the simplest fast copy of the same file into the same folder: the
+// kernel's own (copy_file_range into a new file, sendfile where the file
+// system refuses it). Goal: at most 1.2x.
 
 #include "TestHome.h"
 #include "app/DatabaseLocationChange.h"
@@ -14,7 +16,40 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/sendfile.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
+
+namespace {
+
+bool kernelCopy(const QString &from, const QString &to)
+{
+    const int in = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
+    const int out = ::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    struct stat st { };
+    bool ok = in >= 0 && out >= 0 && ::fstat(in, &st) == 0;
+    bool copyRange = true;
+    for (off_t done = 0; ok && done < st.st_size;) {
+        const size_t chunk = size_t(std::min<off_t>(st.st_size - done, 1 << 30));
+        const ssize_t n
+            = copyRange ? ::copy_file_range(in, nullptr, out, nullptr, chunk, 0) : ::sendfile(out, in, nullptr, chunk);
+        if (n < 0 && copyRange) {
+            copyRange = false;
+            continue;
+        }
+        ok = n > 0;
+        done += n;
+    }
+    if (in >= 0)
+        ::close(in);
+    if (out >= 0)
+        ok = ::close(out) == 0 && ok;
+    return ok;
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -46,7 +81,7 @@ int main(int argc, char *argv[])
         QFile::remove(f.locationFile);
 
         t.start();
-        if (!QFile::copy(f.workingDatabase, baseline))
+        if (!kernelCopy(f.workingDatabase, baseline))
             return 1;
         const double copy = t.nsecsElapsed() / 1e6;
 
@@ -64,7 +99,7 @@ int main(int argc, char *argv[])
     const double okMedian = okMs[Rounds / 2];
     const double copyMedian = copyMs[Rounds / 2];
     std::printf("location OK, 200 MB copied (median of %d): %9.1f ms\n", Rounds, okMedian);
-    std::printf("QFile::copy, same file, same folder:       %9.1f ms\n", copyMedian);
-    std::printf("ratio OK / QFile::copy:                    %9.2f (goal at most 1.2)\n", okMedian / copyMedian);
+    std::printf("kernel copy, same file, same folder:       %9.1f ms\n", copyMedian);
+    std::printf("ratio OK / kernel copy:                    %9.2f (goal at most 1.2)\n", okMedian / copyMedian);
     return 0;
 }

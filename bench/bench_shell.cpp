@@ -1,12 +1,15 @@
 // Main window costs: one queue-indicator tick against the bare count on the
-// open handle, and start-up to the main window shown against a bare Qt
-// window. Runs in a temporary home; prints figures and ratios.
+// open handle, and start-up to the main window shown against its fair limit:
+// one key derivation of the database file with its own cipher settings (a
+// raw open, key and first read of the engine) plus a bare Qt window shown.
+// Runs in a temporary home; prints figures and ratios.
 
 #include "TestHome.h"
 
 #include "app/QueueIndicator.h"
 #include "app/ui/Form1.h"
 #include "app/ui/frmSplash.h"
+#include "common/Settings.h"
 #include "common/ui/MessageBox.h"
 #include "store/Database.h"
 
@@ -16,6 +19,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <sqlite3.h>
 
 namespace {
 
@@ -95,6 +99,22 @@ double bareWindowMillis()
     return t.nsecsElapsed() / 1e6;
 }
 
+// The engine alone: open, key, and the first read, which derives the key.
+double bareKeyDerivationMillis(const QString &path, const QString &key)
+{
+    QElapsedTimer t;
+    t.start();
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        return -1;
+    const QByteArray k = key.toUtf8();
+    sqlite3_key(db, k.constData(), int(k.size()));
+    const bool read = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) == SQLITE_OK;
+    const double ms = t.nsecsElapsed() / 1e6;
+    sqlite3_close_v2(db);
+    return read ? ms : -1;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -108,14 +128,19 @@ int main(int argc, char *argv[])
     app.setQuitOnLastWindowClosed(false);
     MessageBox::setTestMode(true);
 
-    // Start-up first, on an empty queue, as a user's first start.
-    double start = 0, bare = 0;
+    // Start-up first, on an empty queue, as a user's first start (the first
+    // run, untimed, copies the template and warms the caches).
+    startToShownMillis();
+    const QString workingDatabase = home.documents() + QStringLiteral("/Calvento/Revo/data/database.mdb");
+    double start = 0, bare = 0, derivation = 0;
     for (int i = 0; i < StartRuns; ++i) {
         start += startToShownMillis();
         bare += bareWindowMillis();
+        derivation += bareKeyDerivationMillis(workingDatabase, Settings::databasePassword());
     }
     start /= StartRuns;
     bare /= StartRuns;
+    derivation /= StartRuns;
 
     Form1 w;
     if (!w.startup()) {
@@ -166,8 +191,9 @@ int main(int argc, char *argv[])
     std::printf("start-up to main window shown, mean of %d runs (no splash wait, key derived each time)\n", StartRuns);
     std::printf("  Form1 start-up:            %9.1f ms\n", start);
     std::printf("  of which opening the file: %9.1f ms (key derivation)\n", openMs);
+    std::printf("  bare key derivation:       %9.1f ms (raw open, key, first read)\n", derivation);
     std::printf("  bare Qt window shown:      %9.1f ms\n", bare);
-    std::printf("  ratio:                     %9.1f\n", start / bare);
+    std::printf("  ratio start-up / (derivation + window): %5.2f  (goal <= 1.5)\n", start / (derivation + bare));
     w.closeWithoutAsking();
     return 0;
 }

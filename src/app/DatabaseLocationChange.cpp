@@ -9,12 +9,66 @@
 #ifdef Q_OS_WIN
 #include <QTextCodec>
 #endif
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
 QString native(const QString &path) { return QDir::toNativeSeparators(path); }
 
+#ifdef Q_OS_UNIX
+// The rights of the effective user, and a file system mounted read-only,
+// which stops root as well.
+bool systemAllows(const QString &path, int mode)
+{
+    const QByteArray name = QFile::encodeName(path);
+    if (::faccessat(AT_FDCWD, name.constData(), mode, AT_EACCESS) != 0)
+        return false;
+    struct statvfs fs { };
+    return ::statvfs(name.constData(), &fs) != 0 || !(fs.f_flag & ST_RDONLY);
+}
+#endif
+
+bool systemMayWrite(const QString &file)
+{
+#ifdef Q_OS_UNIX
+    return systemAllows(file, W_OK);
+#else
+    return QFileInfo(file).isWritable();
+#endif
+}
+
+bool systemMayCreateIn(const QString &folder)
+{
+#ifdef Q_OS_UNIX
+    return systemAllows(folder, W_OK | X_OK);
+#else
+    Q_UNUSED(folder);
+    return true;
+#endif
+}
+
+DatabaseLocationChange::WriteAccess &writeAccess()
+{
+    static DatabaseLocationChange::WriteAccess access = DatabaseLocationChange::systemWriteAccess();
+    return access;
+}
+
 } // namespace
+
+DatabaseLocationChange::WriteAccess DatabaseLocationChange::systemWriteAccess()
+{
+    return {systemMayWrite, systemMayCreateIn};
+}
+
+void DatabaseLocationChange::setWriteAccess(const WriteAccess &access)
+{
+    writeAccess().mayWrite = access.mayWrite ? access.mayWrite : systemMayWrite;
+    writeAccess().mayCreateIn = access.mayCreateIn ? access.mayCreateIn : systemMayCreateIn;
+}
 
 Status DatabaseLocationChange::applyShared(const Startup::Folders &f, const QString &path, const QString &databaseKey)
 {
@@ -33,6 +87,17 @@ Status DatabaseLocationChange::applyShared(const Startup::Folders &f, const QStr
     if (target.isDir())
         return Status::fail(QStringLiteral("Il percorso ") + path
                             + QStringLiteral(" indica una cartella, non un file."));
+    if (target.exists() && !target.isFile())
+        return Status::fail(QStringLiteral("Il percorso ") + path
+                            + QStringLiteral(" indica un dispositivo, una pipe o un socket, non un file."));
+    // Each save writes the file and a journal beside it: a file that opens
+    // but cannot take either would fail every save after the next start.
+    if (target.exists() && !writeAccess().mayWrite(path))
+        return Status::fail(QStringLiteral("Il database ") + native(path) + QStringLiteral(" è in sola lettura."));
+    if (!writeAccess().mayCreateIn(folder))
+        return Status::fail(
+            QStringLiteral("Nella cartella ") + native(folder)
+            + QStringLiteral(" non si possono creare file: il database non potrebbe essere modificato."));
 
     bool copied = false;
     if (target.exists()) {
@@ -41,10 +106,10 @@ Status DatabaseLocationChange::applyShared(const Startup::Folders &f, const QStr
         auto opened = Database::open(path, databaseKey);
         if (!opened)
             return Status::fail(unusable + opened.error());
-        // An empty file opens with any key, and the start-up could not read
-        // its start-up password either.
-        if (!opened.value()->tableExists(QStringLiteral("Dati")))
-            return Status::fail(unusable + QStringLiteral("il file non contiene la tabella Dati."));
+        // What the next start would read and check: a file it cannot read
+        // (no Dati table, or one without its column) would stop every start.
+        if (auto read = Startup::readOpenedDatabase(*opened.value()); !read)
+            return Status::fail(unusable + read.error());
     } else {
         // Other installations open the copy: it gets the folder's access for
         // new files, not the owner-only access of the working database.
@@ -56,7 +121,7 @@ Status DatabaseLocationChange::applyShared(const Startup::Folders &f, const QStr
 
     if (Status s = Startup::writeLocationFile(f, path); !s) {
         if (copied)
-            QFile::remove(path);
+            QFile::remove(path); // the copy made just now
         return Status::fail(QStringLiteral("Impossibile scrivere il file ") + native(f.locationFile)
                             + QStringLiteral(":\r\n") + s.error());
     }

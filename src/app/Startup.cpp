@@ -4,6 +4,7 @@
 #include "common/Registry.h"
 #include "common/TextDecoding.h"
 #include "store/Database.h"
+#include "store/Schema.h"
 
 #include <QDir>
 #include <QFile>
@@ -134,12 +135,24 @@ Status Startup::writeLocationFile(const Folders &f, const QString &databasePath)
     return Status::ok();
 }
 
-Result<QString> Startup::readHomePassword(Database &db)
+namespace {
+
+Result<QString> storedHomePassword(Database &db)
 {
     auto stored = db.scalar(QStringLiteral("SELECT homepassword FROM Dati"));
     if (!stored)
         return Result<QString>::fail(stored.error());
-    const QString value = stored.value().toString();
+    return Result<QString>::ok(stored.value().toString());
+}
+
+} // namespace
+
+Result<QString> Startup::readHomePassword(Database &db)
+{
+    auto stored = storedHomePassword(db);
+    if (!stored)
+        return stored;
+    const QString value = stored.value();
     if (!value.isEmpty())
         return Result<QString>::ok(value);
 
@@ -161,6 +174,17 @@ Status Startup::writeHomePassword(Database &db, const QString &value)
     if (Status s = db.run(QStringLiteral("INSERT INTO Dati (homepassword) VALUES (?)"), {value}); !s)
         return s;
     return tx.commit();
+}
+
+Result<QString> Startup::readOpenedDatabase(Database &db)
+{
+    // Every read and check before the one write of the marker row, so a file
+    // that fails any of them is left as it was.
+    if (auto stored = storedHomePassword(db); !stored)
+        return stored;
+    if (Status s = Schema::upgrade(db); !s)
+        return Result<QString>::fail(s.error());
+    return readHomePassword(db);
 }
 
 void Startup::ensureSecurityProvider()

@@ -53,6 +53,13 @@ Result<QString> readHomePassword(Database &db);
 // failure, the row left as it was.
 Status writeHomePassword(Database &db, const QString &value);
 
+// What the start-up reads and checks in the database it opened: the stored
+// start-up password digest (readHomePassword) and the schema brought up to
+// date, every read and check before the marker row is written. A file that
+// fails here stops the start and is left as it was; the configuration page
+// runs the same on a file before naming it.
+Result<QString> readOpenedDatabase(Database &db);
+
 // Makes sure the system's security-provider list names schannel.dll, putting
 // it in front when missing. A value that cannot be read is left alone, and a
 // refused write goes unnoticed: nothing here may stop the start.

@@ -2,45 +2,55 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 
 #include <cerrno>
 #include <cstring>
 #ifdef Q_OS_LINUX
+#include <cstdio>
+#include <fcntl.h>
 #include <sys/sendfile.h>
+#include <unistd.h>
 #endif
 
 namespace {
 
-// The kernel moves the bytes itself where it can: as fast as QFile::copy.
-bool copyInKernel(QFile &from, QFile &to, qint64 size, QString *reason)
-{
+QString systemText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
 #ifdef Q_OS_LINUX
-    const int in = from.handle();
-    const int out = to.handle();
+// The kernel moves the bytes itself: copy_file_range, which a file system
+// may turn into a shared-extent copy, else sendfile.
+enum class KernelCopy { Done, Failed, NotHere };
+
+KernelCopy copyInKernel(int in, int out, qint64 size, QString *reason)
+{
+    bool copyRange = true;
     qint64 done = 0;
     while (done < size) {
-        const ssize_t n = ::sendfile(out, in, nullptr, size_t(std::min<qint64>(size - done, 1 << 30)));
+        const size_t chunk = size_t(std::min<qint64>(size - done, 1 << 30));
+        const ssize_t n
+            = copyRange ? ::copy_file_range(in, nullptr, out, nullptr, chunk, 0) : ::sendfile(out, in, nullptr, chunk);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
+            // Not between these files (another file system, an old kernel):
+            // sendfile, then the plain loop, from where it stopped.
+            if (copyRange && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
+                copyRange = false;
+                continue;
+            }
             if (done == 0 && (errno == EINVAL || errno == ENOSYS))
-                return false; // not for these files: the plain loop does it
-            *reason = QString::fromLocal8Bit(std::strerror(errno));
-            return true;
+                return KernelCopy::NotHere;
+            *reason = systemText(errno);
+            return KernelCopy::Failed;
         }
         if (n == 0)
             break; // the source shrank meanwhile; the plain loop would see the same
         done += n;
     }
-    return true;
-#else
-    Q_UNUSED(from);
-    Q_UNUSED(to);
-    Q_UNUSED(size);
-    Q_UNUSED(reason);
-    return false;
-#endif
+    return KernelCopy::Done;
 }
+#endif
 
 bool copyByBlocks(QFile &from, QFile &to, QString *reason)
 {
@@ -60,36 +70,90 @@ bool copyByBlocks(QFile &from, QFile &to, QString *reason)
     }
 }
 
+// Gives `written` the name `target` only while no file has it: an atomic
+// refusal where the system offers one, never a replacement.
+Status renameAsNew(const QString &written, const QString &target)
+{
+    const QString exists = QStringLiteral("Il file esiste già.");
+#ifdef Q_OS_LINUX
+    const QByteArray from = QFile::encodeName(written);
+    const QByteArray to = QFile::encodeName(target);
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return Status::ok();
+    if (errno == EEXIST)
+        return Status::fail(exists);
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+        return Status::fail(systemText(errno));
+    // A file system without that rename: a second link, which is refused
+    // just as atomically when the name is taken.
+    if (::link(from.constData(), to.constData()) == 0) {
+        ::unlink(from.constData());
+        return Status::ok();
+    }
+    if (errno == EEXIST)
+        return Status::fail(exists);
+    if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS)
+        return Status::fail(systemText(errno));
+#endif
+    // Neither (a file system without links): Qt's rename, which refuses an
+    // existing target too, checked just before.
+    if (QFileInfo::exists(target) || QFileInfo(target).isSymLink())
+        return Status::fail(exists);
+    QFile file(written);
+    if (!file.rename(target))
+        return Status::fail(QFileInfo::exists(target) ? exists : file.errorString());
+    return Status::ok();
+}
+
 } // namespace
 
 Status copyFileAsNew(const QString &source, const QString &target, CopyAccess access)
 {
-    if (QFileInfo::exists(target))
+    if (QFileInfo::exists(target) || QFileInfo(target).isSymLink())
         return Status::fail(QStringLiteral("Il file esiste già."));
     QFile from(source);
     if (!from.open(QIODevice::ReadOnly))
         return Status::fail(from.errorString());
 
-    const QString partial = target + QStringLiteral(".part");
-    // A left-over of an interrupted copy of ours.
-    QFile::remove(partial);
-    QFile to(partial);
-    // Created with its final access from the start: the owner-only copy is
-    // never readable by others, not even for a moment.
-    const bool created = access == CopyAccess::OwnerOnly ? to.open(QIODevice::WriteOnly | QIODevice::NewOnly,
-                                                                   QFileDevice::ReadOwner | QFileDevice::WriteOwner)
-                                                         : to.open(QIODevice::WriteOnly | QIODevice::NewOnly);
-    if (!created)
+    // A name of this copy's own, made here and now: whatever else stands in
+    // the folder (a user's file, another installation's copy in progress)
+    // is never opened, let alone removed.
+    QFile to;
+    QString partial;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        partial
+            = target + QStringLiteral(".%1.part").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+        to.setFileName(partial);
+        // Created with its final access from the start: the owner-only copy
+        // is never readable by others, not even for a moment.
+        const bool created = access == CopyAccess::OwnerOnly ? to.open(QIODevice::WriteOnly | QIODevice::NewOnly,
+                                                                       QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+                                                             : to.open(QIODevice::WriteOnly | QIODevice::NewOnly);
+        if (created)
+            break;
+        if (!QFileInfo::exists(partial) && !QFileInfo(partial).isSymLink())
+            return Status::fail(to.errorString()); // not a taken name: the folder refuses
+        partial.clear();
+    }
+    if (partial.isEmpty())
         return Status::fail(to.errorString());
 
     QString reason;
     bool copied = false;
-    if (QString kernelReason; copyInKernel(from, to, from.size(), &kernelReason)) {
-        copied = kernelReason.isEmpty();
-        reason = kernelReason;
-    } else {
+#ifdef Q_OS_LINUX
+    switch (copyInKernel(from.handle(), to.handle(), from.size(), &reason)) {
+    case KernelCopy::Done:
+        copied = true;
+        break;
+    case KernelCopy::Failed:
+        break;
+    case KernelCopy::NotHere:
         copied = copyByBlocks(from, to, &reason);
+        break;
     }
+#else
+    copied = copyByBlocks(from, to, &reason);
+#endif
     if (copied && !to.flush()) {
         copied = false;
         reason = to.errorString();
@@ -100,15 +164,12 @@ Status copyFileAsNew(const QString &source, const QString &target, CopyAccess ac
         reason = to.errorString();
     }
     if (!copied) {
-        QFile::remove(partial);
+        QFile::remove(partial); // ours, made above
         return Status::fail(reason);
     }
-    // Never over a file that appeared meanwhile.
-    QFile written(partial);
-    if (!written.rename(target)) {
-        reason = QFileInfo::exists(target) ? QStringLiteral("Il file esiste già.") : written.errorString();
+    if (Status s = renameAsNew(partial, target); !s) {
         QFile::remove(partial);
-        return Status::fail(reason);
+        return s;
     }
     return Status::ok();
 }

@@ -11,8 +11,9 @@ enum class CopyAccess {
 };
 
 // Copies `source` to `target`, a name that must not exist yet: the bytes go
-// to `target` + ".part" in the same folder first, which is then renamed, so
-// a failed copy never leaves a half-written file under the name, and no file
-// is ever replaced. On failure the reason (the system's text) is returned
-// and nothing is left behind.
+// to a new file of a unique name beside it (`target` + "." + random hex +
+// ".part", created exclusively), which is then renamed, so a failed copy never
+// leaves a half-written file under the name, no file is ever replaced, and no
+// file but the one this call created is ever removed. On failure the reason
+// (the system's text) is returned and nothing is left behind.
 Status copyFileAsNew(const QString &source, const QString &target, CopyAccess access);

@@ -326,6 +326,33 @@ private slots:
         QVERIFY(!topLevel(QStringLiteral("frmLoginHome")));
     }
 
+    void boxesShowAStarForEveryTypedCharacter()
+    {
+        storeDigestOf(Stored);
+        w->MostraFrame(QStringLiteral("HOMEPASSWORD"));
+        for (const char *name : {"HOMEPASSWORD_VecchiaPassword_tbx", "HOMEPASSWORD_nuovaPassword_tbx",
+                                 "HOMEPASSWORD_confermaNuovaPassword_tbx"}) {
+            auto *box = child<QLineEdit>(name);
+            QVERIFY2(box && !box->isHidden(), name);
+            box->setFocus();
+            QTest::keyClicks(box, QStringLiteral("s 1"));
+            QCOMPARE(box->text(), QStringLiteral("s 1"));
+            QCOMPARE(box->displayText(), QStringLiteral("***"));
+        }
+    }
+
+    void storedValueIsTheDigestOfTheStarredPassword()
+    {
+        // What existing files hold: a changed prefix or digest would lock
+        // every user with a password out.
+        w->MostraFrame(QStringLiteral("HOMEPASSWORD"));
+        type(QString(), Stored, Stored);
+        child<QPushButton>("HOMEPASSWORD_Invio_butt")->click();
+        QCOMPARE(MessageBox::shown().size(), 1);
+        QCOMPARE(storedRows(),
+                 QStringList{QStringLiteral("067986a9e5b0f5ebeb5ad684b9beaf46bfe42f1eb3984d6c967a5dc24228f295")});
+    }
+
     void refusedInsertKeepsTheOldRowAndTheButton()
     {
         storeDigestOf(Stored);

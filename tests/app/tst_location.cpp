@@ -5,6 +5,7 @@
 #include "MainWindowFixture.h"
 #include "TestMain.h"
 
+#include "app/DatabaseLocationChange.h"
 #include "app/Startup.h"
 #include "app/ui/Form1.h"
 #include "common/Settings.h"
@@ -21,6 +22,8 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -51,6 +54,21 @@ void writeFile(const QString &path, const QByteArray &bytes)
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(bytes);
+}
+
+// A file with the program's key that the start-up still cannot use.
+void withRightKey(const QString &path, const QString &fault)
+{
+    auto db = Database::open(path, Settings::databasePassword(), true);
+    QVERIFY(db);
+    QStringList tables{QStringLiteral("CREATE TABLE Rubrica (nome TEXT)")};
+    if (fault == QLatin1String("dati column"))
+        tables << QStringLiteral("CREATE TABLE Dati (password TEXT)");
+    else if (fault == QLatin1String("no message tables"))
+        tables << QStringLiteral("CREATE TABLE Dati (homepassword TEXT)")
+               << QStringLiteral("INSERT INTO Dati VALUES ('')"); // no password: the marker would be written
+    for (const QString &sql : tables)
+        QVERIFY(db.value()->exec(sql));
 }
 
 } // namespace
@@ -110,6 +128,7 @@ private slots:
 
     void cleanup()
     {
+        DatabaseLocationChange::setWriteAccess({});
         w.reset();
         Database::closeShared();
         dir.reset();
@@ -322,7 +341,39 @@ private slots:
         QTest::newRow("4 empty file") << "empty file"
                                       << "%D/vuoto.mdb"
                                       << "Il file %D/vuoto.mdb non è un database di Calvento Revo utilizzabile:\r\n";
-        QTest::newRow("5 copy refused") << "part folder"
+        QTest::newRow("3 a FIFO") << "fifo"
+                                  << "%D/coda"
+                                  << "Il percorso %D/coda indica un dispositivo, una pipe o un socket, non un file.";
+        QTest::newRow("3 a device")
+            << ""
+            << "/dev/null"
+            << "Il percorso /dev/null indica un dispositivo, una pipe o un socket, non un file.";
+        // Each would stop every later start with the engine's English.
+        QTest::newRow("4 Dati without its column")
+            << "dati column"
+            << "%D/altro.mdb"
+            << "Il file %D/altro.mdb non è un database di Calvento Revo utilizzabile:\r\nno such column: homepassword";
+        QTest::newRow("4 no Dati table")
+            << "no dati"
+            << "%D/altro.mdb"
+            << "Il file %D/altro.mdb non è un database di Calvento Revo utilizzabile:\r\nno such table: Dati";
+        QTest::newRow("4 no message tables")
+            << "no message tables"
+            << "%D/altro.mdb"
+            << "Il file %D/altro.mdb non è un database di Calvento Revo utilizzabile:\r\nno such table: MessaggiInviati";
+        // The rights are the test's own: root may write anything.
+        QTest::newRow("5 read-only file") << "read-only file"
+                                          << "%D/esistente.mdb"
+                                          << "Il database %D/esistente.mdb è in sola lettura.";
+        QTest::newRow("5 folder without new files, existing file")
+            << "closed folder"
+            << "%D/esistente.mdb"
+            << "Nella cartella %D non si possono creare file: il database non potrebbe essere modificato.";
+        QTest::newRow("5 folder without new files, new file")
+            << "closed folder"
+            << "%D/nuovo.mdb"
+            << "Nella cartella %D non si possono creare file: il database non potrebbe essere modificato.";
+        QTest::newRow("5 copy refused") << "working database unreadable"
                                         << "%D/nuovo.mdb"
                                         << "Impossibile copiare il database in %D/nuovo.mdb:\r\n";
         QTest::newRow("6 location file refused") << "cfg folder"
@@ -359,13 +410,33 @@ private slots:
                         ->exec(QStringLiteral("CREATE TABLE Dati (homepassword TEXT)")));
         else if (setup == QLatin1String("empty file"))
             writeFile(path, QByteArray());
-        else if (setup == QLatin1String("part folder"))
-            QVERIFY(QDir().mkpath(path + QStringLiteral(".part")));
+        else if (setup == QLatin1String("fifo"))
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else if (setup.startsWith(QLatin1String("dati column")) || setup == QLatin1String("no dati")
+                 || setup == QLatin1String("no message tables"))
+            withRightKey(path, setup);
+        else if (setup == QLatin1String("read-only file")) {
+            QVERIFY(QFile::copy(workingDb(), path));
+            DatabaseLocationChange::setWriteAccess({[path](const QString &file) { return file != path; }, {}});
+        } else if (setup == QLatin1String("closed folder")) {
+            if (path.endsWith(QLatin1String("esistente.mdb")))
+                QVERIFY(QFile::copy(workingDb(), path));
+            const QString folder = dir->path();
+            DatabaseLocationChange::setWriteAccess({{}, [folder](const QString &f) { return f != folder; }});
+        } else if (setup == QLatin1String("working database unreadable")) {
+            // The open handle keeps the file; its name now stands for a folder.
+            QVERIFY(QFile::rename(workingDb(), workingDb() + QStringLiteral(".via")));
+            QVERIFY(QDir().mkpath(workingDb()));
+        }
         const bool existed = QFileInfo::exists(path);
-        const QByteArray atPathBefore = existed ? hashOf(path) : QByteArray();
+        const QByteArray atPathBefore = QFileInfo(path).isFile() ? hashOf(path) : QByteArray();
 
         chooseShared(path);
         ok();
+        if (setup == QLatin1String("working database unreadable")) {
+            QVERIFY(QDir(workingDb()).removeRecursively());
+            QVERIFY(QFile::rename(workingDb() + QStringLiteral(".via"), workingDb()));
+        }
 
         QCOMPARE(MessageBox::shown().size(), 1);
         const MessageBox::Shown box = MessageBox::shown().first();
@@ -379,9 +450,80 @@ private slots:
         QCOMPARE(QFileInfo::exists(path), existed);
         if (existed && QFileInfo(path).isFile())
             QCOMPARE(hashOf(path), atPathBefore);
-        QVERIFY(!QFileInfo(path + QStringLiteral(".part")).isFile());
+        // No copy of ours left beside it.
+        QCOMPARE(QDir(dir->path()).entryList({QStringLiteral("*.part")}, QDir::AllEntries | QDir::System),
+                 QStringList());
         QVERIFY(child<QRadioButton>("opt_db_shared")->isChecked());
         QCOMPARE(child<QLineEdit>("dblocation_txb")->text(), path);
+    }
+
+    void olderFileIsBroughtUpToDateAndNamed()
+    {
+        // The start-up's upgrade, run before the file is named.
+        const QString path = at(QStringLiteral("vecchio.mdb"));
+        QVERIFY(QFile::copy(workingDb(), path));
+        {
+            auto old = Database::open(path, Settings::databasePassword());
+            QVERIFY(old);
+            QVERIFY(old.value()->exec(QStringLiteral("DROP TABLE DatiAmministratore")));
+        }
+        chooseShared(path);
+        ok();
+        QCOMPARE(MessageBox::shown().size(), 1);
+        QCOMPARE(MessageBox::shown().first().text, Restart);
+        QCOMPARE(contents(cfgFile()), cfgBytes(path));
+        auto reopened = Database::open(path, Settings::databasePassword());
+        QVERIFY(reopened);
+        QVERIFY(reopened.value()->tableExists(QStringLiteral("DatiAmministratore")));
+    }
+
+    void systemWriteAccessFollowsTheUsersRights_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("mode"); // of the file, or of the folder for a name ending in "/"
+        QTest::addColumn<bool>("allowed");
+        QTest::newRow("file the user may write") << "scrivibile.mdb" << 0666 << true;
+        QTest::newRow("read-only file") << "solalettura.mdb" << 0444 << false;
+        QTest::newRow("folder the user may write") << "aperta/" << 0777 << true;
+        QTest::newRow("folder closed to new files") << "chiusa/" << 0555 << false;
+    }
+
+    void systemWriteAccessFollowsTheUsersRights()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, mode);
+        QFETCH(bool, allowed);
+        const bool folder = name.endsWith(QLatin1Char('/'));
+        const QString path = at(name);
+        if (folder)
+            QVERIFY(QDir().mkpath(path));
+        else
+            writeFile(path, "x");
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(mode)), 0);
+        QCOMPARE(::chmod(QFile::encodeName(dir->path()).constData(), 0755), 0);
+        const auto probe = [&] {
+            const DatabaseLocationChange::WriteAccess system = DatabaseLocationChange::systemWriteAccess();
+            return folder ? system.mayCreateIn(path) : system.mayWrite(path);
+        };
+        bool seen = false;
+        if (::geteuid() != 0) {
+            seen = probe();
+        } else {
+            // Root passes every permission bit: ask as an ordinary user.
+            const pid_t child = ::fork();
+            QVERIFY(child >= 0);
+            if (child == 0) {
+                if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+                    ::_exit(2);
+                ::_exit(probe() ? 1 : 0);
+            }
+            int status = 0;
+            QCOMPARE(::waitpid(child, &status, 0), child);
+            QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) != 2);
+            seen = WEXITSTATUS(status) == 1;
+        }
+        QCOMPARE(seen, allowed);
+        ::chmod(QFile::encodeName(path).constData(), 0755);
     }
 };
 

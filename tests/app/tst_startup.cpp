@@ -388,6 +388,26 @@ private slots:
             QCOMPARE(*stored, after);
     }
 
+    void storedDigestsArePinned_data()
+    {
+        QTest::addColumn<QString>("digest");
+        QTest::addColumn<QString>("expected"); // SHA-256 of the bytes named in the row
+        QTest::newRow("\"*segreto\"") << StartupPassword::digest(QStringLiteral("segreto"))
+                                      << "067986a9e5b0f5ebeb5ad684b9beaf46bfe42f1eb3984d6c967a5dc24228f295";
+        // One byte per character, as the digest has always been taken.
+        QTest::newRow("\"*citt\\xe0\"") << StartupPassword::digest(QStringLiteral("città"))
+                                        << "aa4b3c089b66a2f035988dc2e7e3e0cb4cdcc12bb2fd05707f9b1b9ce48bd72a";
+        QTest::newRow("marker \"senzaPasswd\"")
+            << StartupPassword::markerDigest() << "168a7639c7f80a1e7bb27283dcf8e36e73f2cba680491a24e7aaa05d0dfab043";
+    }
+
+    void storedDigestsArePinned()
+    {
+        QFETCH(QString, digest);
+        QFETCH(QString, expected);
+        QCOMPARE(digest, expected);
+    }
+
     void storedPasswordValue_data()
     {
         QTest::addColumn<QVariant>("stored");

@@ -50,8 +50,9 @@ private slots:
 
     void cleanup()
     {
-        for (const QFileInfo &entry : QDir(dir.path()).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
-            if (entry.isDir())
+        for (const QFileInfo &entry :
+             QDir(dir.path()).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System)) {
+            if (entry.isDir() && !entry.isSymLink())
                 QDir(entry.filePath()).removeRecursively();
             else
                 QFile::remove(entry.filePath());
@@ -82,20 +83,42 @@ private slots:
         QVERIFY(!QFile::exists(target + QStringLiteral(".part")));
     }
 
-    void leftOverPartOfAnInterruptedCopyIsReplaced()
+    void namesAlreadyInTheFolderAreNeverTouched_data()
     {
+        QTest::addColumn<QString>("other"); // what stands at <target>.part
+        QTest::newRow("a user's file") << "file";
+        QTest::newRow("a folder") << "folder";
+    }
+
+    void namesAlreadyInTheFolderAreNeverTouched()
+    {
+        // A user's own file of that name, or another installation's copy in
+        // progress: neither is opened, emptied or removed.
+        QFETCH(QString, other);
         const QString target = dir.filePath(QStringLiteral("copia.mdb"));
-        writeFile(target + QStringLiteral(".part"), "mezza copia");
-        QVERIFY(copyFileAsNew(source, target, CopyAccess::FolderDefault));
+        const QString part = target + QStringLiteral(".part");
+        if (other == QLatin1String("file"))
+            writeFile(part, "mio");
+        else
+            QVERIFY(QDir().mkpath(part));
+        const Status s = copyFileAsNew(source, target, CopyAccess::FolderDefault);
+        QVERIFY2(s, qPrintable(s.error()));
         QCOMPARE(contents(target), contents(source));
-        QVERIFY(!QFile::exists(target + QStringLiteral(".part")));
+        if (other == QLatin1String("file"))
+            QCOMPARE(contents(part), QByteArray("mio"));
+        else
+            QVERIFY(QFileInfo(part).isDir());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+                 (QStringList{QStringLiteral("copia.mdb"), QStringLiteral("copia.mdb.part"),
+                              QStringLiteral("origine.mdb")}));
     }
 
     void failureLeavesNothingAndNeverReplacesAFile_data()
     {
         QTest::addColumn<QString>("setup");
         QTest::newRow("target exists") << "target";
-        QTest::newRow("part name is a folder") << "part folder";
+        QTest::newRow("target is a link to nothing") << "dangling link";
+        QTest::newRow("source is a folder") << "source folder";
         QTest::newRow("source missing") << "no source";
         QTest::newRow("folder missing") << "no folder";
     }
@@ -107,19 +130,23 @@ private slots:
         QString from = source;
         if (setup == QLatin1String("target"))
             writeFile(target, "già qui");
-        else if (setup == QLatin1String("part folder"))
-            QVERIFY(QDir().mkpath(target + QStringLiteral(".part")));
+        else if (setup == QLatin1String("dangling link"))
+            QVERIFY(QFile::link(dir.filePath(QStringLiteral("altrove.mdb")), target));
+        else if (setup == QLatin1String("source folder"))
+            QVERIFY(QDir().mkpath(from = dir.filePath(QStringLiteral("cartella"))));
         else if (setup == QLatin1String("no source"))
             from = dir.filePath(QStringLiteral("manca.mdb"));
         else
             target = dir.filePath(QStringLiteral("manca/copia.mdb"));
+        const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
 
         const Status s = copyFileAsNew(from, target, CopyAccess::FolderDefault);
         QVERIFY(!s);
         QVERIFY(!s.error().isEmpty());
         QCOMPARE(contents(target), setup == QLatin1String("target") ? QByteArray("già qui") : QByteArray());
         QCOMPARE(QFileInfo::exists(target), setup == QLatin1String("target"));
-        QVERIFY(!QFileInfo(target + QStringLiteral(".part")).isFile());
+        QCOMPARE(QFileInfo(target).isSymLink(), setup == QLatin1String("dangling link"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System), before);
     }
 };
 

@@ -23,7 +23,7 @@ QLineEdit *passwordBox(const QString &name, const QString &label, QWidget *paren
 {
     auto *box = new QLineEdit(parent);
     box->setObjectName(name);
-    box->setEchoMode(QLineEdit::Password);
+    Look::showAsPassword(box);
     box->setAccessibleName(label);
     return box;
 }
