@@ -5,6 +5,8 @@
 
 #include <QHash>
 
+#include <optional>
+
 namespace ImportedContacts {
 
 bool hasContactData(const Contact &f)
@@ -38,6 +40,46 @@ Result<int> insertAll(Database &db, const QList<Contact> &contacts, const Progre
     if (progress)
         progress(total, total);
     return R::ok(int(total));
+}
+
+struct Inserter::State {
+    explicit State(Database &db) : tx(db) { }
+    Transaction tx;
+    std::optional<ContactRepository::ImportWriter> writer;
+    Status status = Status::ok();
+};
+
+Inserter::Inserter(Database &db) : m(std::make_unique<State>(db))
+{
+    if (!m->tx.begun()) {
+        m->status = m->tx.begun();
+        return;
+    }
+    auto writer = ContactRepository(db).importWriter();
+    if (!writer)
+        m->status = Status::fail(writer.error());
+    else
+        m->writer.emplace(writer.take());
+}
+
+Inserter::~Inserter() = default;
+
+const Status &Inserter::begun() const { return m->status; }
+
+Status Inserter::insert(const Contact &contact)
+{
+    if (!m->status)
+        return m->status;
+    return m->writer->insert(contact);
+}
+
+Status Inserter::commit()
+{
+    if (!m->status)
+        return m->status;
+    // The statement ends before the commit.
+    m->writer.reset();
+    return m->tx.commit();
 }
 
 Result<UpsertCounts> upsertAll(Database &db, const QList<Contact> &contacts, const Progress &progress)

@@ -28,6 +28,9 @@
 #include <QTableView>
 #include <QTemporaryDir>
 
+#include <cmath>
+#include <new>
+
 namespace {
 const QString Done = QStringLiteral("Operazione completata correttamente");
 const QString NoContacts = QStringLiteral("Il file non contiene nominativi.");
@@ -392,6 +395,82 @@ private slots:
                                                      + "- Il valore \"\" destinato al campo \"Numero di cellulare\""
                                                      + line);
         f.remove();
+    }
+
+    // The bar read from the widget itself each time its value moves: its
+    // range is the records, skipped ones counted, and its text agrees.
+    void progressCountsRecordsSkippedOnesIncluded()
+    {
+        QByteArray bytes = "Nome;Note\r\n";
+        for (int i = 0; i < 40; ++i)
+            bytes += i % 4 == 1 ? QByteArray(";solo nota\r\n") : "Nome" + QByteArray::number(i) + ";\r\n";
+        auto wz = atStepTwo(file("salti.csv", bytes));
+        map(*wz, {"Nome", "Note"});
+        QProgressBar *bar = wz->progbar();
+        QList<QPair<int, QString>> seen;
+        connect(bar, &QProgressBar::valueChanged, wz.get(), [&](int value) {
+            QCOMPARE(bar->maximum(), 40);
+            QVERIFY(bar->isVisible());
+            seen.append({value, bar->text()});
+        });
+        wz->Button_OK_Click();
+        QCOMPARE(boxTexts(), (QStringList{countQuestion(40), Done}));
+        QCOMPARE(contacts(), 30);
+        QVERIFY(seen.size() > 10);
+        for (const auto &[value, text] : seen) {
+            // Halves go to the even neighbour: 1 of 40 is 2%, 3 of 40 is 8%.
+            const int percent = int(std::lrint(value * 100.0 / 40));
+            QCOMPARE(text, QStringLiteral("Importazione da file CVS a Rubrica di Calvento Revo - %1%").arg(percent));
+        }
+        QCOMPARE(seen.last().first, 40);
+        QCOMPARE(bar->value(), bar->maximum());
+    }
+
+    // With the box unchecked the first line is a contact too.
+    void uncheckedHeaderImportsTheFirstLine()
+    {
+        auto wz = atStepTwo(file("senza.csv", "Mario;Rossi\r\nAnna;Verdi\r\n"), false);
+        QCOMPARE(wz->mapping()->fileFields(), (QStringList{"Mario", "Rossi"}));
+        map(*wz, {"Nome", "Cognome"});
+        wz->Button_OK_Click();
+        QCOMPARE(boxTexts(), (QStringList{countQuestion(2), Done}));
+        QCOMPARE(rows("nome, cognome"), (QStringList{"Mario|Rossi", "Anna|Verdi"}));
+    }
+
+    // "Unicode text" from a spreadsheet: UTF-16 with its mark.
+    void utf16FileShowsAndImportsItsText()
+    {
+        QByteArray bytes("\xFF\xFE");
+        const QString text = QStringLiteral("Nome;Città\r\nNiccolò;Forlì\r\n");
+        for (const QChar c : text) {
+            bytes.append(char(c.unicode() & 0xFF));
+            bytes.append(char(c.unicode() >> 8));
+        }
+        auto wz = atStepTwo(file("unicode.csv", bytes));
+        QCOMPARE(wz->mapping()->fileFields(), (QStringList{"Nome", "Città"}));
+        map(*wz, {"Nome", "Città"});
+        wz->Button_OK_Click();
+        QCOMPARE(rows("nome, citta"), QStringList{"Niccolò|Forlì"});
+    }
+
+    // Memory running out in the middle of the run (here from the bar's own
+    // signal): a message, nothing stored, the wizard still there.
+    void memoryFailureStoresNothingAndStays()
+    {
+        auto wz = atStepTwo(file("memoria.csv", "Nome\r\nAnna\r\nBea\r\nCarla\r\nDina\r\n"));
+        map(*wz, {"Nome"});
+        connect(wz->progbar(), &QProgressBar::valueChanged, wz.get(), [](int value) {
+            if (value == 2)
+                throw std::bad_alloc();
+        });
+        wz->Button_OK_Click();
+        QCOMPARE(contacts(), 0);
+        QCOMPARE(MessageBox::shown().last().title, QStringLiteral("Operazione non eseguita"));
+        QVERIFY(MessageBox::shown().last().text.contains(QStringLiteral("Memoria insufficiente per importare il file ")
+                                                         + m_dir.filePath("memoria.csv")
+                                                         + QStringLiteral(": nessun nominativo è stato importato.")));
+        QVERIFY(wz->isVisible());
+        QVERIFY(!wz->inStepOne());
     }
 
     void unwritableLogIsSaidInTheBox()

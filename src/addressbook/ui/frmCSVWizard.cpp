@@ -5,7 +5,6 @@
 #include "addressbook/CsvReader.h"
 #include "addressbook/ui/FrameRUBRICA.h"
 #include "app/Startup.h"
-#include "common/Clock.h"
 #include "common/Log.h"
 #include "common/ProgressPercent.h"
 #include "common/ui/Icons.h"
@@ -171,7 +170,7 @@ void frmCSVWizard::InizializzaWizard()
                      + QStringLiteral("I file CSV sono file di testo in cui i valori dei campi sono separati dal")
                      + CrLf + QStringLiteral("carattere punto e virgola (;)") + CrLf);
     m_failed = false;
-    m_records.clear();
+    m_survey = CsvReader::Survey();
     m_columns.clear();
     m_model->clear();
     m_progress->hide();
@@ -290,7 +289,7 @@ void frmCSVWizard::Button_OK_Click()
 void frmCSVWizard::button_back_Click()
 {
     m_path->clear();
-    m_records.clear();
+    m_survey = CsvReader::Survey();
     m_columns.clear();
     m_model->clear();
     m_header->setChecked(true);
@@ -334,27 +333,30 @@ void frmCSVWizard::CaricaCampiFile(const QString &path)
         button_back_Click();
         return;
     }
-    QFile working(copy);
-    if (!working.open(QIODevice::ReadOnly)) {
+    const Result<CsvReader::Survey> read = CsvImport::surveyFile(copy, path);
+    if (!read) {
+        MessageBox::show(this, QStringLiteral("Errore"), MessageBox::Critical, read.error());
+        button_back_Click();
+        return;
+    }
+    if (!read.value().readError.isEmpty()) {
         MessageBox::show(this, QStringLiteral("Errore"), MessageBox::Critical,
                          QStringLiteral("Il file ") + WorkingCopyName
                              + QStringLiteral(" è utilizzato da un altro processo, chiudere il file e riprovare."));
         button_back_Click();
         return;
     }
-    const QByteArray bytes = working.readAll();
-    working.close();
-    CsvReader::Records parsed = CsvReader::parse(bytes);
-    if (!parsed.ok()) {
+    if (read.value().badLine > 0) {
         MessageBox::show(this, QStringLiteral("Errore"), MessageBox::Critical,
                          QStringLiteral("Il file ") + path
                              + QStringLiteral(" non è un file CSV valido: controllare le virgolette alla riga ")
-                             + QString::number(parsed.badLine) + QStringLiteral("."));
+                             + QString::number(read.value().badLine) + QStringLiteral("."));
         button_back_Click();
         return;
     }
-    m_records = std::move(parsed.records);
-    const QStringList first = m_records.isEmpty() ? QStringList() : m_records.first();
+    m_copyPath = copy;
+    m_survey = read.value();
+    const QStringList &first = m_survey.first;
     m_columns = CsvImport::mappedColumns(first);
     QStringList shown;
     for (int c : m_columns)
@@ -383,8 +385,8 @@ bool frmCSVWizard::ImportaContatti()
     if (allSkipped)
         return true;
 
-    const QList<QStringList> records = m_header->isChecked() ? m_records.mid(1) : m_records;
-    const qint64 n = records.size();
+    const bool header = m_header->isChecked();
+    const qint64 n = m_survey.records - (header && m_survey.records > 0 ? 1 : 0);
     if (n <= 0) {
         MessageBox::show(this, QStringLiteral("Informazione"), MessageBox::Warning,
                          QStringLiteral("Il file non contiene nominativi."));
@@ -402,32 +404,35 @@ bool frmCSVWizard::ImportaContatti()
     if (!db)
         return false;
     m_progress->setRange(0, int(qMin<qint64>(n, INT_MAX)));
-    m_progress->setValue(0);
     m_progress->show();
     auto progress = [this](qint64 done, qint64 total) {
-        // A repaint every percent is enough to show life.
+        // A repaint every percent is enough to show life. The text goes
+        // first, so whoever watches the value reads the text that goes with it.
         const int percent = progressPercent(done, total);
         if (done != total && percent == progressPercent(done - 1, total) && done > 0)
             return;
-        m_progress->setValue(int(qMin<qint64>(done, INT_MAX)));
         m_progress->setFormat(QStringLiteral("Importazione da file CVS a Rubrica di Calvento Revo - %1%").arg(percent));
+        m_progress->setValue(int(qMin<qint64>(done, INT_MAX)));
         m_progress->repaint();
     };
 
-    const QDateTime started = Clock::now();
-    const CsvImport::Checked checked = CsvImport::check(records, m_columns, chosen);
-    const auto stored = ImportedContacts::insertAll(*db, checked.contacts, progress);
+    CsvImport::Source source;
+    source.workingCopy = m_copyPath;
+    source.chosenPath = m_chosenPath;
+    source.encoding = m_survey.encoding;
+    source.records = n;
+    source.header = header;
+    source.columns = m_columns;
+    source.entries = chosen;
+    const auto stored = CsvImport::importFile(*db, source, Log::folder(), progress);
     if (!stored) {
         ShowErrorList(this, {stored.error()});
         return false;
     }
-    if (!checked.failures.isEmpty()) {
+    if (stored.value().failures > 0) {
         m_failed = true;
-        auto log = CsvImport::writeLog(Log::folder(), started, m_chosenPath, checked.failures);
-        if (log)
-            m_logPath = log.value();
-        else
-            m_logFailure = log.error();
+        m_logPath = stored.value().logPath;
+        m_logFailure = stored.value().logError;
     }
     return true;
 }

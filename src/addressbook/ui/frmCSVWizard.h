@@ -1,5 +1,6 @@
 #pragma once
 
+#include "addressbook/CsvReader.h"
 #include "common/Result.h"
 #include "common/ui/FramedDialog.h"
 
@@ -73,7 +74,8 @@ private:
     QString m_logFailure; // the system's text when the log could not be written
     QString m_logPath;
     QString m_chosenPath;
-    QList<QStringList> m_records;
+    QString m_copyPath;
+    CsvReader::Survey m_survey; // of the working copy, as the rows show it
     QList<int> m_columns;
 
     QLabel *m_intro;
