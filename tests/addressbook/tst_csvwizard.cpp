@@ -13,6 +13,7 @@
 #include "addressbook/ui/frmCSVWizard.h"
 #include "app/ui/Form1.h"
 #include "common/Log.h"
+#include "common/ui/Look.h"
 #include "common/ui/MessageBox.h"
 #include "platform/Launcher.h"
 #include "store/Database.h"
@@ -21,6 +22,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -471,6 +473,36 @@ private slots:
                                                          + QStringLiteral(": nessun nominativo è stato importato.")));
         QVERIFY(wz->isVisible());
         QVERIFY(!wz->inStepOne());
+    }
+
+    // Seen in the real grid with a row selected: the first column's header
+    // whole (also in bold) and its cells on their own colour.
+    void gridShowsTheWholeHeaderAndTheFirstColumnsColour()
+    {
+        auto wz = atStepTwo(file("griglia.csv", "Nome;Cognome;CAP\r\nMario;Rossi;00184\r\n"));
+        QTableView *grid = wz->campi_vbalgrid();
+        QVERIFY(QTest::qWaitForWindowExposed(wz.get()));
+        grid->selectRow(0);
+        QHeaderView *header = grid->horizontalHeader();
+        QFont bold = header->font();
+        bold.setBold(true);
+        const QString title = QStringLiteral("Campo del file csv da importare");
+        QVERIFY(QFontMetrics(bold).horizontalAdvance(title) < header->sectionSize(0));
+        QVERIFY(header->sectionSizeHint(0) <= header->sectionSize(0));
+        QVERIFY(header->sectionSize(0) >= 209);
+        QVERIFY(header->sectionViewportPosition(1) + header->sectionSize(1) <= grid->viewport()->width() + 1);
+
+        const QImage image = grid->viewport()->grab().toImage();
+        // Row 2 is not selected: its first cell shows the colour, its second does not.
+        const QRect first = grid->visualRect(wz->mapping()->index(1, 0));
+        const QRect second = grid->visualRect(wz->mapping()->index(1, 1));
+        const qreal ratio = image.devicePixelRatio();
+        auto pixel = [&](const QPoint &p) { return image.pixelColor((QPointF(p) * ratio).toPoint()); };
+        QCOMPARE(pixel(first.topRight() + QPoint(-3, 2)), QColor(245, 245, 220));
+        QCOMPARE(pixel(first.bottomLeft() + QPoint(2, -2)), QColor(245, 245, 220));
+        QVERIFY(pixel(second.topRight() + QPoint(-3, 2)) != QColor(245, 245, 220));
+        // The line under each row.
+        QCOMPARE(pixel(first.bottomLeft() + QPoint(4, 0)), Look::gridLineColor());
     }
 
     void unwritableLogIsSaidInTheBox()

@@ -7,6 +7,7 @@
 #include "app/Startup.h"
 #include "common/Log.h"
 #include "common/ProgressPercent.h"
+#include "common/ui/GridLineDelegate.h"
 #include "common/ui/Icons.h"
 #include "common/ui/ListGridView.h"
 #include "common/ui/Look.h"
@@ -51,9 +52,9 @@ std::function<void(frmCSVWizard *)> &shownHook()
 
 // The field chooser over an edited mapping cell: only the entries the row
 // may take. Enter and Tab commit, Esc cancels and leaves the cell as it was.
-class MappingDelegate : public QStyledItemDelegate {
+class MappingDelegate : public GridLineDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    explicit MappingDelegate(QObject *parent) : GridLineDelegate(Look::gridLineColor(), parent) { }
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const override
     {
@@ -80,6 +81,13 @@ public:
     {
         editor->setGeometry(option.rect);
     }
+};
+
+// The mapping rows with a line under each, drawn by the delegate: a style
+// sheet on the items would paint over the first column's colour.
+class MappingGrid : public ListGridView {
+public:
+    explicit MappingGrid(QWidget *parent) : ListGridView(QAbstractItemView::SingleSelection, parent) { showRowLines(); }
 };
 
 } // namespace
@@ -115,19 +123,16 @@ frmCSVWizard::frmCSVWizard(PageHost *mainWindow, QWidget *parent)
                      body);
     m_mappingTitle->setObjectName(QStringLiteral("csvwizard_lbl2"));
     m_model = new CsvMappingModel(this);
-    m_grid = new ListGridView(QAbstractItemView::SingleSelection, body);
+    m_grid = new MappingGrid(body);
     m_grid->setObjectName(QStringLiteral("campi_vbalgrid"));
     m_grid->setAccessibleName(m_mappingTitle->text());
     m_grid->setModel(m_model);
     m_grid->setItemDelegateForColumn(CsvMappingModel::ccsv, new MappingDelegate(m_grid));
     m_grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
                             | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
-    m_grid->setShowGrid(false);
-    m_grid->setStyleSheet(
-        QStringLiteral("QTableView::item { border-bottom: 1px solid %1; }").arg(Look::gridLineColor().name()));
     m_grid->horizontalHeader()->setStretchLastSection(true);
-    m_grid->setColumnWidth(CsvMappingModel::ctxt, 209);
     m_grid->setColumnWidth(CsvMappingModel::ccsv, 209);
+    fitFirstColumn();
     m_mappingTitle->setBuddy(m_grid);
 
     m_progress = new QProgressBar(body);
@@ -205,6 +210,14 @@ void frmCSVWizard::showEvent(QShowEvent *event)
             if (shownHook())
                 shownHook()(this);
         });
+}
+
+void frmCSVWizard::fitFirstColumn()
+{
+    // 209 pixels, or the header's whole text where the font needs more (its
+    // size is measured in bold, as a header section of a selected row is drawn).
+    m_grid->setColumnWidth(CsvMappingModel::ctxt,
+                           qMax(209, m_grid->horizontalHeader()->sectionSizeHint(CsvMappingModel::ctxt)));
 }
 
 QString frmCSVWizard::TrimPath(const QString &asPath)
@@ -362,6 +375,7 @@ void frmCSVWizard::CaricaCampiFile(const QString &path)
     for (int c : m_columns)
         shown << first[c];
     m_model->setFileFields(shown);
+    fitFirstColumn();
     if (m_model->rowCount() > 0)
         m_grid->setCurrentIndex(m_model->index(0, CsvMappingModel::ccsv));
 }

@@ -63,6 +63,7 @@ protected:
 private:
     void InizializzaWizard();
     void showStep(bool one);
+    void fitFirstColumn();
     void CaricaCampiFile(const QString &path);
     // The import run: false when it stopped at a question, found no
     // contact or failed (the wizard then stays in step 2).
