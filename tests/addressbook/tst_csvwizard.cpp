@@ -475,6 +475,30 @@ private slots:
         QVERIFY(!wz->inStepOne());
     }
 
+    // temp.csv itself chosen: copied onto itself through a new name, unharmed.
+    void workingCopyChosenAsTheSource()
+    {
+        const QByteArray bytes("Nome\r\nMario\r\n");
+        const QString copy = QDir(w->folders().tempFolder).filePath(QStringLiteral("temp.csv"));
+        QFile::remove(copy);
+        QFile f(copy);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        f.close();
+        auto wz = atStepTwo(copy);
+        QVERIFY(!wz->inStepOne());
+        QVERIFY(MessageBox::shown().isEmpty());
+        QCOMPARE(wz->mapping()->fileFields(), QStringList{"Nome"});
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), bytes);
+        f.close();
+        QCOMPARE(QDir(w->folders().tempFolder).entryList({QStringLiteral("temp.csv*")}, QDir::Files),
+                 QStringList{"temp.csv"});
+        map(*wz, {"Nome"});
+        wz->Button_OK_Click();
+        QCOMPARE(rows("nome"), QStringList{"Mario"});
+    }
+
     // Seen in the real grid with a row selected: the first column's header
     // whole (also in bold) and its cells on their own colour.
     void gridShowsTheWholeHeaderAndTheFirstColumnsColour()

@@ -32,6 +32,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QScreen>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -312,11 +313,29 @@ void frmCSVWizard::button_back_Click()
 Result<QString> frmCSVWizard::PreparaFileTemp(const QString &path) const
 {
     const QString copy = QDir(Calventodir).filePath(WorkingCopyName);
-    QFile::remove(copy);
-    QFile source(path);
-    if (!source.copy(copy))
+    auto failed = [&](const QString &why) {
         return Result<QString>::fail(QStringLiteral("Impossibile preparare la copia di lavoro del file ") + path
-                                     + QStringLiteral(":") + CrLf + source.errorString());
+                                     + QStringLiteral(":") + CrLf + why);
+    };
+    // Never a removal first: the source may be temp.csv itself.
+    QFile source(path);
+    if (!source.open(QIODevice::ReadOnly))
+        return failed(source.errorString());
+    QSaveFile target(copy);
+    if (!target.open(QIODevice::WriteOnly))
+        return failed(target.errorString());
+    QByteArray piece(64 * 1024, Qt::Uninitialized);
+    for (;;) {
+        const qint64 got = source.read(piece.data(), piece.size());
+        if (got < 0)
+            return failed(source.errorString());
+        if (got == 0)
+            break;
+        if (target.write(piece.constData(), got) != got)
+            return failed(target.errorString());
+    }
+    if (!target.commit())
+        return failed(target.errorString());
     return Result<QString>::ok(copy);
 }
 

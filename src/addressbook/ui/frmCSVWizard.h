@@ -38,7 +38,9 @@ public:
     static QString TrimPath(const QString &asPath);
 
     // Makes the working copy Calventodir/temp.csv, a byte copy of the file,
-    // and returns its path; or the message saying why it could not.
+    // and returns its path; or the message saying why it could not. The copy
+    // is written under a new name and then takes the place of temp.csv, so
+    // choosing temp.csv itself copies it onto itself unharmed.
     Result<QString> PreparaFileTemp(const QString &path) const;
     // "" for a file that holds nothing at all, else "non vuoto".
     static QString FileVuoto(const QString &path);
