@@ -499,6 +499,21 @@ private slots:
         QCOMPARE(rows("nome"), QStringList{"Mario"});
     }
 
+    void logThatNoProgramOpensIsSaid()
+    {
+        Launcher::setTestMode(true, false);
+        auto wz = atStepTwo(file("aprire.csv", "Nome;CAP\r\nAnna;1\r\n"));
+        map(*wz, {"Nome", "CAP"});
+        wz->Button_OK_Click();
+        Launcher::setTestMode(true);
+        QCOMPARE(Launcher::recorded().size(), 1);
+        const QString log = Launcher::recorded().first().url.toLocalFile();
+        QCOMPARE(boxTexts().last(), QStringLiteral("Impossibile aprire il log ") + QDir::toNativeSeparators(log) + ".");
+        QVERIFY(QFile::remove(log));
+        QCOMPARE(contacts(), 1);
+        QVERIFY(!wz->isVisible());
+    }
+
     // Seen in the real grid with a row selected: the first column's header
     // whole (also in bold) and its cells on their own colour.
     void gridShowsTheWholeHeaderAndTheFirstColumnsColour()

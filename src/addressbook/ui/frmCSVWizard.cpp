@@ -284,8 +284,10 @@ void frmCSVWizard::Button_OK_Click()
         text += m_logPath.isEmpty() ? QStringLiteral("Impossibile scrivere il log: ") + m_logFailure
                                     : QStringLiteral("Cliccare Ok per visualizzare il log");
         MessageBox::show(this, QStringLiteral("Errore di importazione"), MessageBox::Critical, text);
-        if (!m_logPath.isEmpty())
-            Launcher::open(QUrl::fromLocalFile(m_logPath));
+        if (!m_logPath.isEmpty() && !Launcher::open(QUrl::fromLocalFile(m_logPath)))
+            MessageBox::show(this, QStringLiteral("Errore di importazione"), MessageBox::Warning,
+                             QStringLiteral("Impossibile aprire il log ") + QDir::toNativeSeparators(m_logPath)
+                                 + QStringLiteral("."));
     } else {
         MessageBox::show(this, QStringLiteral("Importazione da rubrica CSV"), MessageBox::Information,
                          QStringLiteral("Operazione completata correttamente"));
