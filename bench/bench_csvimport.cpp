@@ -2,8 +2,9 @@
 // value in ten invalid) up to its commit: working copy, reading, checks and
 // one transaction of inserts; against libcsv parsing the same bytes plus one
 // prepared 14-column INSERT per record in one transaction on the same handle.
-// With "--memory N" it imports a file of about N MB once instead and prints
-// its peak memory above the program's size before it.
+// With "--memory N" it imports a file of about N MB once instead (or the
+// file named by "--file F") and prints its peak memory above the program's
+// size before it.
 #include "BestTime.h"
 #include "TestHome.h"
 
@@ -217,8 +218,13 @@ int main(int argc, char *argv[])
     if (megabytes > 0) {
         // Peak memory of one import of a large file, above what the program
         // held before it; alone in its process, so no earlier round's heap hides it.
-        const QString large = dir.filePath(QStringLiteral("grande.csv"));
-        writeLargeFile(large, megabytes);
+        // "--file F" imports F (its first line the header) in place of the generated file.
+        const qsizetype named = args.indexOf(QStringLiteral("--file"));
+        QString large = dir.filePath(QStringLiteral("grande.csv"));
+        if (named >= 0 && named + 1 < args.size())
+            large = args[named + 1];
+        else
+            writeLargeFile(large, megabytes);
         qint64 failures = 0;
         if (!resetPeak())
             qFatal("cannot reset the peak memory figure");
