@@ -9,6 +9,7 @@
 #include <QTextCodec>
 
 #include <new>
+#include <sqlite3.h>
 
 namespace CsvImport {
 
@@ -336,6 +337,10 @@ Result<CsvReader::Survey> surveyFile(const QString &path, const QString &chosenP
 
 namespace {
 
+// The engine's memory failure, whose text is its English one alone. The
+// text is what tells: a later bind on the statement clears the result code.
+bool engineOutOfMemory(const Status &s) { return s.error() == QString::fromUtf8(sqlite3_errstr(SQLITE_NOMEM)); }
+
 Result<Imported> runImport(Database &db, const Source &source, LogFile &log, const ImportedContacts::Progress &progress)
 {
     using R = Result<Imported>;
@@ -380,7 +385,7 @@ Result<Imported> runImport(Database &db, const Source &source, LogFile &log, con
         },
         rules.readColumns());
     if (!refused)
-        return R::fail(refused.error());
+        return R::fail(engineOutOfMemory(refused) ? outOfMemoryText(source.chosenPath) : refused.error());
     if (read.badLine > 0)
         return R::fail(QStringLiteral("Il file ") + source.chosenPath
                        + QStringLiteral(" non è un file CSV valido: controllare le virgolette alla riga ")
@@ -389,7 +394,7 @@ Result<Imported> runImport(Database &db, const Source &source, LogFile &log, con
         return R::fail(QStringLiteral("Impossibile leggere il file ") + source.workingCopy + QStringLiteral(": ")
                        + read.readError);
     if (Status s = inserter.commit(); !s)
-        return R::fail(s.error());
+        return R::fail(engineOutOfMemory(s) ? outOfMemoryText(source.chosenPath) : s.error());
     if (progress)
         progress(qMax(done, source.records), qMax(done, source.records));
     return R::ok(out);

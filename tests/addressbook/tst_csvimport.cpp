@@ -15,9 +15,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <new>
+#include <sys/resource.h>
 
 using Records = QList<QStringList>;
 Q_DECLARE_METATYPE(Records)
@@ -150,6 +152,33 @@ private slots:
         const auto done = CsvImport::importFile(*m_db, s, logs.path());
         QVERIFY2(done.isOk(), qPrintable(done.error()));
         QCOMPARE(contacts(), 4);
+    }
+
+    // A real memory limit: a copy of this test, its address space held to
+    // what it uses plus 150 MB, imports a file whose one value is 64 MB.
+    // It ends normally, with the Italian text and nothing stored.
+    void memoryLimitEndsInTheItalianText()
+    {
+        QTemporaryDir folder;
+        QFile big(folder.filePath(QStringLiteral("grande.csv")));
+        QVERIFY(big.open(QIODevice::WriteOnly));
+        big.write("Nome;Note\r\nAnna;a\r\nBea;\"");
+        const QByteArray block(1 << 20, 'x');
+        for (int i = 0; i < 64; ++i)
+            big.write(block);
+        big.write("\"\r\n");
+        big.close();
+
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("REVO_CSV_MEMORY_CHILD"), folder.path());
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(child.waitForFinished(100000));
+        const QString out = QString::fromUtf8(child.readAllStandardOutput());
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(child.exitCode() == 0, qPrintable(out + child.readAllStandardError()));
+        QCOMPARE(out, CsvImport::outOfMemoryText(big.fileName()) + QStringLiteral("\n0\n"));
     }
 
     // A file that changed after the rows were shown is checked again.
@@ -500,5 +529,44 @@ private slots:
     }
 };
 
-REVO_TEST_MAIN(CsvImportTest)
+// The child of memoryLimitEndsInTheItalianText: prints what the import
+// said and how many contacts were stored.
+int memoryLimitedImport(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QString folder = qEnvironmentVariable("REVO_CSV_MEMORY_CHILD");
+    auto db = createTestDatabase(folder + QStringLiteral("/figlio.db"));
+    const QString path = folder + QStringLiteral("/grande.csv");
+    QFile status(QStringLiteral("/proc/self/status"));
+    qint64 used = 0;
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("VmSize:"))
+                used = line.mid(7).trimmed().split(' ').first().toLongLong() * 1024;
+        }
+    }
+    const rlimit limit{rlim_t(used + (150 << 20)), rlim_t(used + (150 << 20))};
+    if (used == 0 || setrlimit(RLIMIT_AS, &limit) != 0)
+        return 2;
+    QString said;
+    const auto survey = CsvImport::surveyFile(path, path);
+    if (!survey) {
+        said = survey.error();
+    } else {
+        CsvImport::Source s;
+        s.workingCopy = path;
+        s.chosenPath = path;
+        s.encoding = survey.value().encoding;
+        s.records = survey.value().records - 1;
+        s.columns = CsvImport::mappedColumns(survey.value().first);
+        s.entries = {QStringLiteral("Nome"), QStringLiteral("Note")};
+        const auto done = CsvImport::importFile(*db, s, QString());
+        said = done ? QStringLiteral("importato") : done.error();
+    }
+    const auto count = db->scalar(QStringLiteral("SELECT count(*) FROM Rubrica"));
+    std::printf("%s\n%lld\n", said.toUtf8().constData(), count ? count.value().toLongLong() : -1);
+    return 0;
+}
+
+REVO_TEST_MAIN_WITH_CHILD(CsvImportTest, "REVO_CSV_MEMORY_CHILD", memoryLimitedImport)
 #include "tst_csvimport.moc"
