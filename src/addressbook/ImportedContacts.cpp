@@ -19,29 +19,6 @@ bool hasContactData(const Contact &f)
     return false;
 }
 
-Result<int> insertAll(Database &db, const QList<Contact> &contacts, const Progress &progress)
-{
-    using R = Result<int>;
-    Transaction tx(db);
-    if (!tx.begun())
-        return R::fail(tx.begun().error());
-    auto writer = ContactRepository(db).importWriter();
-    if (!writer)
-        return R::fail(writer.error());
-    const qint64 total = contacts.size();
-    for (qint64 i = 0; i < total; ++i) {
-        if (progress)
-            progress(i, total);
-        if (Status s = writer.value().insert(contacts[i]); !s)
-            return R::fail(s.error());
-    }
-    if (Status s = tx.commit(); !s)
-        return R::fail(s.error());
-    if (progress)
-        progress(total, total);
-    return R::ok(int(total));
-}
-
 struct Inserter::State {
     explicit State(Database &db) : tx(db) { }
     Transaction tx;

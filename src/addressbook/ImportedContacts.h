@@ -22,9 +22,6 @@ using Progress = std::function<void(qint64 done, qint64 total)>;
 // record with nothing else is not a contact.
 bool hasContactData(const Contact &fields);
 
-// Inserts every contact. Returns how many, or the engine's text.
-Result<int> insertAll(Database &db, const QList<Contact> &contacts, const Progress &progress = {});
-
 // Inserts a run's contacts one at a time, in one transaction, so a run
 // need not hold them all: nothing is kept unless commit() succeeds.
 class Inserter {
