@@ -5,6 +5,8 @@
 
 #include <QHash>
 
+#include <optional>
+
 namespace ImportedContacts {
 
 bool hasContactData(const Contact &f)
@@ -17,27 +19,44 @@ bool hasContactData(const Contact &f)
     return false;
 }
 
-Result<int> insertAll(Database &db, const QList<Contact> &contacts, const Progress &progress)
+struct Inserter::State {
+    explicit State(Database &db) : tx(db) { }
+    Transaction tx;
+    std::optional<ContactRepository::ImportWriter> writer;
+    Status status = Status::ok();
+};
+
+Inserter::Inserter(Database &db) : m(std::make_unique<State>(db))
 {
-    using R = Result<int>;
-    Transaction tx(db);
-    if (!tx.begun())
-        return R::fail(tx.begun().error());
+    if (!m->tx.begun()) {
+        m->status = m->tx.begun();
+        return;
+    }
     auto writer = ContactRepository(db).importWriter();
     if (!writer)
-        return R::fail(writer.error());
-    const qint64 total = contacts.size();
-    for (qint64 i = 0; i < total; ++i) {
-        if (progress)
-            progress(i, total);
-        if (Status s = writer.value().insert(contacts[i]); !s)
-            return R::fail(s.error());
-    }
-    if (Status s = tx.commit(); !s)
-        return R::fail(s.error());
-    if (progress)
-        progress(total, total);
-    return R::ok(int(total));
+        m->status = Status::fail(writer.error());
+    else
+        m->writer.emplace(writer.take());
+}
+
+Inserter::~Inserter() = default;
+
+const Status &Inserter::begun() const { return m->status; }
+
+Status Inserter::insert(const Contact &contact)
+{
+    if (!m->status)
+        return m->status;
+    return m->writer->insert(contact);
+}
+
+Status Inserter::commit()
+{
+    if (!m->status)
+        return m->status;
+    // The statement ends before the commit.
+    m->writer.reset();
+    return m->tx.commit();
 }
 
 Result<UpsertCounts> upsertAll(Database &db, const QList<Contact> &contacts, const Progress &progress)

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <memory>
 
 class Database;
 
@@ -21,8 +22,24 @@ using Progress = std::function<void(qint64 done, qint64 total)>;
 // record with nothing else is not a contact.
 bool hasContactData(const Contact &fields);
 
-// Inserts every contact. Returns how many, or the engine's text.
-Result<int> insertAll(Database &db, const QList<Contact> &contacts, const Progress &progress = {});
+// Inserts a run's contacts one at a time, in one transaction, so a run
+// need not hold them all: nothing is kept unless commit() succeeds.
+class Inserter {
+public:
+    explicit Inserter(Database &db);
+    ~Inserter();
+    Inserter(const Inserter &) = delete;
+    Inserter &operator=(const Inserter &) = delete;
+
+    // Whether the transaction and the statement are ready, or the engine's text.
+    const Status &begun() const;
+    Status insert(const Contact &contact);
+    Status commit();
+
+private:
+    struct State;
+    std::unique_ptr<State> m;
+};
 
 struct UpsertCounts {
     int inserted = 0;

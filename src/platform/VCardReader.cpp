@@ -101,16 +101,45 @@ struct Raw {
     QByteArray value;
 };
 
-// Logical lines: folds joined, quoted-printable soft breaks joined.
+bool isContinuation(const QByteArray &line) { return line.startsWith(' ') || line.startsWith('\t'); }
+
+bool isCardLine(const QByteArray &line, const char *upperText) { return line.trimmed().toUpper() == upperText; }
+
+// Whether the card opened at lines[begin] is a 2.1 one: its first VERSION
+// line says so, wherever it stands in the card.
+bool isVersion21(const QList<QByteArray> &lines, qsizetype begin)
+{
+    for (qsizetype i = begin + 1; i < lines.size(); ++i) {
+        const QByteArray line = lines[i].trimmed().toUpper();
+        if (line == "END:VCARD" || line == "BEGIN:VCARD")
+            return false;
+        if (line.startsWith("VERSION:"))
+            return line.mid(8).trimmed() == "2.1";
+    }
+    return false;
+}
+
+// Logical lines: folds joined, quoted-printable soft breaks joined. A 2.1
+// card folds at a blank of the value, so only the line break goes; 3.0 and
+// 4.0 add the blank they fold at, so it goes with the break.
 QList<Raw> logicalLines(const QByteArray &bytes)
 {
     const QList<QByteArray> lines = physicalLines(bytes);
     QList<QByteArray> unfolded;
-    for (const QByteArray &line : lines) {
-        if ((line.startsWith(' ') || line.startsWith('\t')) && !unfolded.isEmpty())
-            unfolded.last().append(line.mid(1));
-        else
-            unfolded.append(line);
+    bool keepBlank = false;
+    int depth = 0;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QByteArray &line = lines[i];
+        if (isContinuation(line) && !unfolded.isEmpty()) {
+            unfolded.last().append(keepBlank ? line : line.mid(1));
+            continue;
+        }
+        // A card inside a card (2.1 AGENT) is left out: the outer card's rule stays.
+        if (isCardLine(line, "BEGIN:VCARD") && depth++ == 0)
+            keepBlank = isVersion21(lines, i);
+        else if (isCardLine(line, "END:VCARD") && depth > 0)
+            --depth;
+        unfolded.append(line);
     }
     QList<Raw> out;
     for (qsizetype i = 0; i < unfolded.size(); ++i) {

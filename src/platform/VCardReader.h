@@ -31,7 +31,8 @@ struct Card {
 };
 
 // Every card of the file, in order. Lines end with CR LF, LF or CR; a line
-// starting with a blank or tab continues the one before; a quoted-printable
+// starting with a blank or tab continues the one before (in a 2.1 card with
+// that blank, in the others without it); a quoted-printable
 // value ending with "=" goes on on the next line. Values in BASE64 (photos,
 // sounds) and cards nested in a card are left out; a card without its END
 // at the end of the file still counts. Text is decoded by the CHARSET the

@@ -1,6 +1,8 @@
 // The CSV import's core: bytes into records (or the line of a broken quote),
 // each value through its field's rule, the log, and the one transaction.
 
+#include "FixedClock.h"
+#include "TestDatabase.h"
 #include "TestMain.h"
 #include "TestRows.h"
 
@@ -13,20 +15,231 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
+
+#include <new>
+#include <sys/resource.h>
 
 using Records = QList<QStringList>;
 Q_DECLARE_METATYPE(Records)
 
 namespace {
 const QString Nome = QStringLiteral("Nome");
+
+// The text as a UTF-16 file with its byte order mark.
+QByteArray utf16(const QString &text, bool littleEndian)
+{
+    QByteArray out = littleEndian ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF");
+    for (const QChar c : text) {
+        const char hi = char(c.unicode() >> 8);
+        const char lo = char(c.unicode() & 0xFF);
+        out.append(littleEndian ? lo : hi);
+        out.append(littleEndian ? hi : lo);
+    }
+    return out;
 }
+} // namespace
 
 class CsvImportTest : public QObject {
     Q_OBJECT
     QTemporaryDir m_dir;
+    std::shared_ptr<Database> m_db;
+
+    qint64 contacts() const
+    {
+        return m_db->scalar(QStringLiteral("SELECT count(*) FROM Rubrica")).value().toLongLong();
+    }
+    QString file(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = m_dir.filePath(name);
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+        return path;
+    }
+    static QStringList rowTexts(Database &db, const char *sql)
+    {
+        QStringList out;
+        auto st = db.prepare(QString::fromUtf8(sql));
+        while (st.value().next()) {
+            QStringList values;
+            for (int c = 0; c < st.value().columnCount(); ++c)
+                values << st.value().text(c);
+            out << values.join(QLatin1Char('|'));
+        }
+        return out;
+    }
+    // The source of an import of `path` as the wizard would settle it.
+    static CsvImport::Source source(const QString &path, const QStringList &entries, bool header = true)
+    {
+        const auto survey = CsvImport::surveyFile(path, path);
+        CsvImport::Source s;
+        s.workingCopy = path;
+        s.chosenPath = path;
+        s.encoding = survey.value().encoding;
+        s.records = survey.value().records - (header ? 1 : 0);
+        s.header = header;
+        s.columns = CsvImport::mappedColumns(survey.value().first);
+        s.entries = entries;
+        return s;
+    }
 
 private slots:
+    void initTestCase() { m_db = createTestDatabase(m_dir.filePath(QStringLiteral("rubrica.db"))); }
+    void init() { QVERIFY(emptyTables(*m_db, {QStringLiteral("Rubrica")})); }
+
+    // The run reads the file again a record at a time; the progress counts
+    // records handled, skipped ones included, up to the announced total.
+    void runCountsEveryRecordInItsProgress()
+    {
+        FixedClock clock;
+        QTemporaryDir logs;
+        const QString path = file("giro.csv", "Nome;Note;CAP\r\nAnna;;00184\r\n;solo nota;\r\nBea;;1\r\n;;\r\n"
+                                              "Carla;x;20100\r\n");
+        QList<QPair<qint64, qint64>> calls;
+        const auto done
+            = CsvImport::importFile(*m_db, source(path, {"Nome", "Note", "CAP"}), logs.path(), [&](qint64 d, qint64 t) {
+                  calls.append({d, t});
+              });
+        QVERIFY2(done.isOk(), qPrintable(done.error()));
+        QCOMPARE(done.value().stored, 3);
+        QCOMPARE(done.value().failures, 3); // "1" and the two empty postcodes
+        QCOMPARE(calls, (QList<QPair<qint64, qint64>>{{0, 5}, {1, 5}, {2, 5}, {3, 5}, {4, 5}, {5, 5}}));
+        QCOMPARE(contacts(), 3);
+        QCOMPARE(QFileInfo(done.value().logPath).fileName(), QStringLiteral("16-12 19_36.17.log"));
+        QFile log(done.value().logPath);
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(log.readAll());
+        QVERIFY(text.contains(QStringLiteral("Riga :2\r\n\r\n- Il valore \"\" destinato al campo \"CAP\"")));
+        QVERIFY(text.contains(QStringLiteral("Riga :3\r\n\r\n- Il valore \"1\" destinato al campo \"CAP\"")));
+    }
+
+    // Memory running out at any record: nothing stored, the log of the run
+    // taken back (a log of an earlier run under the same name kept whole),
+    // the text to show, and the next run works.
+    void memoryFailureKeepsNothing()
+    {
+        FixedClock clock;
+        QTemporaryDir logs;
+        const QString earlier = QDir(logs.path()).filePath(QStringLiteral("16-12 19_36.17.log"));
+        QFile before(earlier);
+        QVERIFY(before.open(QIODevice::WriteOnly));
+        before.write("una volta\r\n");
+        before.close();
+        const QString path = file("memoria.csv", "Nome;CAP\r\nAnna;1\r\nBea;2\r\nCarla;3\r\nDina;4\r\n");
+        const CsvImport::Source s = source(path, {"Nome", "CAP"});
+        const auto failed = CsvImport::importFile(*m_db, s, logs.path(), [](qint64 done, qint64) {
+            if (done == 3)
+                throw std::bad_alloc();
+        });
+        QVERIFY(!failed.isOk());
+        QCOMPARE(failed.error(), QStringLiteral("Memoria insufficiente per importare il file ") + path
+                                     + QStringLiteral(": nessun nominativo è stato importato."));
+        QCOMPARE(contacts(), 0);
+        QVERIFY(before.open(QIODevice::ReadOnly));
+        QCOMPARE(before.readAll(), QByteArray("una volta\r\n"));
+        before.close();
+
+        QVERIFY(QFile::remove(earlier));
+        const auto again = CsvImport::importFile(*m_db, s, logs.path(), [](qint64 done, qint64) {
+            if (done == 2)
+                throw std::bad_alloc();
+        });
+        QVERIFY(!again.isOk());
+        QVERIFY(QDir(logs.path()).entryList(QDir::Files).isEmpty());
+
+        const auto done = CsvImport::importFile(*m_db, s, logs.path());
+        QVERIFY2(done.isOk(), qPrintable(done.error()));
+        QCOMPARE(contacts(), 4);
+    }
+
+    // A real memory limit: a copy of this test, its address space held to
+    // what it uses plus 150 MB, imports a file whose one value is 64 MB.
+    // It ends normally, with the Italian text and nothing stored.
+    void memoryLimitEndsInTheItalianText()
+    {
+        QTemporaryDir folder;
+        QFile big(folder.filePath(QStringLiteral("grande.csv")));
+        QVERIFY(big.open(QIODevice::WriteOnly));
+        big.write("Nome;Note\r\nAnna;a\r\nBea;\"");
+        const QByteArray block(1 << 20, 'x');
+        for (int i = 0; i < 64; ++i)
+            big.write(block);
+        big.write("\"\r\n");
+        big.close();
+
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("REVO_CSV_MEMORY_CHILD"), folder.path());
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(child.waitForFinished(100000));
+        const QString out = QString::fromUtf8(child.readAllStandardOutput());
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(child.exitCode() == 0, qPrintable(out + child.readAllStandardError()));
+        QCOMPARE(out, CsvImport::outOfMemoryText(big.fileName()) + QStringLiteral("\n0\n"));
+    }
+
+    // A file that changed after the rows were shown is checked again.
+    void fileBrokenSinceTheSurveyStoresNothing()
+    {
+        const QString path = file("cambiato.csv", "Nome\r\nAnna\r\nBea\r\n");
+        const CsvImport::Source s = source(path, {"Nome"});
+        file("cambiato.csv", "Nome\r\nAnna\r\nBea\r\n\"Carla\r\n");
+        const auto failed = CsvImport::importFile(*m_db, s, QString());
+        QVERIFY(!failed.isOk());
+        QCOMPARE(failed.error(),
+                 "Il file " + path + " non è un file CSV valido: controllare le virgolette alla riga 4.");
+        QCOMPARE(contacts(), 0);
+    }
+
+    void utf16FileImports_data()
+    {
+        QTest::addColumn<bool>("littleEndian");
+        QTest::newRow("LE") << true;
+        QTest::newRow("BE") << false;
+    }
+    void utf16FileImports()
+    {
+        QFETCH(bool, littleEndian);
+        const QString path = file("unicode.csv", utf16("Nome;Città\r\nNiccolò;Forlì\r\n\"Zoë\";€\r\n", littleEndian));
+        const CsvImport::Source s = source(path, {"Nome", "Città"});
+        QCOMPARE(s.encoding,
+                 littleEndian ? CsvReader::Encoding::Utf16LittleEndian : CsvReader::Encoding::Utf16BigEndian);
+        QCOMPARE(CsvImport::surveyFile(path, path).value().first, (QStringList{"Nome", "Città"}));
+        const auto done = CsvImport::importFile(*m_db, s, QString());
+        QVERIFY2(done.isOk(), qPrintable(done.error()));
+        QCOMPARE(rowTexts(*m_db, "SELECT nome, citta FROM Rubrica ORDER BY ID"),
+                 (QStringList{"Niccolò|Forlì", "Zoë|€"}));
+    }
+
+    // Without the header the first line is a record too.
+    void runWithoutHeaderStoresTheFirstLine()
+    {
+        const QString path = file("senza.csv", "Mario;Rossi\r\nAnna;Verdi\r\n");
+        const auto done = CsvImport::importFile(*m_db, source(path, {"Nome", "Cognome"}, false), QString());
+        QVERIFY2(done.isOk(), qPrintable(done.error()));
+        QCOMPARE(done.value().stored, 2);
+        QCOMPARE(rowTexts(*m_db, "SELECT nome, cognome FROM Rubrica ORDER BY ID"),
+                 (QStringList{"Mario|Rossi", "Anna|Verdi"}));
+    }
+
+    void windows1252IsSettledOverTheWholeFile()
+    {
+        // Valid UTF-8 up to the last piece: the Windows-1252 byte at the end decides.
+        QByteArray bytes = "Nome\r\nCitt\xC3\xA0\r\n";
+        for (int i = 0; i < 20000; ++i)
+            bytes += "Anna\r\n";
+        bytes += "Forl\xEC\r\n";
+        const QString path = file("ansi.csv", bytes);
+        const CsvImport::Source s = source(path, {"Nome"});
+        QCOMPARE(s.encoding, CsvReader::Encoding::Windows1252);
+        QVERIFY(CsvImport::importFile(*m_db, s, QString()).isOk());
+        QCOMPARE(rowTexts(*m_db, "SELECT nome FROM Rubrica WHERE nome <> 'Anna' ORDER BY ID"),
+                 (QStringList{"CittÃ\u00A0", "Forlì"}));
+    }
+
     void readerSplitsRecords_data()
     {
         QTest::addColumn<QByteArray>("bytes");
@@ -52,14 +265,29 @@ private slots:
         QTest::newRow("a comma file is one column")
             << QByteArray("Nome,Cognome\r\nMario,Rossi\r\n") << Records{{"Nome,Cognome"}, {"Mario,Rossi"}};
         QTest::newRow("empty file") << QByteArray() << Records{};
+        QTest::newRow("quotes inside unquoted values are characters")
+            << QByteArray("Nome;Posizione\r\nfloppy 5\" pollici;37\xC2\xB0"
+                          "36'37.8\"N;a\"\"b;x\"\r\n")
+            << Records{{"Nome", "Posizione"}, {"floppy 5\" pollici", "37°36'37.8\"N", "a\"\"b", "x\""}};
+        QTest::newRow("blank after a closing quote") << QByteArray("\"a\" ;\"b\"  \r\n") << Records{{"a", "b"}};
+        // Spreadsheets save "Unicode text" as UTF-16 with its mark.
+        QTest::newRow("UTF-16 LE") << utf16("Nome;Citt\u00E0\r\n\"Bar \"\"\U0001F600\"\"\";\u20AC\r\n", true)
+                                   << Records{{"Nome", "Città"}, {"Bar \"\U0001F600\"", "€"}};
+        QTest::newRow("UTF-16 BE") << utf16("Nome;Citt\u00E0\r\n\"Bar \"\"\U0001F600\"\"\";\u20AC\r\n", false)
+                                   << Records{{"Nome", "Città"}, {"Bar \"\U0001F600\"", "€"}};
+        QTest::newRow("UTF-16 LE mark only") << QByteArray("\xFF\xFE") << Records{};
     }
+    // Every case also a byte at a time, so a line end, a character or a
+    // mark cut between two pieces reads the same.
     void readerSplitsRecords()
     {
         QFETCH(QByteArray, bytes);
         QFETCH(Records, records);
-        const CsvReader::Records r = CsvReader::parse(bytes);
-        QCOMPARE(r.badLine, 0);
-        QCOMPARE(r.records, records);
+        for (qint64 piece : {CsvReader::PieceBytes, qint64(1), qint64(2), qint64(3), qint64(5)}) {
+            const CsvReader::Records r = CsvReader::parse(bytes, piece);
+            QCOMPARE(r.badLine, 0);
+            QCOMPARE(r.records, records);
+        }
     }
 
     void readerNamesTheLineOfABrokenQuote_data()
@@ -69,17 +297,21 @@ private slots:
         QTest::newRow("unclosed quote") << QByteArray("a;b\r\nc;\"d\r\ne;f\r\n") << 2;
         QTest::newRow("unclosed quote on the first line") << QByteArray("\"a;b") << 1;
         QTest::newRow("text after a closing quote") << QByteArray("a\nb\n\"c\"x;d\n") << 3;
-        QTest::newRow("quote inside an unquoted value") << QByteArray("a\r\nfloppy 5\" pollici\r\n") << 2;
+        QTest::newRow("quote after a closing quote and a blank") << QByteArray("a\n\"b\" \"c\"\n") << 2;
         QTest::newRow("CR line ends counted") << QByteArray("a\rb\r\"c\"x\r") << 3;
-        QTest::newRow("quoted line break counts") << QByteArray("\"x\r\ny\";z\r\nw\"\r\n") << 3;
+        QTest::newRow("quoted line break counts") << QByteArray("\"x\r\ny\";z\r\n\"w\"v\r\n") << 3;
+        QTest::newRow("unclosed after a bare quote") << QByteArray("5\" pollici\n\n\"aperta;b\n") << 3;
+        QTest::newRow("UTF-16 unclosed quote") << utf16("a\r\nb;\"c\r\n", true) << 2;
     }
     void readerNamesTheLineOfABrokenQuote()
     {
         QFETCH(QByteArray, bytes);
         QFETCH(int, line);
-        const CsvReader::Records r = CsvReader::parse(bytes);
-        QCOMPARE(r.badLine, line);
-        QVERIFY(r.records.isEmpty() || !r.ok());
+        for (qint64 piece : {CsvReader::PieceBytes, qint64(1), qint64(2), qint64(7)}) {
+            const CsvReader::Records r = CsvReader::parse(bytes, piece);
+            QCOMPARE(r.badLine, line);
+            QVERIFY(r.records.isEmpty());
+        }
     }
 
     void decodingPrefersValidUtf8()
@@ -297,5 +529,44 @@ private slots:
     }
 };
 
-REVO_TEST_MAIN(CsvImportTest)
+// The child of memoryLimitEndsInTheItalianText: prints what the import
+// said and how many contacts were stored.
+int memoryLimitedImport(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QString folder = qEnvironmentVariable("REVO_CSV_MEMORY_CHILD");
+    auto db = createTestDatabase(folder + QStringLiteral("/figlio.db"));
+    const QString path = folder + QStringLiteral("/grande.csv");
+    QFile status(QStringLiteral("/proc/self/status"));
+    qint64 used = 0;
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("VmSize:"))
+                used = line.mid(7).trimmed().split(' ').first().toLongLong() * 1024;
+        }
+    }
+    const rlimit limit{rlim_t(used + (150 << 20)), rlim_t(used + (150 << 20))};
+    if (used == 0 || setrlimit(RLIMIT_AS, &limit) != 0)
+        return 2;
+    QString said;
+    const auto survey = CsvImport::surveyFile(path, path);
+    if (!survey) {
+        said = survey.error();
+    } else {
+        CsvImport::Source s;
+        s.workingCopy = path;
+        s.chosenPath = path;
+        s.encoding = survey.value().encoding;
+        s.records = survey.value().records - 1;
+        s.columns = CsvImport::mappedColumns(survey.value().first);
+        s.entries = {QStringLiteral("Nome"), QStringLiteral("Note")};
+        const auto done = CsvImport::importFile(*db, s, QString());
+        said = done ? QStringLiteral("importato") : done.error();
+    }
+    const auto count = db->scalar(QStringLiteral("SELECT count(*) FROM Rubrica"));
+    std::printf("%s\n%lld\n", said.toUtf8().constData(), count ? count.value().toLongLong() : -1);
+    return 0;
+}
+
+REVO_TEST_MAIN_WITH_CHILD(CsvImportTest, "REVO_CSV_MEMORY_CHILD", memoryLimitedImport)
 #include "tst_csvimport.moc"

@@ -13,6 +13,7 @@
 #include "addressbook/ui/frmCSVWizard.h"
 #include "app/ui/Form1.h"
 #include "common/Log.h"
+#include "common/ui/Look.h"
 #include "common/ui/MessageBox.h"
 #include "platform/Launcher.h"
 #include "store/Database.h"
@@ -21,12 +22,16 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QTemporaryDir>
+
+#include <cmath>
+#include <new>
 
 namespace {
 const QString Done = QStringLiteral("Operazione completata correttamente");
@@ -392,6 +397,151 @@ private slots:
                                                      + "- Il valore \"\" destinato al campo \"Numero di cellulare\""
                                                      + line);
         f.remove();
+    }
+
+    // The bar read from the widget itself each time its value moves: its
+    // range is the records, skipped ones counted, and its text agrees.
+    void progressCountsRecordsSkippedOnesIncluded()
+    {
+        QByteArray bytes = "Nome;Note\r\n";
+        for (int i = 0; i < 40; ++i)
+            bytes += i % 4 == 1 ? QByteArray(";solo nota\r\n") : "Nome" + QByteArray::number(i) + ";\r\n";
+        auto wz = atStepTwo(file("salti.csv", bytes));
+        map(*wz, {"Nome", "Note"});
+        QProgressBar *bar = wz->progbar();
+        QList<QPair<int, QString>> seen;
+        connect(bar, &QProgressBar::valueChanged, wz.get(), [&](int value) {
+            QCOMPARE(bar->maximum(), 40);
+            QVERIFY(bar->isVisible());
+            seen.append({value, bar->text()});
+        });
+        wz->Button_OK_Click();
+        QCOMPARE(boxTexts(), (QStringList{countQuestion(40), Done}));
+        QCOMPARE(contacts(), 30);
+        QVERIFY(seen.size() > 10);
+        for (const auto &[value, text] : seen) {
+            // Halves go to the even neighbour: 1 of 40 is 2%, 3 of 40 is 8%.
+            const int percent = int(std::lrint(value * 100.0 / 40));
+            QCOMPARE(text, QStringLiteral("Importazione da file CVS a Rubrica di Calvento Revo - %1%").arg(percent));
+        }
+        QCOMPARE(seen.last().first, 40);
+        QCOMPARE(bar->value(), bar->maximum());
+    }
+
+    // With the box unchecked the first line is a contact too.
+    void uncheckedHeaderImportsTheFirstLine()
+    {
+        auto wz = atStepTwo(file("senza.csv", "Mario;Rossi\r\nAnna;Verdi\r\n"), false);
+        QCOMPARE(wz->mapping()->fileFields(), (QStringList{"Mario", "Rossi"}));
+        map(*wz, {"Nome", "Cognome"});
+        wz->Button_OK_Click();
+        QCOMPARE(boxTexts(), (QStringList{countQuestion(2), Done}));
+        QCOMPARE(rows("nome, cognome"), (QStringList{"Mario|Rossi", "Anna|Verdi"}));
+    }
+
+    // "Unicode text" from a spreadsheet: UTF-16 with its mark.
+    void utf16FileShowsAndImportsItsText()
+    {
+        QByteArray bytes("\xFF\xFE");
+        const QString text = QStringLiteral("Nome;Città\r\nNiccolò;Forlì\r\n");
+        for (const QChar c : text) {
+            bytes.append(char(c.unicode() & 0xFF));
+            bytes.append(char(c.unicode() >> 8));
+        }
+        auto wz = atStepTwo(file("unicode.csv", bytes));
+        QCOMPARE(wz->mapping()->fileFields(), (QStringList{"Nome", "Città"}));
+        map(*wz, {"Nome", "Città"});
+        wz->Button_OK_Click();
+        QCOMPARE(rows("nome, citta"), QStringList{"Niccolò|Forlì"});
+    }
+
+    // Memory running out in the middle of the run (here from the bar's own
+    // signal): a message, nothing stored, the wizard still there.
+    void memoryFailureStoresNothingAndStays()
+    {
+        auto wz = atStepTwo(file("memoria.csv", "Nome\r\nAnna\r\nBea\r\nCarla\r\nDina\r\n"));
+        map(*wz, {"Nome"});
+        connect(wz->progbar(), &QProgressBar::valueChanged, wz.get(), [](int value) {
+            if (value == 2)
+                throw std::bad_alloc();
+        });
+        wz->Button_OK_Click();
+        QCOMPARE(contacts(), 0);
+        QCOMPARE(MessageBox::shown().last().title, QStringLiteral("Operazione non eseguita"));
+        QVERIFY(MessageBox::shown().last().text.contains(QStringLiteral("Memoria insufficiente per importare il file ")
+                                                         + m_dir.filePath("memoria.csv")
+                                                         + QStringLiteral(": nessun nominativo è stato importato.")));
+        QVERIFY(wz->isVisible());
+        QVERIFY(!wz->inStepOne());
+    }
+
+    // temp.csv itself chosen: copied onto itself through a new name, unharmed.
+    void workingCopyChosenAsTheSource()
+    {
+        const QByteArray bytes("Nome\r\nMario\r\n");
+        const QString copy = QDir(w->folders().tempFolder).filePath(QStringLiteral("temp.csv"));
+        QFile::remove(copy);
+        QFile f(copy);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        f.close();
+        auto wz = atStepTwo(copy);
+        QVERIFY(!wz->inStepOne());
+        QVERIFY(MessageBox::shown().isEmpty());
+        QCOMPARE(wz->mapping()->fileFields(), QStringList{"Nome"});
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), bytes);
+        f.close();
+        QCOMPARE(QDir(w->folders().tempFolder).entryList({QStringLiteral("temp.csv*")}, QDir::Files),
+                 QStringList{"temp.csv"});
+        map(*wz, {"Nome"});
+        wz->Button_OK_Click();
+        QCOMPARE(rows("nome"), QStringList{"Mario"});
+    }
+
+    void logThatNoProgramOpensIsSaid()
+    {
+        Launcher::setTestMode(true, false);
+        auto wz = atStepTwo(file("aprire.csv", "Nome;CAP\r\nAnna;1\r\n"));
+        map(*wz, {"Nome", "CAP"});
+        wz->Button_OK_Click();
+        Launcher::setTestMode(true);
+        QCOMPARE(Launcher::recorded().size(), 1);
+        const QString log = Launcher::recorded().first().url.toLocalFile();
+        QCOMPARE(boxTexts().last(), QStringLiteral("Impossibile aprire il log ") + QDir::toNativeSeparators(log) + ".");
+        QVERIFY(QFile::remove(log));
+        QCOMPARE(contacts(), 1);
+        QVERIFY(!wz->isVisible());
+    }
+
+    // Seen in the real grid with a row selected: the first column's header
+    // whole (also in bold) and its cells on their own colour.
+    void gridShowsTheWholeHeaderAndTheFirstColumnsColour()
+    {
+        auto wz = atStepTwo(file("griglia.csv", "Nome;Cognome;CAP\r\nMario;Rossi;00184\r\n"));
+        QTableView *grid = wz->campi_vbalgrid();
+        QVERIFY(QTest::qWaitForWindowExposed(wz.get()));
+        grid->selectRow(0);
+        QHeaderView *header = grid->horizontalHeader();
+        QFont bold = header->font();
+        bold.setBold(true);
+        const QString title = QStringLiteral("Campo del file csv da importare");
+        QVERIFY(QFontMetrics(bold).horizontalAdvance(title) < header->sectionSize(0));
+        QVERIFY(header->sectionSizeHint(0) <= header->sectionSize(0));
+        QVERIFY(header->sectionSize(0) >= 209);
+        QVERIFY(header->sectionViewportPosition(1) + header->sectionSize(1) <= grid->viewport()->width() + 1);
+
+        const QImage image = grid->viewport()->grab().toImage();
+        // Row 2 is not selected: its first cell shows the colour, its second does not.
+        const QRect first = grid->visualRect(wz->mapping()->index(1, 0));
+        const QRect second = grid->visualRect(wz->mapping()->index(1, 1));
+        const qreal ratio = image.devicePixelRatio();
+        auto pixel = [&](const QPoint &p) { return image.pixelColor((QPointF(p) * ratio).toPoint()); };
+        QCOMPARE(pixel(first.topRight() + QPoint(-3, 2)), QColor(245, 245, 220));
+        QCOMPARE(pixel(first.bottomLeft() + QPoint(2, -2)), QColor(245, 245, 220));
+        QVERIFY(pixel(second.topRight() + QPoint(-3, 2)) != QColor(245, 245, 220));
+        // The line under each row.
+        QCOMPARE(pixel(first.bottomLeft() + QPoint(4, 0)), Look::gridLineColor());
     }
 
     void unwritableLogIsSaidInTheBox()

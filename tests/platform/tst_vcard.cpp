@@ -112,6 +112,39 @@ private slots:
         QCOMPARE(c.properties[7].pref, 1);
     }
 
+    // 2.1 folds at a blank that belongs to the value; 3.0 and 4.0 insert one.
+    void foldingFollowsTheVersion_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("street");
+        QTest::newRow("2.1 keeps the blank") << QByteArray("BEGIN:VCARD\r\nVERSION:2.1\r\n"
+                                                           "ADR;HOME:;;Corso Italia\r\n 22;Roma\r\nEND:VCARD\r\n")
+                                             << "Corso Italia 22";
+        QTest::newRow("2.1 version after the folded line")
+            << QByteArray("BEGIN:VCARD\nADR;HOME:;;Corso\n\tItalia 22;Roma\nVERSION:2.1\nEND:VCARD\n")
+            << "Corso\tItalia 22";
+        QTest::newRow("3.0 drops one blank")
+            << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nADR;TYPE=HOME:;;Corso Itali\r\n a 22;Roma\r\nEND:VCARD\r\n")
+            << "Corso Italia 22";
+        QTest::newRow("4.0 drops only one blank")
+            << QByteArray("BEGIN:VCARD\rVERSION:4.0\rADR;TYPE=home:;;Corso Italia\r  22;Roma\rEND:VCARD\r")
+            << "Corso Italia 22";
+        QTest::newRow("a 3.0 card after a 2.1 one")
+            << QByteArray("BEGIN:VCARD\nVERSION:2.1\nFN:Uno\nEND:VCARD\n"
+                          "BEGIN:VCARD\nVERSION:3.0\nADR:;;Corso Itali\n a 22;Roma\nEND:VCARD\n")
+            << "Corso Italia 22";
+    }
+    void foldingFollowsTheVersion()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, street);
+        const QList<VCardReader::Card> cards = VCardReader::parse(bytes);
+        const VCardReader::Card &c = cards.last();
+        QVERIFY(c.first("ADR"));
+        QCOMPARE(c.components(*c.first("ADR")).value(2), street);
+        QCOMPARE(c.components(*c.first("ADR")).value(3), QStringLiteral("Roma"));
+    }
+
     void version40UriNumbersAndQuotedTypes()
     {
         const QList<VCardReader::Card> cards = VCardReader::parse(card40());

@@ -5,9 +5,9 @@
 #include "addressbook/CsvReader.h"
 #include "addressbook/ui/FrameRUBRICA.h"
 #include "app/Startup.h"
-#include "common/Clock.h"
 #include "common/Log.h"
 #include "common/ProgressPercent.h"
+#include "common/ui/GridLineDelegate.h"
 #include "common/ui/Icons.h"
 #include "common/ui/ListGridView.h"
 #include "common/ui/Look.h"
@@ -32,6 +32,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QScreen>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -52,9 +53,9 @@ std::function<void(frmCSVWizard *)> &shownHook()
 
 // The field chooser over an edited mapping cell: only the entries the row
 // may take. Enter and Tab commit, Esc cancels and leaves the cell as it was.
-class MappingDelegate : public QStyledItemDelegate {
+class MappingDelegate : public GridLineDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    explicit MappingDelegate(QObject *parent) : GridLineDelegate(Look::gridLineColor(), parent) { }
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const override
     {
@@ -81,6 +82,13 @@ public:
     {
         editor->setGeometry(option.rect);
     }
+};
+
+// The mapping rows with a line under each, drawn by the delegate: a style
+// sheet on the items would paint over the first column's colour.
+class MappingGrid : public ListGridView {
+public:
+    explicit MappingGrid(QWidget *parent) : ListGridView(QAbstractItemView::SingleSelection, parent) { showRowLines(); }
 };
 
 } // namespace
@@ -116,19 +124,16 @@ frmCSVWizard::frmCSVWizard(PageHost *mainWindow, QWidget *parent)
                      body);
     m_mappingTitle->setObjectName(QStringLiteral("csvwizard_lbl2"));
     m_model = new CsvMappingModel(this);
-    m_grid = new ListGridView(QAbstractItemView::SingleSelection, body);
+    m_grid = new MappingGrid(body);
     m_grid->setObjectName(QStringLiteral("campi_vbalgrid"));
     m_grid->setAccessibleName(m_mappingTitle->text());
     m_grid->setModel(m_model);
     m_grid->setItemDelegateForColumn(CsvMappingModel::ccsv, new MappingDelegate(m_grid));
     m_grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
                             | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
-    m_grid->setShowGrid(false);
-    m_grid->setStyleSheet(
-        QStringLiteral("QTableView::item { border-bottom: 1px solid %1; }").arg(Look::gridLineColor().name()));
     m_grid->horizontalHeader()->setStretchLastSection(true);
-    m_grid->setColumnWidth(CsvMappingModel::ctxt, 209);
     m_grid->setColumnWidth(CsvMappingModel::ccsv, 209);
+    fitFirstColumn();
     m_mappingTitle->setBuddy(m_grid);
 
     m_progress = new QProgressBar(body);
@@ -171,7 +176,7 @@ void frmCSVWizard::InizializzaWizard()
                      + QStringLiteral("I file CSV sono file di testo in cui i valori dei campi sono separati dal")
                      + CrLf + QStringLiteral("carattere punto e virgola (;)") + CrLf);
     m_failed = false;
-    m_records.clear();
+    m_survey = CsvReader::Survey();
     m_columns.clear();
     m_model->clear();
     m_progress->hide();
@@ -206,6 +211,14 @@ void frmCSVWizard::showEvent(QShowEvent *event)
             if (shownHook())
                 shownHook()(this);
         });
+}
+
+void frmCSVWizard::fitFirstColumn()
+{
+    // 209 pixels, or the header's whole text where the font needs more (its
+    // size is measured in bold, as a header section of a selected row is drawn).
+    m_grid->setColumnWidth(CsvMappingModel::ctxt,
+                           qMax(209, m_grid->horizontalHeader()->sectionSizeHint(CsvMappingModel::ctxt)));
 }
 
 QString frmCSVWizard::TrimPath(const QString &asPath)
@@ -271,8 +284,10 @@ void frmCSVWizard::Button_OK_Click()
         text += m_logPath.isEmpty() ? QStringLiteral("Impossibile scrivere il log: ") + m_logFailure
                                     : QStringLiteral("Cliccare Ok per visualizzare il log");
         MessageBox::show(this, QStringLiteral("Errore di importazione"), MessageBox::Critical, text);
-        if (!m_logPath.isEmpty())
-            Launcher::open(QUrl::fromLocalFile(m_logPath));
+        if (!m_logPath.isEmpty() && !Launcher::open(QUrl::fromLocalFile(m_logPath)))
+            MessageBox::show(this, QStringLiteral("Errore di importazione"), MessageBox::Warning,
+                             QStringLiteral("Impossibile aprire il log ") + QDir::toNativeSeparators(m_logPath)
+                                 + QStringLiteral("."));
     } else {
         MessageBox::show(this, QStringLiteral("Importazione da rubrica CSV"), MessageBox::Information,
                          QStringLiteral("Operazione completata correttamente"));
@@ -290,7 +305,7 @@ void frmCSVWizard::Button_OK_Click()
 void frmCSVWizard::button_back_Click()
 {
     m_path->clear();
-    m_records.clear();
+    m_survey = CsvReader::Survey();
     m_columns.clear();
     m_model->clear();
     m_header->setChecked(true);
@@ -300,11 +315,29 @@ void frmCSVWizard::button_back_Click()
 Result<QString> frmCSVWizard::PreparaFileTemp(const QString &path) const
 {
     const QString copy = QDir(Calventodir).filePath(WorkingCopyName);
-    QFile::remove(copy);
-    QFile source(path);
-    if (!source.copy(copy))
+    auto failed = [&](const QString &why) {
         return Result<QString>::fail(QStringLiteral("Impossibile preparare la copia di lavoro del file ") + path
-                                     + QStringLiteral(":") + CrLf + source.errorString());
+                                     + QStringLiteral(":") + CrLf + why);
+    };
+    // Never a removal first: the source may be temp.csv itself.
+    QFile source(path);
+    if (!source.open(QIODevice::ReadOnly))
+        return failed(source.errorString());
+    QSaveFile target(copy);
+    if (!target.open(QIODevice::WriteOnly))
+        return failed(target.errorString());
+    QByteArray piece(64 * 1024, Qt::Uninitialized);
+    for (;;) {
+        const qint64 got = source.read(piece.data(), piece.size());
+        if (got < 0)
+            return failed(source.errorString());
+        if (got == 0)
+            break;
+        if (target.write(piece.constData(), got) != got)
+            return failed(target.errorString());
+    }
+    if (!target.commit())
+        return failed(target.errorString());
     return Result<QString>::ok(copy);
 }
 
@@ -334,32 +367,36 @@ void frmCSVWizard::CaricaCampiFile(const QString &path)
         button_back_Click();
         return;
     }
-    QFile working(copy);
-    if (!working.open(QIODevice::ReadOnly)) {
+    const Result<CsvReader::Survey> read = CsvImport::surveyFile(copy, path);
+    if (!read) {
+        MessageBox::show(this, QStringLiteral("Errore"), MessageBox::Critical, read.error());
+        button_back_Click();
+        return;
+    }
+    if (!read.value().readError.isEmpty()) {
         MessageBox::show(this, QStringLiteral("Errore"), MessageBox::Critical,
                          QStringLiteral("Il file ") + WorkingCopyName
                              + QStringLiteral(" è utilizzato da un altro processo, chiudere il file e riprovare."));
         button_back_Click();
         return;
     }
-    const QByteArray bytes = working.readAll();
-    working.close();
-    CsvReader::Records parsed = CsvReader::parse(bytes);
-    if (!parsed.ok()) {
+    if (read.value().badLine > 0) {
         MessageBox::show(this, QStringLiteral("Errore"), MessageBox::Critical,
                          QStringLiteral("Il file ") + path
                              + QStringLiteral(" non è un file CSV valido: controllare le virgolette alla riga ")
-                             + QString::number(parsed.badLine) + QStringLiteral("."));
+                             + QString::number(read.value().badLine) + QStringLiteral("."));
         button_back_Click();
         return;
     }
-    m_records = std::move(parsed.records);
-    const QStringList first = m_records.isEmpty() ? QStringList() : m_records.first();
+    m_copyPath = copy;
+    m_survey = read.value();
+    const QStringList &first = m_survey.first;
     m_columns = CsvImport::mappedColumns(first);
     QStringList shown;
     for (int c : m_columns)
         shown << first[c];
     m_model->setFileFields(shown);
+    fitFirstColumn();
     if (m_model->rowCount() > 0)
         m_grid->setCurrentIndex(m_model->index(0, CsvMappingModel::ccsv));
 }
@@ -383,8 +420,8 @@ bool frmCSVWizard::ImportaContatti()
     if (allSkipped)
         return true;
 
-    const QList<QStringList> records = m_header->isChecked() ? m_records.mid(1) : m_records;
-    const qint64 n = records.size();
+    const bool header = m_header->isChecked();
+    const qint64 n = m_survey.records - (header && m_survey.records > 0 ? 1 : 0);
     if (n <= 0) {
         MessageBox::show(this, QStringLiteral("Informazione"), MessageBox::Warning,
                          QStringLiteral("Il file non contiene nominativi."));
@@ -402,32 +439,35 @@ bool frmCSVWizard::ImportaContatti()
     if (!db)
         return false;
     m_progress->setRange(0, int(qMin<qint64>(n, INT_MAX)));
-    m_progress->setValue(0);
     m_progress->show();
     auto progress = [this](qint64 done, qint64 total) {
-        // A repaint every percent is enough to show life.
+        // A repaint every percent is enough to show life. The text goes
+        // first, so whoever watches the value reads the text that goes with it.
         const int percent = progressPercent(done, total);
         if (done != total && percent == progressPercent(done - 1, total) && done > 0)
             return;
-        m_progress->setValue(int(qMin<qint64>(done, INT_MAX)));
         m_progress->setFormat(QStringLiteral("Importazione da file CVS a Rubrica di Calvento Revo - %1%").arg(percent));
+        m_progress->setValue(int(qMin<qint64>(done, INT_MAX)));
         m_progress->repaint();
     };
 
-    const QDateTime started = Clock::now();
-    const CsvImport::Checked checked = CsvImport::check(records, m_columns, chosen);
-    const auto stored = ImportedContacts::insertAll(*db, checked.contacts, progress);
+    CsvImport::Source source;
+    source.workingCopy = m_copyPath;
+    source.chosenPath = m_chosenPath;
+    source.encoding = m_survey.encoding;
+    source.records = n;
+    source.header = header;
+    source.columns = m_columns;
+    source.entries = chosen;
+    const auto stored = CsvImport::importFile(*db, source, Log::folder(), progress);
     if (!stored) {
         ShowErrorList(this, {stored.error()});
         return false;
     }
-    if (!checked.failures.isEmpty()) {
+    if (stored.value().failures > 0) {
         m_failed = true;
-        auto log = CsvImport::writeLog(Log::folder(), started, m_chosenPath, checked.failures);
-        if (log)
-            m_logPath = log.value();
-        else
-            m_logFailure = log.error();
+        m_logPath = stored.value().logPath;
+        m_logFailure = stored.value().logError;
     }
     return true;
 }

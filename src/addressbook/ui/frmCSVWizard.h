@@ -1,5 +1,6 @@
 #pragma once
 
+#include "addressbook/CsvReader.h"
 #include "common/Result.h"
 #include "common/ui/FramedDialog.h"
 
@@ -37,7 +38,9 @@ public:
     static QString TrimPath(const QString &asPath);
 
     // Makes the working copy Calventodir/temp.csv, a byte copy of the file,
-    // and returns its path; or the message saying why it could not.
+    // and returns its path; or the message saying why it could not. The copy
+    // is written under a new name and then takes the place of temp.csv, so
+    // choosing temp.csv itself copies it onto itself unharmed.
     Result<QString> PreparaFileTemp(const QString &path) const;
     // "" for a file that holds nothing at all, else "non vuoto".
     static QString FileVuoto(const QString &path);
@@ -62,6 +65,7 @@ protected:
 private:
     void InizializzaWizard();
     void showStep(bool one);
+    void fitFirstColumn();
     void CaricaCampiFile(const QString &path);
     // The import run: false when it stopped at a question, found no
     // contact or failed (the wizard then stays in step 2).
@@ -73,7 +77,8 @@ private:
     QString m_logFailure; // the system's text when the log could not be written
     QString m_logPath;
     QString m_chosenPath;
-    QList<QStringList> m_records;
+    QString m_copyPath;
+    CsvReader::Survey m_survey; // of the working copy, as the rows show it
     QList<int> m_columns;
 
     QLabel *m_intro;
