@@ -337,11 +337,20 @@ private slots:
         letter.text = QStringLiteral("riga\r\nriga");
         letter.kindText = QStringLiteral("Raccomandata");
         letter.colour = true;
-        QVERIFY(db().run(QStringLiteral("INSERT INTO DatiAmministratore (Mittente) VALUES ('Altro')")));
+        // No stored sender: the letter's own stays in the boxes.
         posta()->loadStored(letter);
         m_main->MostraFrame(QStringLiteral("POSTA"));
         QCOMPARE(child<QLineEdit>(posta(), "InviaPOSTA_Mittente_tbx")->text(), QStringLiteral("Bianchi"));
         QCOMPARE(child<QLineEdit>(posta(), "InviaPOSTA_Provincia_tbx")->text(), QStringLiteral("Torino"));
+        // A stored sender stands over it, box by box, at every showing.
+        QVERIFY(db().run(
+            QStringLiteral("INSERT INTO DatiAmministratore (Mittente, Indirizzo, cap, citta, provincia, stato) "
+                           "VALUES ('Altro', 'Corso Italia 3', '20100', 'Milano', 'Milano', 'Italia')")));
+        posta()->loadStored(letter);
+        m_main->MostraFrame(QStringLiteral("POSTA"));
+        QCOMPARE(child<QLineEdit>(posta(), "InviaPOSTA_Mittente_tbx")->text(), QStringLiteral("Altro"));
+        QCOMPARE(child<QLineEdit>(posta(), "InviaPOSTA_Indirizzo_tbx")->text(), QStringLiteral("Corso Italia 3"));
+        QCOMPARE(child<QLineEdit>(posta(), "InviaPOSTA_Provincia_tbx")->text(), QStringLiteral("Milano"));
         QCOMPARE(child<QLabel>(posta(), "Label3_11")->text(),
                  QStringLiteral("Data spedizione/elaborazione(Già inviato il 04/04/2026)"));
         QCOMPARE(posta()->letterText(), QStringLiteral("riga\r\nriga"));

@@ -180,13 +180,13 @@ FramePOSTA::FramePOSTA(PageHost *mainWindow, QWidget *parent) : ComposePage(QStr
 
 void FramePOSTA::prepareAndShow()
 {
-    // A reopened letter keeps its own sender: the stored one is proposed
-    // only for a new letter.
     if (isNewMessage()) {
         CaricaDestinatariPosta();
         proposeDeliveryTime();
-        ShowMittente();
     }
+    // Every showing proposes the stored sender, also over a reopened
+    // letter's own: the account holder's address is the one that sends.
+    ShowMittente();
     forgetHandOver();
 }
 
