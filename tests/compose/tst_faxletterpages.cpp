@@ -2,10 +2,12 @@
 #include "OpenedUrls.h"
 #include "TestDatabase.h"
 #include "TestMain.h"
+#include "TestRows.h"
 #include "WhenShown.h"
 
 #include "addressbook/ui/AggiungiDestinatariDaRubrica.h"
 #include "app/ui/Form1.h"
+#include "archive/ui/ReopenMessage.h"
 #include "common/DateCodes.h"
 #include "common/ui/MessageBox.h"
 #include "compose/PostalRecipientsXml.h"
@@ -22,11 +24,14 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 
 class FaxLetterPagesTest : public QObject {
@@ -57,6 +62,77 @@ class FaxLetterPagesTest : public QObject {
                              {nome, fax, cap}));
         }();
         return db().lastInsertId();
+    }
+
+    // Every row of a table, column by column, NULL written as "<null>".
+    QList<QMap<QString, QString>> tableRows(const char *table)
+    {
+        QList<QMap<QString, QString>> rows;
+        auto stmt = db().prepare(QStringLiteral("SELECT * FROM %1 ORDER BY ID").arg(QLatin1String(table)));
+        Statement &s = stmt.value();
+        while (s.next()) {
+            QMap<QString, QString> r;
+            for (int c = 0; c < s.columnCount(); ++c)
+                r.insert(s.columnName(c), s.isNull(c) ? QStringLiteral("<null>") : s.text(c));
+            rows << r;
+        }
+        return rows;
+    }
+
+    static QList<PostalRecipient> postalRecipients(int count)
+    {
+        QList<PostalRecipient> list;
+        for (int i = 0; i < count; ++i)
+            list << PostalRecipient{QStringLiteral("Nome%1").arg(i),
+                                    QStringLiteral("Rossi"),
+                                    QString(),
+                                    QStringLiteral("Via Roma %1").arg(i),
+                                    QStringLiteral("00100"),
+                                    QString(),
+                                    QStringLiteral("Roma"),
+                                    QStringLiteral("RM"),
+                                    QString()};
+        return list;
+    }
+
+    // A stored fax or letter of `count` recipients in `table`, as the pages
+    // write them (one row, whatever its size: the reopening takes it whole).
+    qint64 storedMessage(const char *table, const QString &kind, int count)
+    {
+        QStringList numbers;
+        for (int i = 0; i < count; ++i)
+            numbers << QStringLiteral("+3902%1").arg(1000000 + i);
+        Values v{{"tipomessaggio", kind},
+                 {"IDUtente", QStringList(count, QStringLiteral("0")).join(QLatin1Char(';'))},
+                 {"DeliveryTime", "17/12/2030 10:30:00"}};
+        if (kind == QLatin1String("FAX")) {
+            v.insert("FAXdestinatario", numbers.join(QLatin1Char(';')));
+            v.insert("FAXelencofiles", m_file);
+        } else {
+            v.insert("POSTAxmlDestinatari", PostalRecipientsXml::build(postalRecipients(count)));
+            v.insert("POSTAFileNamesStr", m_file);
+            v.insert("POSTAmittenteLettera", "Vecchio");
+            v.insert("POSTAindirizzoMitLettera", "Via Vecchia 1");
+            v.insert("POSTAcapMitLettera", "10100");
+            v.insert("POSTAcittaMitLettera", "Torino");
+            v.insert("POSTAprovinciaMitLettera", "TO");
+            v.insert("POSTAstatoMitLettera", "Italia");
+            v.insert("POSTATestoLettera", "Gentile cliente");
+            v.insert("POSTAcolori", "NO");
+            v.insert("POSTAfronteRetro", "NO");
+        }
+        if (QLatin1String(table) == QLatin1String("MessaggiInviati")) {
+            v.insert("dtinvio", "2030/12/17 10:30:05");
+            v.insert("risultato", "OK");
+        }
+        return insertRow(db(), QLatin1String(table), v);
+    }
+
+    void storeSender()
+    {
+        QVERIFY(db().run(
+            QStringLiteral("INSERT INTO DatiAmministratore (Mittente, Indirizzo, cap, citta, provincia, stato) "
+                           "VALUES ('Rossi', 'Via Roma 1', '00100', 'Roma', 'RM', 'Italia')")));
     }
 
     // Releases on the list's cell, as a click gives them.
@@ -109,7 +185,7 @@ private slots:
         Launcher::recorded().clear();
         m_main->state().isResending = false;
         m_main->state().DoNotRemoveAttachments = true;
-        QVERIFY(emptyTables(db(), {"MessaggiDaInviare", "Rubrica", "DatiAmministratore"}));
+        QVERIFY(emptyTables(db(), {"MessaggiDaInviare", "MessaggiInviati", "Rubrica", "DatiAmministratore"}));
         m_main->MostraFrame(QStringLiteral("HOME"));
     }
 
@@ -474,6 +550,147 @@ private slots:
         QCOMPARE(row.value().text(3), m_file);
         QCOMPARE(db().scalar(QStringLiteral("SELECT Mittente FROM DatiAmministratore")).value().toString(),
                  QStringLiteral("Rossi"));
+    }
+    void pagesNameTheirTitleAndListMenusTakeTheListColours()
+    {
+        QCOMPARE(child<QLabel>(fax(), "FrameFAX_Titolo")->text(), QStringLiteral("Invio messaggi FAX"));
+        QCOMPARE(child<QLabel>(posta(), "FramePOSTA_Titolo")->text(), QStringLiteral("Invio messaggi di posta"));
+        std::unique_ptr<QMenu> archiveLike(PopupMenu::create(nullptr, QStringLiteral("riferimento")));
+        const QPalette look = archiveLike->palette();
+        QCOMPARE(look.color(QPalette::Highlight), QColor(200, 200, 255));
+        const std::pair<QWidget *, const char *> menus[] = {{fax(), "InviaFAX_ElencoAllegati_menu"},
+                                                            {posta(), "InviaPOSTA_ElencoAllegati_menu"},
+                                                            {posta(), "InviaPOSTA_Destinatari_menu"}};
+        for (const auto &[page, name] : menus) {
+            QMenu *menu = child<QMenu>(page, name);
+            for (const QPalette::ColorRole role :
+                 {QPalette::Window, QPalette::Base, QPalette::Text, QPalette::WindowText, QPalette::Highlight,
+                  QPalette::HighlightedText})
+                QVERIFY2(menu->palette().color(role) == look.color(role), name);
+            QCOMPARE(menu->font().family(), archiveLike->font().family());
+            QCOMPARE(menu->font().pointSizeF(), archiveLike->font().pointSizeF());
+        }
+    }
+
+    void attachmentListsKeepOneColumnOf373_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::newRow("fax") << "FAX";
+        QTest::newRow("letter") << "POSTA";
+    }
+
+    void attachmentListsKeepOneColumnOf373()
+    {
+        QFETCH(QString, key);
+        m_main->MostraFrame(key);
+        AttachmentList *list = key == QLatin1String("FAX") ? fax()->attachmentList() : posta()->attachmentList();
+        QCOMPARE(list->columnWidth(0), 373);
+        list->setStoredPaths({m_file, QString()});
+        cCommonDialog::queueAnswer(m_file);
+        list->addFromDialog(m_main->m_cHookDlg());
+        QCOMPARE(list->count(), 3);
+        QCOMPARE(list->columnWidth(0), 373);
+        QVERIFY(!list->horizontalHeader()->stretchLastSection());
+    }
+
+    // The attach action lays a list out with "Nome File", the reopening with
+    // "NomeFile"; whichever comes first names the column for good.
+    void attachmentHeadingComesFromWhoLaysTheListOutFirst()
+    {
+        AppState state;
+        cCommonDialog dialog;
+        AttachmentList reopenedFirst(QStringLiteral("a"), QStringLiteral("a_menu"), state, [] { return true; });
+        reopenedFirst.setStoredPaths({m_file});
+        cCommonDialog::queueAnswer(m_file);
+        reopenedFirst.addFromDialog(dialog);
+        QCOMPARE(reopenedFirst.model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("NomeFile"));
+
+        AttachmentList attachedFirst(QStringLiteral("b"), QStringLiteral("b_menu"), state, [] { return true; });
+        cCommonDialog::queueAnswer(QString()); // cancelled: the column is laid out all the same
+        attachedFirst.addFromDialog(dialog);
+        attachedFirst.setStoredPaths({m_file});
+        QCOMPARE(attachedFirst.model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Nome File"));
+    }
+
+    void postalDialogIsFixedAndCentredOnTheScreen()
+    {
+        m_main->MostraFrame(QStringLiteral("POSTA"));
+        QSize minimum, maximum;
+        Qt::WindowFlags flags;
+        QPoint centre, screenCentre;
+        const auto answering
+            = whenShown<QWidget>(QStringLiteral("InviaPOSTA_AddDestinatari_Dialog"), [&](QWidget *dialog) {
+                  minimum = dialog->minimumSize();
+                  maximum = dialog->maximumSize();
+                  flags = dialog->windowFlags();
+                  centre = dialog->frameGeometry().center();
+                  screenCentre = dialog->screen()->availableGeometry().center();
+                  child<QPushButton>(dialog, "Button_Annulla")->click();
+              });
+        posta()->AggiungiDestinatarioPOSTA();
+        QCOMPARE(answering->times(), 1);
+        QCOMPARE(minimum, maximum);
+        QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+        QVERIFY2((centre - screenCentre).manhattanLength() <= 2, qPrintable(QStringLiteral("%1,%2 / %3,%4")
+                                                                                .arg(centre.x())
+                                                                                .arg(centre.y())
+                                                                                .arg(screenCentre.x())
+                                                                                .arg(screenCentre.y())));
+    }
+
+    // Seen in the window at its own size: the letter page in its order, three
+    // recipients in view, the longest delivery heading whole.
+    void letterPageHoldsItsControlsInOrderAtTheWindowSize()
+    {
+        StoredLetter letter;
+        letter.ref = {QStringLiteral("6"), StoredOrigin::Archive, QStringLiteral("02/01/2027 10:30:00")};
+        letter.recipients = postalRecipients(4);
+        letter.attachments = {m_file};
+        letter.kindText = QStringLiteral("Raccomandata A.R.");
+        posta()->loadStored(letter);
+        m_main->MostraFrame(QStringLiteral("POSTA"));
+        QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
+        QCoreApplication::processEvents();
+
+        QTableView *grid = posta()->InviaPOSTA_Destinatari_vbagrid();
+        for (int row = 0; row < 3; ++row)
+            QVERIFY2(grid->viewport()->rect().contains(grid->visualRect(grid->model()->index(row, 0))),
+                     qPrintable(QString::number(row)));
+
+        QLabel *delivery = child<QLabel>(posta(), "Label3_11");
+        QCOMPARE(delivery->text(),
+                 QStringLiteral("Data spedizione/elaborazione(Già inviato il 02/01/2027 alle ore 10:30:00)"));
+        for (QLabel *label : posta()->findChildren<QLabel *>()) {
+            if (!label->isVisible() || label->text().isEmpty() || label->wordWrap())
+                continue;
+            QVERIFY2(label->contentsRect().width() >= label->fontMetrics().horizontalAdvance(label->text()),
+                     qPrintable(label->text()));
+            QVERIFY2(label->contentsRect().height() >= label->fontMetrics().height(), qPrintable(label->text()));
+        }
+
+        const auto top = [this](const char *name) {
+            QWidget *w = child<QWidget>(posta(), name);
+            return w->mapTo(posta(), QPoint(0, 0)).y();
+        };
+        const char *order[] = {"InviaPOSTA_Destinatari_vbagrid",
+                               "POSTA_rubrica_btn",
+                               "InviaPOSTA_Mittente_tbx",
+                               "InviaPOSTA_Citta_tbx",
+                               "InviaPOSTA_TestoPP_txb",
+                               "InviaPOSTA_fronteRetro_OPT",
+                               "Label3_11",
+                               "Invia_POSTA_dateTimePicker"};
+        for (size_t i = 1; i < std::size(order); ++i)
+            QVERIFY2(top(order[i - 1]) < top(order[i]), order[i]);
+        // Text and documents share one band, the text first.
+        QCOMPARE(top("InviaPOSTA_ElencoAllegati_vbagrid"), top("InviaPOSTA_TestoPP_txb"));
+        QWidget *calendar = child<QWidget>(posta(), "Postacal_pic");
+        QVERIFY(calendar->isVisible());
+        QVERIFY(calendar->x() > child<QWidget>(posta(), "Invia_POSTA_dateTimePicker")->x());
+        for (QWidget *w : posta()->findChildren<QWidget *>()) {
+            if (w->isVisible() && w->parentWidget() == grid->parentWidget())
+                QVERIFY2(w->geometry().bottom() < grid->parentWidget()->height(), qPrintable(w->objectName()));
+        }
     }
 };
 
