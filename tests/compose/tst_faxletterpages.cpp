@@ -343,8 +343,13 @@ private slots:
         QCOMPARE(bar->value(), 120);
         QCOMPARE(bar->format(), QStringLiteral("Caricamento indirizzi di Posta - 100%"));
         QVERIFY(bar->isHidden());
-        QCOMPARE(HandedOverRecipients::batches(ids).size(), 3);
-        QCOMPARE(HandedOverRecipients::batches(ids).at(2).size(), 19);
+        // Across the three queries every contact comes once, those at the
+        // edges of a query (the 51st, the 101st) included.
+        QList<qint64> loaded;
+        for (const PostalRecipient &r : posta()->recipientModel()->recipients())
+            loaded << r.id.toLongLong();
+        std::sort(loaded.begin(), loaded.end());
+        QCOMPARE(loaded, ids);
 
         // The grid's menu removes only the selected row, after Yes.
         QTableView *grid = posta()->InviaPOSTA_Destinatari_vbagrid();
@@ -691,6 +696,171 @@ private slots:
             if (w->isVisible() && w->parentWidget() == grid->parentWidget())
                 QVERIFY2(w->geometry().bottom() < grid->parentWidget()->height(), qPrintable(w->objectName()));
         }
+    }
+
+    void resendAnsweredNoShowsTheArchiveAndWritesNothing_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("question");
+        QTest::newRow("fax") << "FAX"
+                             << "InviaFAX_Invio_btn"
+                             << "Volete rispedire questo FAX?";
+        QTest::newRow("letter") << "NORMALE"
+                                << "InviaPOSTA_Invio_butt"
+                                << "Volete rispedire questa lettera?";
+    }
+
+    void resendAnsweredNoShowsTheArchiveAndWritesNothing()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, button);
+        storeSender();
+        const qint64 sent = storedMessage("MessaggiInviati", kind, 2);
+        storedMessage("MessaggiDaInviare", kind, 1);
+        const auto queue = tableRows("MessaggiDaInviare");
+        const auto archive = tableRows("MessaggiInviati");
+        const auto sender = tableRows("DatiAmministratore");
+        m_main->state().isResending = true;
+        ResendSentMessage(*m_main, sent);
+        MessageBox::preAnswer(QMessageBox::No);
+        child<QPushButton>(m_main->currentPage(), qPrintable(button))->click();
+        QCOMPARE(MessageBox::shown().size(), 1);
+        QTEST(MessageBox::shown().first().text, "question");
+        QCOMPARE(m_main->currentPage()->key(), QStringLiteral("INVIATI"));
+        QCOMPARE(tableRows("MessaggiDaInviare"), queue);
+        QCOMPARE(tableRows("MessaggiInviati"), archive);
+        QCOMPARE(tableRows("DatiAmministratore"), sender);
+    }
+
+    void sentMessageOf30ResentGivesTwoNewRows_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QList<int>>("sizes");
+        QTest::newRow("fax") << "FAX"
+                             << "InviaFAX_Invio_btn" << QList<int>{21, 9};
+        QTest::newRow("letter") << "RACCOMANDATA"
+                                << "InviaPOSTA_Invio_butt" << QList<int>{20, 10};
+    }
+
+    void sentMessageOf30ResentGivesTwoNewRows()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, button);
+        QFETCH(QList<int>, sizes);
+        storeSender();
+        const qint64 sent = storedMessage("MessaggiInviati", kind, 30);
+        storedMessage("MessaggiInviati", kind, 1);
+        storedMessage("MessaggiDaInviare", kind, 1);
+        const auto queue = tableRows("MessaggiDaInviare");
+        const auto archive = tableRows("MessaggiInviati");
+        const auto sender = tableRows("DatiAmministratore");
+        m_main->state().isResending = true;
+        ResendSentMessage(*m_main, sent);
+        MessageBox::preAnswer(QMessageBox::Yes);
+        child<QPushButton>(m_main->currentPage(), qPrintable(button))->click();
+        QCOMPARE(MessageBox::shown().last().text, QStringLiteral("Messaggi accodati per l'invio."));
+        QVERIFY(!m_main->state().isResending);
+        QCOMPARE(tableRows("MessaggiInviati"), archive);
+        const auto after = tableRows("MessaggiDaInviare");
+        QCOMPARE(after.size(), queue.size() + 2);
+        QCOMPARE(after.first(), queue.first());
+        const bool isFax = kind == QLatin1String("FAX");
+        for (int i = 0; i < 2; ++i) {
+            const auto &row = after.at(queue.size() + i);
+            QCOMPARE(row.value(QStringLiteral("tipomessaggio")), kind);
+            QCOMPARE(row.value(QStringLiteral("IDUtente")).split(QLatin1Char(';')).size(), sizes.at(i));
+            if (isFax) {
+                QCOMPARE(row.value(QStringLiteral("FAXdestinatario")).split(QLatin1Char(';')).size(), sizes.at(i));
+                QCOMPARE(row.value(QStringLiteral("FAXelencofiles")), m_file);
+            } else {
+                QCOMPARE(PostalRecipientsXml::read(row.value(QStringLiteral("POSTAxmlDestinatari")))->size(),
+                         sizes.at(i));
+                // The sender is the stored one: sending the old letter again
+                // leaves the stored sender as it was.
+                QCOMPARE(row.value(QStringLiteral("POSTAmittenteLettera")), QStringLiteral("Rossi"));
+            }
+        }
+        QCOMPARE(tableRows("DatiAmministratore"), sender);
+    }
+
+    void editedQueuedLetterOf30RewritesItsRowAndInsertsTheRest()
+    {
+        storeSender();
+        const qint64 other = storedMessage("MessaggiDaInviare", QStringLiteral("NORMALE"), 1);
+        const qint64 edited = storedMessage("MessaggiDaInviare", QStringLiteral("NORMALE"), 20);
+        const auto before = tableRows("MessaggiDaInviare");
+        QList<qint64> picked;
+        for (int i = 0; i < 10; ++i)
+            picked << addContact(QStringLiteral("Scelto%1").arg(i), QString(), QStringLiteral("00100"));
+        EditQueuedMessage(*m_main, {edited});
+        QCOMPARE(posta()->recipientModel()->rowCount(), 20);
+        const auto picking
+            = whenShown<AggiungiDestinatariDaRubrica>(QStringLiteral("AggiungiDestinatariDaRubrica"),
+                                                      [&](AggiungiDestinatariDaRubrica *picker) {
+                                                          picker->selectContacts(picked);
+                                                          child<QPushButton>(picker, "Button_OK")->click();
+                                                      });
+        child<QPushButton>(posta(), "POSTA_rubrica_btn")->click();
+        QCOMPARE(posta()->recipientModel()->rowCount(), 30);
+        child<QPushButton>(posta(), "InviaPOSTA_Invio_butt")->click();
+        QCOMPARE(MessageBox::shown().last().text, QStringLiteral("Messaggi accodati per l'invio."));
+
+        const auto after = tableRows("MessaggiDaInviare");
+        QCOMPARE(after.size(), 3);
+        QCOMPARE(after.at(0), before.at(0));
+        QCOMPARE(after.at(0).value(QStringLiteral("ID")), QString::number(other));
+        QCOMPARE(after.at(1).value(QStringLiteral("ID")), QString::number(edited));
+        QStringList pickedIds;
+        for (qint64 id : picked)
+            pickedIds << QString::number(id);
+        QCOMPARE(after.at(1).value(QStringLiteral("IDUtente")), QStringList(20, QStringLiteral("0")).join(';'));
+        QCOMPARE(after.at(2).value(QStringLiteral("IDUtente")), pickedIds.join(';'));
+        const auto first = PostalRecipientsXml::read(after.at(1).value(QStringLiteral("POSTAxmlDestinatari")));
+        QCOMPARE(first->size(), 20);
+        QCOMPARE(first->first().nome, QStringLiteral("Nome0"));
+        QCOMPARE(PostalRecipientsXml::read(after.at(2).value(QStringLiteral("POSTAxmlDestinatari")))->first().nome,
+                 QStringLiteral("Scelto0"));
+        for (const char *column : {"POSTATestoLettera", "POSTAFileNamesStr", "DeliveryTime", "POSTAmittenteLettera"})
+            QCOMPARE(after.at(2).value(QLatin1String(column)), after.at(1).value(QLatin1String(column)));
+    }
+
+    // The navigation bar shows the letter page again: a new letter, but for
+    // the postage, with the stored sender.
+    void letterShownAgainFromTheNavigationBarStartsANewLetter()
+    {
+        storeSender();
+        m_main.click(QStringLiteral("POSTA"));
+        QCOMPARE(m_main->currentPage()->key(), QStringLiteral("POSTA"));
+        posta()->recipientModel()->append(postalRecipients(1).first());
+        QTest::keyClicks(child<QPlainTextEdit>(posta(), "InviaPOSTA_TestoPP_txb"), QStringLiteral("Bozza"));
+        cCommonDialog::queueAnswer(m_file);
+        child<QPushButton>(posta(), "POSTA_addfile_btn")->click();
+        child<QComboBox>(posta(), "InviaPOSTA_fronteRetro_OPT")->setCurrentIndex(1);
+        child<QComboBox>(posta(), "InviaPOSTA_coloriBn_OPT")->setCurrentIndex(0);
+        posta()->chooseKind(QStringLiteral("Raccomandata"));
+        QLineEdit *mittente = child<QLineEdit>(posta(), "InviaPOSTA_Mittente_tbx");
+        mittente->setText(QStringLiteral("Un altro"));
+        QCOMPARE(posta()->attachmentList()->count(), 1);
+
+        m_main.click(QStringLiteral("POSTA"));
+        QCOMPARE(m_main->currentPage()->key(), QStringLiteral("POSTA"));
+        QCOMPARE(posta()->letterText(), QString());
+        QCOMPARE(child<QLabel>(posta(), "InvioPOSTA_TestoCharRimanenti_lbl")->text(),
+                 QStringLiteral("Caratteri disponibili: 3200"));
+        QCOMPARE(posta()->attachmentList()->count(), 0);
+        QCOMPARE(posta()->recipientModel()->rowCount(), 0);
+        QCOMPARE(child<QComboBox>(posta(), "InviaPOSTA_fronteRetro_OPT")->currentText(), QStringLiteral("Solo Fronte"));
+        QCOMPARE(child<QComboBox>(posta(), "InviaPOSTA_coloriBn_OPT")->currentText(), QStringLiteral("Bianco e nero"));
+        QCOMPARE(child<QComboBox>(posta(), "InviaPOSTA_TipoLettera_Cbox")->currentText(),
+                 QStringLiteral("Raccomandata"));
+        const char *boxes[] = {"InviaPOSTA_Mittente_tbx", "InviaPOSTA_Indirizzo_tbx", "InviaPOSTA_Cap_tbx",
+                               "InviaPOSTA_Citta_tbx",    "InviaPOSTA_Provincia_tbx", "InviaPOSTA_Stato_tbx"};
+        const QStringList stored{QStringLiteral("Rossi"), QStringLiteral("Via Roma 1"), QStringLiteral("00100"),
+                                 QStringLiteral("Roma"),  QStringLiteral("RM"),         QStringLiteral("Italia")};
+        for (int i = 0; i < 6; ++i)
+            QCOMPARE(child<QLineEdit>(posta(), boxes[i])->text(), stored.at(i));
     }
 };
 
