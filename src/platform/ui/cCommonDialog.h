@@ -52,7 +52,7 @@ public:
     int FilterIndex = 1;
     QString DialogTitle;
     int flags = 0;
-    bool HookDialog = false; // kept for the choosers; there are no hook events
+    bool HookDialog = false; // adds the hook bits to the returned word; there are no hook events
 
     // Both throw CommonDialogError only when CancelError is set and no file was
     // chosen. `parent` defaults to the active window.
