@@ -21,6 +21,25 @@ void appendElement(QString &out, QLatin1StringView name, const QString &value)
     out += QLatin1String(">\r\n");
 }
 
+QString *fieldNamed(PostalRecipient &r, QStringView name)
+{
+    if (name == QLatin1String("nome"))
+        return &r.nome;
+    if (name == QLatin1String("cognome"))
+        return &r.cognome;
+    if (name == QLatin1String("denominazione"))
+        return &r.ragionesociale;
+    if (name == QLatin1String("indirizzo"))
+        return &r.indirizzo;
+    if (name == QLatin1String("cap"))
+        return &r.cap;
+    if (name == QLatin1String("comune"))
+        return &r.citta;
+    if (name == QLatin1String("provincia"))
+        return &r.provincia;
+    return nullptr;
+}
+
 } // namespace
 
 QString PostalRecipientsXml::escapeValue(const QString &value)
@@ -36,6 +55,9 @@ QString PostalRecipientsXml::escapeValue(const QString &value)
             out += QLatin1String("&lt;");
         } else if (c == QLatin1Char('>')) {
             out += QLatin1String("&gt;");
+        } else if (c == QLatin1Char('\r')) {
+            // A reader turns a written CR (alone or before LF) into LF.
+            out += QLatin1String("&#13;");
         } else if (c.isHighSurrogate() && i + 1 < n && value.at(i + 1).isLowSurrogate()) {
             out += c;
             out += value.at(++i);
@@ -70,47 +92,63 @@ QString PostalRecipientsXml::build(const QList<PostalRecipient> &recipients)
 
 std::optional<QList<PostalRecipient>> PostalRecipientsXml::read(const QString &text)
 {
+    // destinatari, destinatario, a value: nothing of ours goes deeper, and a
+    // value holds text only. Reading flat, with the depth counted, keeps a
+    // hostile row of any nesting from costing more than its length.
+    constexpr int RootDepth = 1, RecipientDepth = 2, ValueDepth = 3;
     QXmlStreamReader xml(text);
     QList<PostalRecipient> recipients;
-    // Our text has no document type: one with a DTD could declare entities.
-    while (!xml.atEnd() && !xml.isStartElement()) {
-        if (xml.readNext() == QXmlStreamReader::DTD)
+    PostalRecipient current;
+    bool inRecipient = false;
+    QString *field = nullptr;
+    QString value;
+    QList<QString *> taken;
+    int depth = 0;
+    while (!xml.atEnd()) {
+        switch (xml.readNext()) {
+        case QXmlStreamReader::DTD:
+            // Our text has no document type: one with a DTD could declare entities.
             return std::nullopt;
-    }
-    if (!xml.isStartElement() || xml.name() != QLatin1String("destinatari"))
-        return std::nullopt;
-    while (xml.readNextStartElement()) {
-        if (xml.name() != QLatin1String("destinatario")) {
-            xml.skipCurrentElement();
-            continue;
-        }
-        PostalRecipient r;
-        while (xml.readNextStartElement()) {
-            const QStringView name = xml.name();
-            QString *field = nullptr;
-            if (name == QLatin1String("nome"))
-                field = &r.nome;
-            else if (name == QLatin1String("cognome"))
-                field = &r.cognome;
-            else if (name == QLatin1String("denominazione"))
-                field = &r.ragionesociale;
-            else if (name == QLatin1String("indirizzo"))
-                field = &r.indirizzo;
-            else if (name == QLatin1String("cap"))
-                field = &r.cap;
-            else if (name == QLatin1String("comune"))
-                field = &r.citta;
-            else if (name == QLatin1String("provincia"))
-                field = &r.provincia;
-            const QString value = xml.readElementText(QXmlStreamReader::IncludeChildElements);
-            if (field)
+        case QXmlStreamReader::StartElement:
+            ++depth;
+            if (depth > ValueDepth)
+                return std::nullopt;
+            if (depth == RootDepth) {
+                if (xml.name() != QLatin1String("destinatari"))
+                    return std::nullopt;
+            } else if (depth == RecipientDepth) {
+                inRecipient = xml.name() == QLatin1String("destinatario");
+                current = PostalRecipient();
+                taken.clear();
+            } else if (inRecipient) {
+                field = fieldNamed(current, xml.name());
+                // Of two children of one name the first counts.
+                if (field && taken.contains(field))
+                    field = nullptr;
+                if (field)
+                    taken << field;
+                value.clear();
+            }
+            break;
+        case QXmlStreamReader::Characters:
+            if (depth == ValueDepth && field)
+                value += xml.text();
+            break;
+        case QXmlStreamReader::EndElement:
+            if (depth == ValueDepth && field) {
                 *field = value;
+                field = nullptr;
+            } else if (depth == RecipientDepth && inRecipient) {
+                recipients << current;
+                inRecipient = false;
+            }
+            --depth;
+            break;
+        default:
+            break;
         }
-        recipients << r;
     }
     // An undeclared entity or a broken tag stops the reader with an error.
-    while (!xml.atEnd())
-        xml.readNext();
     if (xml.hasError())
         return std::nullopt;
     return recipients;

@@ -17,14 +17,17 @@ namespace PostalRecipientsXml {
 QString build(const QList<PostalRecipient> &recipients);
 
 // One value as it stands between its tags: "&", "<" and ">" as entity
-// references, and the characters XML 1.0 cannot hold at all left out, so
-// that the service and the reopening can still read the text.
+// references, CR as "&#13;" (so that it reads back as CR, not as a line
+// end), and the characters XML 1.0 cannot hold at all left out, so that the
+// service and the reopening can still read the text.
 QString escapeValue(const QString &value);
 
 // Reads the recipients back, in document order, each destinatario's seven
-// children by name (a missing one reads as empty, others are ignored);
-// stato and id stay empty. No value when the text is not well-formed XML
-// or its root is not destinatari. No DTD or entity beyond XML's own is read.
+// children by name (a missing one reads as empty, others are ignored, of
+// two of one name the first counts); stato and id stay empty. No value when
+// the text is not well-formed XML, its root is not destinatari, an element
+// stands deeper than a value or inside one, or it has a DTD: no entity
+// beyond XML's own is read.
 std::optional<QList<PostalRecipient>> read(const QString &text);
 
 } // namespace PostalRecipientsXml

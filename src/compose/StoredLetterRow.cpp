@@ -5,12 +5,9 @@
 
 QStringList storedAttachments(const QString &fileList)
 {
-    QStringList paths;
-    for (const QString &p : fileList.split(QLatin1Char(';'))) {
-        if (!p.isEmpty())
-            paths << p;
-    }
-    return paths;
+    if (fileList.isEmpty())
+        return {};
+    return fileList.split(QLatin1Char(';'));
 }
 
 StoredLetter storedLetterFromRow(const std::function<QString(const QString &)> &column, StoredOrigin origin)

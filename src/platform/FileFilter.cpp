@@ -2,10 +2,19 @@
 
 #include <QRegularExpression>
 
-QList<FileType> parseFileFilter(const QString &filter)
+namespace {
+
+QStringList filterPieces(const QString &filter)
 {
     static const QRegularExpression separators(QStringLiteral("[|:]"));
-    const QStringList pieces = filter.split(separators);
+    return filter.split(separators);
+}
+
+} // namespace
+
+QList<FileType> parseFileFilter(const QString &filter)
+{
+    const QStringList pieces = filterPieces(filter);
     QList<FileType> types;
     for (qsizetype i = 0; i + 1 < pieces.size(); i += 2) {
         FileType type;
@@ -23,7 +32,13 @@ QList<FileType> parseFileFilter(const QString &filter)
     return types;
 }
 
-QString fileTypeFilterText(const FileType &type)
+QString filterPair(const QString &filter, int position)
 {
-    return type.description + QChar(0) + type.patterns.join(QLatin1Char(';'));
+    if (filter.isEmpty() || position < 1)
+        return QString();
+    const QStringList pieces = filterPieces(filter);
+    const qsizetype at = 2 * qsizetype(position - 1);
+    if (at + 1 >= pieces.size())
+        return QString();
+    return pieces.at(at) + QChar(0) + pieces.at(at + 1);
 }

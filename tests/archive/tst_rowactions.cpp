@@ -671,9 +671,10 @@ private slots:
                                      {"DeliveryTime", "17/12/2026 10:30:00"},
                                      {"dtinvio", "2026/12/17 10:30:05"},
                                      {"risultato", "OK"}});
-        // The account holder's address does not replace a reopened letter's sender.
+        // The stored sender's address stands over a reopened letter's own.
         QVERIFY(db().run(QStringLiteral("DELETE FROM DatiAmministratore")));
-        QVERIFY(db().run(QStringLiteral("INSERT INTO DatiAmministratore (Mittente) VALUES ('Altro')")));
+        QVERIFY(db().run(QStringLiteral("INSERT INTO DatiAmministratore (Mittente, Indirizzo, cap, citta, provincia, "
+                                        "stato) VALUES ('Altro', 'Via Po 2', '20100', 'Milano', 'MI', 'Italia')")));
         MessageGridView *grid = showSent();
         click(grid, rowOf(grid, id), 2);
         click(grid, rowOf(grid, id), 2);
@@ -693,7 +694,7 @@ private slots:
             QCOMPARE(letter->recipientModel()->rowCount(), 1);
             QCOMPARE(letter->recipientModel()->recipients().first().stato, QStringLiteral("Italia"));
             QCOMPARE(letter->recipientModel()->recipients().first().id, QString::number(contact));
-            QCOMPARE(child<QLineEdit>(letter, "InviaPOSTA_Mittente_tbx")->text(), QStringLiteral("Bianchi"));
+            QCOMPARE(child<QLineEdit>(letter, "InviaPOSTA_Mittente_tbx")->text(), QStringLiteral("Altro"));
             QCOMPARE(letter->letterText(), QStringLiteral("Egregio &amp; caro"));
             QCOMPARE(child<QComboBox>(letter, "InviaPOSTA_coloriBn_OPT")->currentText(),
                      QStringLiteral("Bianco e nero"));

@@ -2,10 +2,12 @@
 #include "OpenedUrls.h"
 #include "TestDatabase.h"
 #include "TestMain.h"
+#include "TestRows.h"
 #include "WhenShown.h"
 
 #include "addressbook/ui/AggiungiDestinatariDaRubrica.h"
 #include "app/ui/Form1.h"
+#include "archive/ui/ReopenMessage.h"
 #include "common/DateCodes.h"
 #include "common/ui/MessageBox.h"
 #include "compose/PostalRecipientsXml.h"
@@ -22,11 +24,14 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 
 class FaxLetterPagesTest : public QObject {
@@ -57,6 +62,77 @@ class FaxLetterPagesTest : public QObject {
                              {nome, fax, cap}));
         }();
         return db().lastInsertId();
+    }
+
+    // Every row of a table, column by column, NULL written as "<null>".
+    QList<QMap<QString, QString>> tableRows(const char *table)
+    {
+        QList<QMap<QString, QString>> rows;
+        auto stmt = db().prepare(QStringLiteral("SELECT * FROM %1 ORDER BY ID").arg(QLatin1String(table)));
+        Statement &s = stmt.value();
+        while (s.next()) {
+            QMap<QString, QString> r;
+            for (int c = 0; c < s.columnCount(); ++c)
+                r.insert(s.columnName(c), s.isNull(c) ? QStringLiteral("<null>") : s.text(c));
+            rows << r;
+        }
+        return rows;
+    }
+
+    static QList<PostalRecipient> postalRecipients(int count)
+    {
+        QList<PostalRecipient> list;
+        for (int i = 0; i < count; ++i)
+            list << PostalRecipient{QStringLiteral("Nome%1").arg(i),
+                                    QStringLiteral("Rossi"),
+                                    QString(),
+                                    QStringLiteral("Via Roma %1").arg(i),
+                                    QStringLiteral("00100"),
+                                    QString(),
+                                    QStringLiteral("Roma"),
+                                    QStringLiteral("RM"),
+                                    QString()};
+        return list;
+    }
+
+    // A stored fax or letter of `count` recipients in `table`, as the pages
+    // write them (one row, whatever its size: the reopening takes it whole).
+    qint64 storedMessage(const char *table, const QString &kind, int count)
+    {
+        QStringList numbers;
+        for (int i = 0; i < count; ++i)
+            numbers << QStringLiteral("+3902%1").arg(1000000 + i);
+        Values v{{"tipomessaggio", kind},
+                 {"IDUtente", QStringList(count, QStringLiteral("0")).join(QLatin1Char(';'))},
+                 {"DeliveryTime", "17/12/2030 10:30:00"}};
+        if (kind == QLatin1String("FAX")) {
+            v.insert("FAXdestinatario", numbers.join(QLatin1Char(';')));
+            v.insert("FAXelencofiles", m_file);
+        } else {
+            v.insert("POSTAxmlDestinatari", PostalRecipientsXml::build(postalRecipients(count)));
+            v.insert("POSTAFileNamesStr", m_file);
+            v.insert("POSTAmittenteLettera", "Vecchio");
+            v.insert("POSTAindirizzoMitLettera", "Via Vecchia 1");
+            v.insert("POSTAcapMitLettera", "10100");
+            v.insert("POSTAcittaMitLettera", "Torino");
+            v.insert("POSTAprovinciaMitLettera", "TO");
+            v.insert("POSTAstatoMitLettera", "Italia");
+            v.insert("POSTATestoLettera", "Gentile cliente");
+            v.insert("POSTAcolori", "NO");
+            v.insert("POSTAfronteRetro", "NO");
+        }
+        if (QLatin1String(table) == QLatin1String("MessaggiInviati")) {
+            v.insert("dtinvio", "2030/12/17 10:30:05");
+            v.insert("risultato", "OK");
+        }
+        return insertRow(db(), QLatin1String(table), v);
+    }
+
+    void storeSender()
+    {
+        QVERIFY(db().run(
+            QStringLiteral("INSERT INTO DatiAmministratore (Mittente, Indirizzo, cap, citta, provincia, stato) "
+                           "VALUES ('Rossi', 'Via Roma 1', '00100', 'Roma', 'RM', 'Italia')")));
     }
 
     // Releases on the list's cell, as a click gives them.
@@ -109,7 +185,7 @@ private slots:
         Launcher::recorded().clear();
         m_main->state().isResending = false;
         m_main->state().DoNotRemoveAttachments = true;
-        QVERIFY(emptyTables(db(), {"MessaggiDaInviare", "Rubrica", "DatiAmministratore"}));
+        QVERIFY(emptyTables(db(), {"MessaggiDaInviare", "MessaggiInviati", "Rubrica", "DatiAmministratore"}));
         m_main->MostraFrame(QStringLiteral("HOME"));
     }
 
@@ -267,8 +343,13 @@ private slots:
         QCOMPARE(bar->value(), 120);
         QCOMPARE(bar->format(), QStringLiteral("Caricamento indirizzi di Posta - 100%"));
         QVERIFY(bar->isHidden());
-        QCOMPARE(HandedOverRecipients::batches(ids).size(), 3);
-        QCOMPARE(HandedOverRecipients::batches(ids).at(2).size(), 19);
+        // Across the three queries every contact comes once, those at the
+        // edges of a query (the 51st, the 101st) included.
+        QList<qint64> loaded;
+        for (const PostalRecipient &r : posta()->recipientModel()->recipients())
+            loaded << r.id.toLongLong();
+        std::sort(loaded.begin(), loaded.end());
+        QCOMPARE(loaded, ids);
 
         // The grid's menu removes only the selected row, after Yes.
         QTableView *grid = posta()->InviaPOSTA_Destinatari_vbagrid();
@@ -337,11 +418,20 @@ private slots:
         letter.text = QStringLiteral("riga\r\nriga");
         letter.kindText = QStringLiteral("Raccomandata");
         letter.colour = true;
-        QVERIFY(db().run(QStringLiteral("INSERT INTO DatiAmministratore (Mittente) VALUES ('Altro')")));
+        // No stored sender: the letter's own stays in the boxes.
         posta()->loadStored(letter);
         m_main->MostraFrame(QStringLiteral("POSTA"));
         QCOMPARE(child<QLineEdit>(posta(), "InviaPOSTA_Mittente_tbx")->text(), QStringLiteral("Bianchi"));
         QCOMPARE(child<QLineEdit>(posta(), "InviaPOSTA_Provincia_tbx")->text(), QStringLiteral("Torino"));
+        // A stored sender stands over it, box by box, at every showing.
+        QVERIFY(db().run(
+            QStringLiteral("INSERT INTO DatiAmministratore (Mittente, Indirizzo, cap, citta, provincia, stato) "
+                           "VALUES ('Altro', 'Corso Italia 3', '20100', 'Milano', 'Milano', 'Italia')")));
+        posta()->loadStored(letter);
+        m_main->MostraFrame(QStringLiteral("POSTA"));
+        QCOMPARE(child<QLineEdit>(posta(), "InviaPOSTA_Mittente_tbx")->text(), QStringLiteral("Altro"));
+        QCOMPARE(child<QLineEdit>(posta(), "InviaPOSTA_Indirizzo_tbx")->text(), QStringLiteral("Corso Italia 3"));
+        QCOMPARE(child<QLineEdit>(posta(), "InviaPOSTA_Provincia_tbx")->text(), QStringLiteral("Milano"));
         QCOMPARE(child<QLabel>(posta(), "Label3_11")->text(),
                  QStringLiteral("Data spedizione/elaborazione(Già inviato il 04/04/2026)"));
         QCOMPARE(posta()->letterText(), QStringLiteral("riga\r\nriga"));
@@ -465,6 +555,312 @@ private slots:
         QCOMPARE(row.value().text(3), m_file);
         QCOMPARE(db().scalar(QStringLiteral("SELECT Mittente FROM DatiAmministratore")).value().toString(),
                  QStringLiteral("Rossi"));
+    }
+    void pagesNameTheirTitleAndListMenusTakeTheListColours()
+    {
+        QCOMPARE(child<QLabel>(fax(), "FrameFAX_Titolo")->text(), QStringLiteral("Invio messaggi FAX"));
+        QCOMPARE(child<QLabel>(posta(), "FramePOSTA_Titolo")->text(), QStringLiteral("Invio messaggi di posta"));
+        std::unique_ptr<QMenu> archiveLike(PopupMenu::create(nullptr, QStringLiteral("riferimento")));
+        const QPalette look = archiveLike->palette();
+        QCOMPARE(look.color(QPalette::Highlight), QColor(200, 200, 255));
+        const std::pair<QWidget *, const char *> menus[] = {{fax(), "InviaFAX_ElencoAllegati_menu"},
+                                                            {posta(), "InviaPOSTA_ElencoAllegati_menu"},
+                                                            {posta(), "InviaPOSTA_Destinatari_menu"}};
+        for (const auto &[page, name] : menus) {
+            QMenu *menu = child<QMenu>(page, name);
+            for (const QPalette::ColorRole role :
+                 {QPalette::Window, QPalette::Base, QPalette::Text, QPalette::WindowText, QPalette::Highlight,
+                  QPalette::HighlightedText})
+                QVERIFY2(menu->palette().color(role) == look.color(role), name);
+            QCOMPARE(menu->font().family(), archiveLike->font().family());
+            QCOMPARE(menu->font().pointSizeF(), archiveLike->font().pointSizeF());
+        }
+    }
+
+    void attachmentListsKeepOneColumnOf373_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::newRow("fax") << "FAX";
+        QTest::newRow("letter") << "POSTA";
+    }
+
+    void attachmentListsKeepOneColumnOf373()
+    {
+        QFETCH(QString, key);
+        m_main->MostraFrame(key);
+        AttachmentList *list = key == QLatin1String("FAX") ? fax()->attachmentList() : posta()->attachmentList();
+        QCOMPARE(list->columnWidth(0), 373);
+        list->setStoredPaths({m_file, QString()});
+        cCommonDialog::queueAnswer(m_file);
+        list->addFromDialog(m_main->m_cHookDlg());
+        QCOMPARE(list->count(), 3);
+        QCOMPARE(list->columnWidth(0), 373);
+        QVERIFY(!list->horizontalHeader()->stretchLastSection());
+    }
+
+    // The attach action lays a list out with "Nome File", the reopening with
+    // "NomeFile"; whichever comes first names the column for good.
+    void attachmentHeadingComesFromWhoLaysTheListOutFirst()
+    {
+        AppState state;
+        cCommonDialog dialog;
+        AttachmentList reopenedFirst(QStringLiteral("a"), QStringLiteral("a_menu"), state, [] { return true; });
+        reopenedFirst.setStoredPaths({m_file});
+        cCommonDialog::queueAnswer(m_file);
+        reopenedFirst.addFromDialog(dialog);
+        QCOMPARE(reopenedFirst.model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("NomeFile"));
+
+        AttachmentList attachedFirst(QStringLiteral("b"), QStringLiteral("b_menu"), state, [] { return true; });
+        cCommonDialog::queueAnswer(QString()); // cancelled: the column is laid out all the same
+        attachedFirst.addFromDialog(dialog);
+        attachedFirst.setStoredPaths({m_file});
+        QCOMPARE(attachedFirst.model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Nome File"));
+    }
+
+    void postalDialogIsFixedAndCentredOnTheScreen()
+    {
+        m_main->MostraFrame(QStringLiteral("POSTA"));
+        QSize minimum, maximum;
+        Qt::WindowFlags flags;
+        QPoint centre, screenCentre;
+        const auto answering
+            = whenShown<QWidget>(QStringLiteral("InviaPOSTA_AddDestinatari_Dialog"), [&](QWidget *dialog) {
+                  minimum = dialog->minimumSize();
+                  maximum = dialog->maximumSize();
+                  flags = dialog->windowFlags();
+                  centre = dialog->frameGeometry().center();
+                  screenCentre = dialog->screen()->availableGeometry().center();
+                  child<QPushButton>(dialog, "Button_Annulla")->click();
+              });
+        posta()->AggiungiDestinatarioPOSTA();
+        QCOMPARE(answering->times(), 1);
+        QCOMPARE(minimum, maximum);
+        QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+        QVERIFY2((centre - screenCentre).manhattanLength() <= 2, qPrintable(QStringLiteral("%1,%2 / %3,%4")
+                                                                                .arg(centre.x())
+                                                                                .arg(centre.y())
+                                                                                .arg(screenCentre.x())
+                                                                                .arg(screenCentre.y())));
+    }
+
+    // Seen in the window at its own size: the letter page in its order, three
+    // recipients in view, the longest delivery heading whole.
+    void letterPageHoldsItsControlsInOrderAtTheWindowSize()
+    {
+        StoredLetter letter;
+        letter.ref = {QStringLiteral("6"), StoredOrigin::Archive, QStringLiteral("02/01/2027 10:30:00")};
+        letter.recipients = postalRecipients(4);
+        letter.attachments = {m_file};
+        letter.kindText = QStringLiteral("Raccomandata A.R.");
+        posta()->loadStored(letter);
+        m_main->MostraFrame(QStringLiteral("POSTA"));
+        QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
+        QCoreApplication::processEvents();
+
+        QTableView *grid = posta()->InviaPOSTA_Destinatari_vbagrid();
+        for (int row = 0; row < 3; ++row)
+            QVERIFY2(grid->viewport()->rect().contains(grid->visualRect(grid->model()->index(row, 0))),
+                     qPrintable(QString::number(row)));
+
+        QLabel *delivery = child<QLabel>(posta(), "Label3_11");
+        QCOMPARE(delivery->text(),
+                 QStringLiteral("Data spedizione/elaborazione(Già inviato il 02/01/2027 alle ore 10:30:00)"));
+        for (QLabel *label : posta()->findChildren<QLabel *>()) {
+            if (!label->isVisible() || label->text().isEmpty() || label->wordWrap())
+                continue;
+            QVERIFY2(label->contentsRect().width() >= label->fontMetrics().horizontalAdvance(label->text()),
+                     qPrintable(label->text()));
+            QVERIFY2(label->contentsRect().height() >= label->fontMetrics().height(), qPrintable(label->text()));
+        }
+
+        const auto top = [this](const char *name) {
+            QWidget *w = child<QWidget>(posta(), name);
+            return w->mapTo(posta(), QPoint(0, 0)).y();
+        };
+        const char *order[] = {"InviaPOSTA_Destinatari_vbagrid",
+                               "POSTA_rubrica_btn",
+                               "InviaPOSTA_Mittente_tbx",
+                               "InviaPOSTA_Citta_tbx",
+                               "InviaPOSTA_TestoPP_txb",
+                               "InviaPOSTA_fronteRetro_OPT",
+                               "Label3_11",
+                               "Invia_POSTA_dateTimePicker"};
+        for (size_t i = 1; i < std::size(order); ++i)
+            QVERIFY2(top(order[i - 1]) < top(order[i]), order[i]);
+        // Text and documents share one band, the text first.
+        QCOMPARE(top("InviaPOSTA_ElencoAllegati_vbagrid"), top("InviaPOSTA_TestoPP_txb"));
+        QWidget *calendar = child<QWidget>(posta(), "Postacal_pic");
+        QVERIFY(calendar->isVisible());
+        QVERIFY(calendar->x() > child<QWidget>(posta(), "Invia_POSTA_dateTimePicker")->x());
+        for (QWidget *w : posta()->findChildren<QWidget *>()) {
+            if (w->isVisible() && w->parentWidget() == grid->parentWidget())
+                QVERIFY2(w->geometry().bottom() < grid->parentWidget()->height(), qPrintable(w->objectName()));
+        }
+    }
+
+    void resendAnsweredNoShowsTheArchiveAndWritesNothing_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("question");
+        QTest::newRow("fax") << "FAX"
+                             << "InviaFAX_Invio_btn"
+                             << "Volete rispedire questo FAX?";
+        QTest::newRow("letter") << "NORMALE"
+                                << "InviaPOSTA_Invio_butt"
+                                << "Volete rispedire questa lettera?";
+    }
+
+    void resendAnsweredNoShowsTheArchiveAndWritesNothing()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, button);
+        storeSender();
+        const qint64 sent = storedMessage("MessaggiInviati", kind, 2);
+        storedMessage("MessaggiDaInviare", kind, 1);
+        const auto queue = tableRows("MessaggiDaInviare");
+        const auto archive = tableRows("MessaggiInviati");
+        const auto sender = tableRows("DatiAmministratore");
+        m_main->state().isResending = true;
+        ResendSentMessage(*m_main, sent);
+        MessageBox::preAnswer(QMessageBox::No);
+        child<QPushButton>(m_main->currentPage(), qPrintable(button))->click();
+        QCOMPARE(MessageBox::shown().size(), 1);
+        QTEST(MessageBox::shown().first().text, "question");
+        QCOMPARE(m_main->currentPage()->key(), QStringLiteral("INVIATI"));
+        QCOMPARE(tableRows("MessaggiDaInviare"), queue);
+        QCOMPARE(tableRows("MessaggiInviati"), archive);
+        QCOMPARE(tableRows("DatiAmministratore"), sender);
+    }
+
+    void sentMessageOf30ResentGivesTwoNewRows_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QList<int>>("sizes");
+        QTest::newRow("fax") << "FAX"
+                             << "InviaFAX_Invio_btn" << QList<int>{21, 9};
+        QTest::newRow("letter") << "RACCOMANDATA"
+                                << "InviaPOSTA_Invio_butt" << QList<int>{20, 10};
+    }
+
+    void sentMessageOf30ResentGivesTwoNewRows()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, button);
+        QFETCH(QList<int>, sizes);
+        storeSender();
+        const qint64 sent = storedMessage("MessaggiInviati", kind, 30);
+        storedMessage("MessaggiInviati", kind, 1);
+        storedMessage("MessaggiDaInviare", kind, 1);
+        const auto queue = tableRows("MessaggiDaInviare");
+        const auto archive = tableRows("MessaggiInviati");
+        const auto sender = tableRows("DatiAmministratore");
+        m_main->state().isResending = true;
+        ResendSentMessage(*m_main, sent);
+        MessageBox::preAnswer(QMessageBox::Yes);
+        child<QPushButton>(m_main->currentPage(), qPrintable(button))->click();
+        QCOMPARE(MessageBox::shown().last().text, QStringLiteral("Messaggi accodati per l'invio."));
+        QVERIFY(!m_main->state().isResending);
+        QCOMPARE(tableRows("MessaggiInviati"), archive);
+        const auto after = tableRows("MessaggiDaInviare");
+        QCOMPARE(after.size(), queue.size() + 2);
+        QCOMPARE(after.first(), queue.first());
+        const bool isFax = kind == QLatin1String("FAX");
+        for (int i = 0; i < 2; ++i) {
+            const auto &row = after.at(queue.size() + i);
+            QCOMPARE(row.value(QStringLiteral("tipomessaggio")), kind);
+            QCOMPARE(row.value(QStringLiteral("IDUtente")).split(QLatin1Char(';')).size(), sizes.at(i));
+            if (isFax) {
+                QCOMPARE(row.value(QStringLiteral("FAXdestinatario")).split(QLatin1Char(';')).size(), sizes.at(i));
+                QCOMPARE(row.value(QStringLiteral("FAXelencofiles")), m_file);
+            } else {
+                QCOMPARE(PostalRecipientsXml::read(row.value(QStringLiteral("POSTAxmlDestinatari")))->size(),
+                         sizes.at(i));
+                // The sender is the stored one: sending the old letter again
+                // leaves the stored sender as it was.
+                QCOMPARE(row.value(QStringLiteral("POSTAmittenteLettera")), QStringLiteral("Rossi"));
+            }
+        }
+        QCOMPARE(tableRows("DatiAmministratore"), sender);
+    }
+
+    void editedQueuedLetterOf30RewritesItsRowAndInsertsTheRest()
+    {
+        storeSender();
+        const qint64 other = storedMessage("MessaggiDaInviare", QStringLiteral("NORMALE"), 1);
+        const qint64 edited = storedMessage("MessaggiDaInviare", QStringLiteral("NORMALE"), 20);
+        const auto before = tableRows("MessaggiDaInviare");
+        QList<qint64> picked;
+        for (int i = 0; i < 10; ++i)
+            picked << addContact(QStringLiteral("Scelto%1").arg(i), QString(), QStringLiteral("00100"));
+        EditQueuedMessage(*m_main, {edited});
+        QCOMPARE(posta()->recipientModel()->rowCount(), 20);
+        const auto picking
+            = whenShown<AggiungiDestinatariDaRubrica>(QStringLiteral("AggiungiDestinatariDaRubrica"),
+                                                      [&](AggiungiDestinatariDaRubrica *picker) {
+                                                          picker->selectContacts(picked);
+                                                          child<QPushButton>(picker, "Button_OK")->click();
+                                                      });
+        child<QPushButton>(posta(), "POSTA_rubrica_btn")->click();
+        QCOMPARE(posta()->recipientModel()->rowCount(), 30);
+        child<QPushButton>(posta(), "InviaPOSTA_Invio_butt")->click();
+        QCOMPARE(MessageBox::shown().last().text, QStringLiteral("Messaggi accodati per l'invio."));
+
+        const auto after = tableRows("MessaggiDaInviare");
+        QCOMPARE(after.size(), 3);
+        QCOMPARE(after.at(0), before.at(0));
+        QCOMPARE(after.at(0).value(QStringLiteral("ID")), QString::number(other));
+        QCOMPARE(after.at(1).value(QStringLiteral("ID")), QString::number(edited));
+        QStringList pickedIds;
+        for (qint64 id : picked)
+            pickedIds << QString::number(id);
+        QCOMPARE(after.at(1).value(QStringLiteral("IDUtente")), QStringList(20, QStringLiteral("0")).join(';'));
+        QCOMPARE(after.at(2).value(QStringLiteral("IDUtente")), pickedIds.join(';'));
+        const auto first = PostalRecipientsXml::read(after.at(1).value(QStringLiteral("POSTAxmlDestinatari")));
+        QCOMPARE(first->size(), 20);
+        QCOMPARE(first->first().nome, QStringLiteral("Nome0"));
+        QCOMPARE(PostalRecipientsXml::read(after.at(2).value(QStringLiteral("POSTAxmlDestinatari")))->first().nome,
+                 QStringLiteral("Scelto0"));
+        for (const char *column : {"POSTATestoLettera", "POSTAFileNamesStr", "DeliveryTime", "POSTAmittenteLettera"})
+            QCOMPARE(after.at(2).value(QLatin1String(column)), after.at(1).value(QLatin1String(column)));
+    }
+
+    // The navigation bar shows the letter page again: a new letter, but for
+    // the postage, with the stored sender.
+    void letterShownAgainFromTheNavigationBarStartsANewLetter()
+    {
+        storeSender();
+        m_main.click(QStringLiteral("POSTA"));
+        QCOMPARE(m_main->currentPage()->key(), QStringLiteral("POSTA"));
+        posta()->recipientModel()->append(postalRecipients(1).first());
+        QTest::keyClicks(child<QPlainTextEdit>(posta(), "InviaPOSTA_TestoPP_txb"), QStringLiteral("Bozza"));
+        cCommonDialog::queueAnswer(m_file);
+        child<QPushButton>(posta(), "POSTA_addfile_btn")->click();
+        child<QComboBox>(posta(), "InviaPOSTA_fronteRetro_OPT")->setCurrentIndex(1);
+        child<QComboBox>(posta(), "InviaPOSTA_coloriBn_OPT")->setCurrentIndex(0);
+        posta()->chooseKind(QStringLiteral("Raccomandata"));
+        QLineEdit *mittente = child<QLineEdit>(posta(), "InviaPOSTA_Mittente_tbx");
+        mittente->setText(QStringLiteral("Un altro"));
+        QCOMPARE(posta()->attachmentList()->count(), 1);
+
+        m_main.click(QStringLiteral("POSTA"));
+        QCOMPARE(m_main->currentPage()->key(), QStringLiteral("POSTA"));
+        QCOMPARE(posta()->letterText(), QString());
+        QCOMPARE(child<QLabel>(posta(), "InvioPOSTA_TestoCharRimanenti_lbl")->text(),
+                 QStringLiteral("Caratteri disponibili: 3200"));
+        QCOMPARE(posta()->attachmentList()->count(), 0);
+        QCOMPARE(posta()->recipientModel()->rowCount(), 0);
+        QCOMPARE(child<QComboBox>(posta(), "InviaPOSTA_fronteRetro_OPT")->currentText(), QStringLiteral("Solo Fronte"));
+        QCOMPARE(child<QComboBox>(posta(), "InviaPOSTA_coloriBn_OPT")->currentText(), QStringLiteral("Bianco e nero"));
+        QCOMPARE(child<QComboBox>(posta(), "InviaPOSTA_TipoLettera_Cbox")->currentText(),
+                 QStringLiteral("Raccomandata"));
+        const char *boxes[] = {"InviaPOSTA_Mittente_tbx", "InviaPOSTA_Indirizzo_tbx", "InviaPOSTA_Cap_tbx",
+                               "InviaPOSTA_Citta_tbx",    "InviaPOSTA_Provincia_tbx", "InviaPOSTA_Stato_tbx"};
+        const QStringList stored{QStringLiteral("Rossi"), QStringLiteral("Via Roma 1"), QStringLiteral("00100"),
+                                 QStringLiteral("Roma"),  QStringLiteral("RM"),         QStringLiteral("Italia")};
+        for (int i = 0; i < 6; ++i)
+            QCOMPARE(child<QLineEdit>(posta(), boxes[i])->text(), stored.at(i));
     }
 };
 

@@ -1,6 +1,7 @@
 #include "TestDatabase.h"
 #include "TestMain.h"
 
+#include "archive/MessageReopen.h"
 #include "compose/DatiAmministratore.h"
 #include "compose/FaxSend.h"
 #include "compose/LetterSend.h"
@@ -242,7 +243,10 @@ private slots:
                                               "   </destinatario>\r\n"
                                               "</destinatari>");
         QCOMPARE(PostalRecipientsXml::build({mario()}), golden);
-        QCOMPARE(golden.split(QStringLiteral("\r\n")).size(), 11);
+        // n recipients: 9 n + 2 lines, no line end after the last.
+        const QString three = PostalRecipientsXml::build({mario(), mario(), mario()});
+        QCOMPARE(three.split(QStringLiteral("\r\n")).size(), 29);
+        QVERIFY(three.endsWith(QStringLiteral("   </destinatario>\r\n</destinatari>")));
         QCOMPARE(PostalRecipientsXml::build({}), QStringLiteral("<destinatari>\r\n</destinatari>"));
     }
 
@@ -300,6 +304,15 @@ private slots:
                "</destinatario></destinatari>"
             << 1 << "Bianchi"
             << "20100";
+        QTest::newRow("of two of one name the first counts")
+            << "<destinatari><destinatario><cognome>Primo</cognome><cap>20100</cap><cognome>Secondo</cognome>"
+               "<cap>30100</cap></destinatario></destinatari>"
+            << 1 << "Primo"
+            << "20100";
+        QTest::newRow("a value in CDATA") << "<destinatari><destinatario><cognome><![CDATA[A<B]]></cognome>"
+                                             "</destinatario></destinatari>"
+                                          << 1 << "A<B"
+                                          << "";
         QTest::newRow("missing children read empty")
             << "<destinatari><destinatario><nome>Anna</nome></destinatario><destinatario/></destinatari>" << 2 << ""
             << "";
@@ -329,6 +342,81 @@ private slots:
         QCOMPARE(read->size(), count);
         QCOMPARE(read->first().cognome, cognome);
         QCOMPARE(read->first().cap, cap);
+    }
+
+    // Stored rows come from a database anyone sharing it can write: every
+    // broken or hostile text is refused whole, none crashes the reader.
+    void readerRefusesBrokenAndHostileTexts_data()
+    {
+        QTest::addColumn<QString>("xml");
+        const QString open = QStringLiteral("<destinatari><destinatario>");
+        const QString close = QStringLiteral("</destinatario></destinatari>");
+        const int deep = 60000;
+        QTest::newRow("60,000 levels inside a value")
+            << open + QStringLiteral("<nome>") + QStringLiteral("<b>").repeated(deep) + QStringLiteral("x")
+                   + QStringLiteral("</b>").repeated(deep) + QStringLiteral("</nome>") + close;
+        QTest::newRow("60,000 levels never closed") << QStringLiteral("<destinatari>").repeated(deep);
+        QTest::newRow("60,000 levels under the root")
+            << QStringLiteral("<destinatari>") + QStringLiteral("<x>").repeated(deep)
+                   + QStringLiteral("</x>").repeated(deep) + QStringLiteral("</destinatari>");
+        QTest::newRow("a child inside a value") << open + QStringLiteral("<nome>A<b>KO</b></nome>") + close;
+        QTest::newRow("a child inside an unknown element")
+            << open + QStringLiteral("<extra><nome>A</nome></extra>") + close;
+        QTest::newRow("a less-than inside a value") << open + QStringLiteral("<nome>A<B</nome>") + close;
+        QTest::newRow("an undeclared entity") << open + QStringLiteral("<nome>&x;</nome>") + close;
+        QTest::newRow("a NUL character reference") << open + QStringLiteral("<nome>&#0;</nome>") + close;
+        QTest::newRow("cut in a tag") << open + QStringLiteral("<nome>Anna</no");
+        QTest::newRow("unbalanced") << open + QStringLiteral("<nome>Anna</cognome>") + close;
+        QTest::newRow("a second root") << open + close + QStringLiteral("<destinatari/>");
+        QTest::newRow("text only") << QStringLiteral("Mario Rossi, Via Roma 1");
+        QTest::newRow("bytes as text") << QString::fromLatin1("\xff\xfe<\x01\x02>");
+    }
+
+    void readerRefusesBrokenAndHostileTexts()
+    {
+        QFETCH(QString, xml);
+        QVERIFY(!PostalRecipientsXml::read(xml));
+        QueuedMessage stored;
+        stored.ID = 7;
+        stored.tipomessaggio = QStringLiteral("NORMALE");
+        stored.POSTAxmlDestinatari = xml;
+        stored.POSTATestoLettera = QStringLiteral("testo");
+        // The reopening opens such a letter without recipients, and says so.
+        const auto fill = MessageReopen::letter(stored, StoredOrigin::Queue);
+        QVERIFY(fill);
+        QVERIFY(fill->recipientsUnreadable);
+        QVERIFY(fill->letter.recipients.isEmpty());
+        QCOMPARE(fill->letter.text, QStringLiteral("testo"));
+    }
+
+    // A line break typed inside a field reaches the service and the reopening
+    // as typed: CR is written as a character reference.
+    void carriageReturnsSurviveTheStoredText_data()
+    {
+        QTest::addColumn<QString>("street");
+        QTest::newRow("CR LF") << QStringLiteral("Via Roma 1\r\nScala B");
+        QTest::newRow("CR alone") << QStringLiteral("Via Roma 1\rScala B");
+        QTest::newRow("LF alone") << QStringLiteral("Via Roma 1\nScala B");
+        QTest::newRow("CR at both ends") << QStringLiteral("\rVia Roma 1\r");
+    }
+
+    void carriageReturnsSurviveTheStoredText()
+    {
+        QFETCH(QString, street);
+        LetterDraft d = validLetter();
+        d.recipients[0].indirizzo = street;
+        QVERIFY(LetterSend::queue(*m_db, d).queued());
+        auto stmt = m_db->prepare(QStringLiteral("SELECT * FROM MessaggiDaInviare"));
+        Statement &s = stmt.value();
+        QVERIFY(s.next());
+        const QString xml = s.text(QStringLiteral("POSTAxmlDestinatari"));
+        QCOMPARE(xml.count(QStringLiteral("&#13;")), street.count(QLatin1Char('\r')));
+        // Only the lines of the text itself end with CR LF.
+        QCOMPARE(xml.split(QStringLiteral("\r\n")).size(), 11);
+        const StoredLetter back
+            = storedLetterFromRow([&s](const QString &name) { return s.text(name); }, StoredOrigin::Queue);
+        QCOMPARE(back.recipients.size(), 1);
+        QCOMPARE(back.recipients.first().indirizzo, street);
     }
 
     void letterChecksRunInOrder()

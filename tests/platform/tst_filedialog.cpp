@@ -1,15 +1,23 @@
 #include "TestMain.h"
 
+#include "OpenedUrls.h"
+
 #include "app/AppState.h"
 #include "app/GridClick.h"
+#include "app/ui/ApplicationSetup.h"
 #include "compose/Attachments.h"
+#include "compose/ui/AttachmentList.h"
 #include "platform/FileFilter.h"
 #include "platform/ui/cCommonDialog.h"
 
+#include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTreeView>
 
 Q_DECLARE_METATYPE(QList<FileType>)
 
@@ -18,7 +26,6 @@ struct Click {
     int row;
     int column;
     bool heading;
-    bool right; // a right click: the rule is not applied
 };
 } // namespace
 Q_DECLARE_METATYPE(QList<Click>)
@@ -27,8 +34,35 @@ class FileDialogTest : public QObject {
     Q_OBJECT
     QTemporaryDir m_dir;
 
+    QString writeFile(const QString &name)
+    {
+        const QString path = m_dir.filePath(name);
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly))
+            qFatal("cannot write %s", qPrintable(path));
+        f.write("x");
+        return path;
+    }
+
+    static void clickCell(QTableView *list, int row, Qt::MouseButton button)
+    {
+        QTest::mouseClick(list->viewport(), button, {}, list->visualRect(list->model()->index(row, 0)).center());
+    }
+
 private slots:
-    void init() { cCommonDialog::clearTestState(); }
+    void initTestCase()
+    {
+        // The program's language, and Qt's own texts in it.
+        setUpApplication(*qApp);
+        Launcher::setTestMode(true);
+    }
+
+    void init()
+    {
+        cCommonDialog::clearTestState();
+        Launcher::recorded().clear();
+        PopupMenu::clear();
+    }
 
     void attachmentFilterOffersTenTypes()
     {
@@ -59,18 +93,82 @@ private slots:
         QCOMPARE(shifted.at(1).patterns, QStringList{QStringLiteral("Tutti")});
     }
 
+    // The answer's Filter is the entry as the request wrote it: blanks and
+    // "*.*" as they stand, whatever the type list made of them.
+    void chosenEntryKeepsItsOwnText_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<int>("position");
+        QTest::addColumn<QString>("entry");
+        const QChar nul(0);
+        QTest::newRow("every file") << Attachments::dialogFilter() << 1
+                                    << QStringLiteral("All Files (*.*)") + nul + QStringLiteral("*.*");
+        QTest::newRow("blanks around the bar")
+            << QStringLiteral("database.mdb | database.mdb") << 1
+            << QStringLiteral("database.mdb ") + nul + QStringLiteral(" database.mdb");
+        QTest::newRow("the last type") << Attachments::dialogFilter() << 10
+                                       << QStringLiteral("Formati grafici") + nul
+                                              + QStringLiteral(
+                                                  "*.bmp;*.fax;*.gif;*.ico;*.jpeg;*.jpg;*.pcd;*.pcds;*.pcx;"
+                                                  "*.png;*.psd;*.tga;*.tiff;*.wmf");
+        QTest::newRow("a colon cuts") << QStringLiteral("Note: testo|*.txt|Tutti|*.*") << 2
+                                      << QStringLiteral("*.txt") + nul + QStringLiteral("Tutti");
+        QTest::newRow("beyond the list") << Attachments::dialogFilter() << 11 << QString();
+        QTest::newRow("no filter") << QString() << 1 << QString();
+    }
+
+    void chosenEntryKeepsItsOwnText()
+    {
+        QFETCH(QString, filter);
+        QFETCH(int, position);
+        QTEST(filterPair(filter, position), "entry");
+    }
+
+    void returnedWordFollowsTheChooser_data()
+    {
+        QTest::addColumn<bool>("save");
+        QTest::addColumn<int>("flags");
+        QTest::addColumn<bool>("hooked");
+        QTest::addColumn<int>("word");
+        QTest::newRow("attachments") << false << 6148 << true << 0x81024;
+        QTest::newRow("csv import") << false << 6144 << true << 0x81020;
+        QTest::newRow("database location") << true << 6144 << true << 0x80024;
+        QTest::newRow("csv exports") << true << 6146 << true << 0x80026;
+        QTest::newRow("read-only ticked, no hook") << false << 0x1001 << false << 0x1001;
+    }
+
+    void returnedWordFollowsTheChooser()
+    {
+        QFETCH(bool, save);
+        QFETCH(int, flags);
+        QFETCH(bool, hooked);
+        cCommonDialog d;
+        d.Filter = Attachments::dialogFilter();
+        d.flags = flags;
+        d.HookDialog = hooked;
+        cCommonDialog::queueAnswer(m_dir.filePath(QStringLiteral("scelto.pdf")));
+        if (save)
+            d.ShowSave();
+        else
+            d.ShowOpen();
+        QTEST(d.flags, "word");
+        QCOMPARE(cCommonDialog::returnedFlags(save, flags, hooked), d.flags);
+    }
+
     void answersNameTheTypeLeftSelected()
     {
         cCommonDialog d;
         d.Filter = Attachments::dialogFilter();
         d.FilterIndex = 1;
         d.flags = Attachments::DialogFlags;
+        d.HookDialog = true;
         const QString path = m_dir.filePath(QStringLiteral("scan.pdf"));
         cCommonDialog::queueAnswer(path, 4);
         d.ShowOpen();
         QCOMPARE(d.Filename, path);
         QCOMPARE(d.FilterIndex, 4);
         QCOMPARE(d.Filter, QStringLiteral("Adobe PDF") + QChar(0) + QStringLiteral("*.pdf"));
+        QCOMPARE(d.flags, 0x81024);
 
         // The next chooser that sets no name proposes the last path.
         d.Filter = Attachments::dialogFilter();
@@ -135,23 +233,82 @@ private slots:
         QCOMPARE(d.Filename, QString());
     }
 
+    // The real chooser: the request's type and name are what the user sees,
+    // the type left selected is what comes back, patterns ignore case, and
+    // its columns speak Italian and show their whole headings.
+    void realDialogTakesTheRequestAndAnswersWithTheChoice()
+    {
+        const QString scan = writeFile(QStringLiteral("SCAN.PDF"));
+        const QString note = writeFile(QStringLiteral("nota.txt"));
+        cCommonDialog::setTestMode(false);
+        cCommonDialog d;
+        d.DialogTitle = QStringLiteral("Scegliere il file da allegare");
+        d.Filter = Attachments::dialogFilter();
+        d.FilterIndex = 2;
+        d.flags = Attachments::DialogFlags;
+        d.HookDialog = true;
+        d.Filename = note;
+        QString preselected, proposedName, dateText;
+        QStringList pdfRows;
+        QList<int> cut;
+        cCommonDialog::setShownHandler([&](QFileDialog *dialog) {
+            const QStringList types = dialog->nameFilters();
+            preselected = dialog->selectedNameFilter();
+            proposedName = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->text();
+            dialog->selectNameFilter(types.value(3));
+            auto *view = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
+            const auto rows = [view] {
+                QStringList names;
+                for (int r = 0; r < view->model()->rowCount(view->rootIndex()); ++r)
+                    names << view->model()->index(r, 0, view->rootIndex()).data().toString();
+                return names;
+            };
+            QTRY_COMPARE(rows(), QStringList{QStringLiteral("SCAN.PDF")});
+            pdfRows = rows();
+            dateText = view->model()->index(0, 3, view->rootIndex()).data().toString();
+            QHeaderView *header = view->header();
+            for (int section = 0; section < 4; ++section) {
+                if (header->sectionSize(section) < header->sectionSizeHint(section))
+                    cut << section;
+            }
+            if (header->sectionSize(3) < header->fontMetrics().horizontalAdvance(dateText))
+                cut << 3;
+            // The user types the name over the proposed one, and presses Ok.
+            auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            name->clear();
+            QTest::keyClicks(name, QStringLiteral("SCAN.PDF"));
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        d.ShowOpen();
+        cCommonDialog::setShownHandler({});
+        cCommonDialog::setTestMode(true);
+
+        QVERIFY2(preselected.startsWith(QStringLiteral("Formati CAD")), qPrintable(preselected));
+        QCOMPARE(proposedName, QStringLiteral("nota.txt"));
+        QCOMPARE(pdfRows, QStringList{QStringLiteral("SCAN.PDF")});
+        QCOMPARE(d.Filename, scan);
+        QCOMPARE(d.FilterIndex, 4);
+        QCOMPARE(d.Filter, QStringLiteral("Adobe PDF") + QChar(0) + QStringLiteral("*.pdf"));
+        QCOMPARE(d.flags, 0x81024);
+        const QLocale italian(QLocale::Italian, QLocale::Italy);
+        const QDateTime modified = QFileInfo(scan).lastModified();
+        QCOMPARE(dateText, italian.toString(modified, QStringLiteral("dd MMM yyyy HH:mm")));
+        QVERIFY2(dateText.contains(italian.monthName(modified.date().month(), QLocale::ShortFormat)),
+                 qPrintable(dateText));
+        QCOMPARE(cut, QList<int>());
+    }
+
     void secondClickRule_data()
     {
         QTest::addColumn<QList<Click>>("clicks");
         QTest::addColumn<QList<bool>>("opens");
-        QTest::newRow("same cell twice") << QList<Click>{{1, 1, false, false}, {1, 1, false, false}}
-                                         << QList<bool>{false, true};
+        QTest::newRow("same cell twice") << QList<Click>{{1, 1, false}, {1, 1, false}} << QList<bool>{false, true};
         QTest::newRow("another cell, then two more")
-            << QList<Click>{{1, 1, false, false}, {2, 1, false, false}, {2, 1, false, false}, {2, 1, false, false}}
+            << QList<Click>{{1, 1, false}, {2, 1, false}, {2, 1, false}, {2, 1, false}}
             << QList<bool>{false, false, false, true};
-        QTest::newRow("a heading") << QList<Click>{{3, 1, true, false}, {3, 1, true, false}}
-                                   << QList<bool>{false, false};
-        // Rows and columns only: a pair may start in one list and end in another.
-        QTest::newRow("a pair across lists")
-            << QList<Click>{{2, 1, false, false}, {2, 1, false, false}} << QList<bool>{false, true};
-        QTest::newRow("a right click between")
-            << QList<Click>{{1, 1, false, false}, {5, 1, false, true}, {1, 1, false, false}}
-            << QList<bool>{false, false, true};
+        QTest::newRow("a heading") << QList<Click>{{3, 1, true}, {3, 1, true}} << QList<bool>{false, false};
+        QTest::newRow("the pair ends, a third click starts anew")
+            << QList<Click>{{1, 1, false}, {1, 1, false}, {1, 1, false}} << QList<bool>{false, true, false};
     }
 
     void secondClickRule()
@@ -160,14 +317,42 @@ private slots:
         QFETCH(QList<bool>, opens);
         AppState state;
         QList<bool> got;
-        for (const Click &c : clicks) {
-            if (c.right) {
-                got << false;
-                continue;
-            }
+        for (const Click &c : clicks)
             got << IsGridDoubleClick(state, c.row, c.column, c.heading);
-        }
         QCOMPARE(got, opens);
+    }
+
+    // Real attachment lists sharing the main window's click state: a right
+    // click (its menu shown and dismissed) leaves a pair open, and a pair
+    // begun in one list ends in the other.
+    void rightClickBetweenAndPairsAcrossLists()
+    {
+        const QString first = writeFile(QStringLiteral("primo.pdf"));
+        const QString second = writeFile(QStringLiteral("secondo.pdf"));
+        AppState state;
+        QWidget window;
+        AttachmentList fax(
+            QStringLiteral("fax"), QStringLiteral("fax_menu"), state, [] { return true; }, &window);
+        AttachmentList letter(
+            QStringLiteral("lettera"), QStringLiteral("lettera_menu"), state, [] { return true; }, &window);
+        letter.move(0, 200);
+        fax.setPaths({first});
+        letter.setPaths({second});
+        window.resize(500, 400);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        clickCell(&fax, 0, Qt::LeftButton);
+        clickCell(&fax, 0, Qt::RightButton);
+        QCOMPARE(PopupMenu::shown().size(), 1);
+        QVERIFY(openedUrls().isEmpty());
+        clickCell(&fax, 0, Qt::LeftButton);
+        QCOMPARE(openedUrls(), QList<QUrl>{QUrl::fromLocalFile(first)});
+
+        Launcher::recorded().clear();
+        clickCell(&fax, 0, Qt::LeftButton);
+        clickCell(&letter, 0, Qt::LeftButton);
+        QCOMPARE(openedUrls(), QList<QUrl>{QUrl::fromLocalFile(second)});
     }
 };
 

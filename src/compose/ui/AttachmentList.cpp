@@ -36,8 +36,19 @@ QVariant AttachmentListModel::data(const QModelIndex &index, int role) const
 QVariant AttachmentListModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation == Qt::Horizontal && section == 0 && (role == Qt::DisplayRole || role == Qt::AccessibleTextRole))
-        return QStringLiteral("Nome File");
+        return m_header;
     return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+void AttachmentListModel::layOut(const QString &header)
+{
+    if (m_laidOut)
+        return;
+    m_laidOut = true;
+    if (m_header != header) {
+        m_header = header;
+        emit headerDataChanged(Qt::Horizontal, 0, 0);
+    }
 }
 
 void AttachmentListModel::setPaths(const QStringList &paths)
@@ -72,15 +83,18 @@ AttachmentList::AttachmentList(const QString &objectName, const QString &menuNam
     m_model = new AttachmentListModel(this);
     setModel(m_model);
     horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    horizontalHeader()->setStretchLastSection(true);
+    // One column of its own width, also after the rows are replaced.
+    horizontalHeader()->setStretchLastSection(false);
+    horizontalHeader()->setDefaultSectionSize(ColumnWidth);
+    setColumnWidth(0, ColumnWidth);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     setContextMenuPolicy(Qt::PreventContextMenu);
     viewport()->installEventFilter(this);
 
-    m_menu = new QMenu(this);
-    m_menu->setObjectName(menuName);
-    m_menu->setFont(Look::menuFont());
-    QAction *remove = m_menu->addAction(Icons::imageList(9), QStringLiteral("&Elimina Allegato"));
-    remove->setObjectName(QStringLiteral("EliminaAllegato"));
+    m_menu = PopupMenu::create(this, menuName);
+    QAction *remove
+        = PopupMenu::addItem(m_menu, QStringLiteral("&Elimina Allegato"), 9, QStringLiteral("EliminaAllegato"));
     connect(remove, &QAction::triggered, this, [this] {
         const int row = currentIndex().row();
         const auto answer
@@ -103,6 +117,7 @@ void AttachmentList::addFromDialog(cCommonDialog &dialog)
     dialog.FilterIndex = 1;
     dialog.HookDialog = true;
     dialog.ShowOpen(window());
+    m_model->layOut(QStringLiteral("Nome File"));
     const QString path = dialog.Filename;
     if (path.isEmpty())
         return;
@@ -111,6 +126,12 @@ void AttachmentList::addFromDialog(cCommonDialog &dialog)
         return;
     }
     m_model->append(path);
+}
+
+void AttachmentList::setStoredPaths(const QStringList &paths)
+{
+    m_model->layOut(QStringLiteral("NomeFile"));
+    m_model->setPaths(paths);
 }
 
 bool AttachmentList::eventFilter(QObject *watched, QEvent *event)

@@ -10,7 +10,9 @@ struct AppState;
 class QMenu;
 class cCommonDialog;
 
-// Rows of an attachment list: one column "Nome File", a full path per row.
+// Rows of an attachment list: one column, a full path per row. The column's
+// heading is set by whichever lays the list out first: "Nome File" by the
+// attach action, "NomeFile" by the reopening of a stored message.
 class AttachmentListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -24,9 +26,13 @@ public:
     void append(const QString &path);
     void removePath(int row);
     const QStringList &paths() const { return m_paths; }
+    // The first call gives the column its heading; later ones keep it.
+    void layOut(const QString &header);
 
 private:
     QStringList m_paths;
+    QString m_header = QStringLiteral("Nome File");
+    bool m_laidOut = false;
 };
 
 // The attachment list of the fax and letter pages: documents added through
@@ -36,6 +42,8 @@ private:
 class AttachmentList : public ListGridView {
     Q_OBJECT
 public:
+    static constexpr int ColumnWidth = 373;
+
     // `canRemove` says whether the removal menu is offered now.
     AttachmentList(const QString &objectName, const QString &menuName, AppState &state, std::function<bool()> canRemove,
                    QWidget *parent = nullptr);
@@ -45,6 +53,9 @@ public:
     int count() const { return m_model->rowCount(); }
     void clear() { m_model->setPaths({}); }
     void setPaths(const QStringList &paths) { m_model->setPaths(paths); }
+    // The documents of a reopened message, laying the list out when nothing
+    // has yet.
+    void setStoredPaths(const QStringList &paths);
 
     // The attach action: asks the dialog for one existing file and appends it.
     // A cancelled dialog adds nothing.

@@ -19,6 +19,7 @@ FrameFAX::FrameFAX(PageHost *mainWindow, QWidget *parent) : ComposePage(QStringL
 {
     auto *frame = new PageFrame(QStringLiteral("Invio messaggi FAX"), this);
     frame->setTitleIcon(Icons::pixmap(Icons::Glyph::Fax, 32));
+    frame->titleLabel()->setObjectName(QStringLiteral("FrameFAX_Titolo"));
     QWidget *body = frame->body();
 
     m_grid = new NumberRecipientGrid({QStringLiteral("InviaFAX_destinatari_vbalGrid"), QStringLiteral("Invia_FAX_tbx"),
@@ -86,7 +87,7 @@ void FrameFAX::loadStored(const StoredFax &message)
     InizializzaGrigliaFAX();
     for (const NumberRecipient &r : message.recipients)
         m_grid->recipientModel()->append(r);
-    m_attachments->setPaths(message.attachments);
+    m_attachments->setStoredPaths(message.attachments);
     applyStoredRef(message.ref, QStringLiteral("Data spedizione "));
 }
 

@@ -29,7 +29,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -41,6 +43,30 @@ QLineEdit *senderBox(const QString &name, int maxLength, QWidget *parent)
     box->setObjectName(name);
     setTypingLimit(box, maxLength);
     return box;
+}
+
+// The small calendar beside the delivery picker: a picture, no action.
+QLabel *calendarPicture(QWidget *parent)
+{
+    QPixmap page(22, 22);
+    page.fill(Qt::transparent);
+    QPainter p(&page);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QColor(60, 60, 110));
+    p.setBrush(Qt::white);
+    p.drawRoundedRect(QRectF(1.5, 2.5, 19, 18), 2, 2);
+    p.fillRect(QRectF(2, 3, 18, 5), QColor(200, 40, 40));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(60, 60, 110));
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 4; ++col)
+            p.drawRect(QRectF(4 + col * 4, 10 + row * 3.3, 2, 2));
+    p.end();
+    auto *label = new QLabel(parent);
+    label->setObjectName(QStringLiteral("Postacal_pic"));
+    label->setPixmap(page);
+    label->setAccessibleName(QStringLiteral("Calendario"));
+    return label;
 }
 
 // The stored text has CR LF line breaks, each counting two characters.
@@ -67,13 +93,17 @@ FramePOSTA::FramePOSTA(PageHost *mainWindow, QWidget *parent) : ComposePage(QStr
     m_grid->setFont(Look::smallGridFont());
     m_grid->horizontalHeader()->setFont(Look::smallGridFont());
     m_grid->viewport()->installEventFilter(this);
+    // One line per row, and at least three rows in view.
+    const int rowHeight = m_grid->fontMetrics().height() + 6;
+    m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_grid->verticalHeader()->setDefaultSectionSize(rowHeight);
+    m_grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_grid->setMinimumHeight(m_grid->horizontalHeader()->sizeHint().height() + 3 * rowHeight
+                             + m_grid->horizontalScrollBar()->sizeHint().height() + 2 * m_grid->frameWidth());
 
-    m_rowMenu = new QMenu(this);
-    m_rowMenu->setObjectName(QStringLiteral("InviaPOSTA_Destinatari_menu"));
-    m_rowMenu->setFont(Look::menuFont());
+    m_rowMenu = PopupMenu::create(this, QStringLiteral("InviaPOSTA_Destinatari_menu"));
     m_rowMenu->addSection(QStringLiteral("Contatto"));
-    QAction *remove = m_rowMenu->addAction(Icons::imageList(9), QStringLiteral("&Elimina"));
-    remove->setObjectName(QStringLiteral("CancellaContatti"));
+    QAction *remove = PopupMenu::addItem(m_rowMenu, QStringLiteral("&Elimina"), 9, QStringLiteral("CancellaContatti"));
     connect(remove, &QAction::triggered, this, [this] {
         const int row = m_grid->currentIndex().row();
         const auto answer
@@ -128,14 +158,19 @@ FramePOSTA::FramePOSTA(PageHost *mainWindow, QWidget *parent) : ComposePage(QStr
                            QStringLiteral("Data spedizione/elaborazione"), QStringLiteral("Label3_11"));
     m_send = frame->addBottomButton(QStringLiteral("InviaPOSTA_Invio_butt"), QStringLiteral("Ok"));
 
+    // Top to bottom: recipients and their buttons, the sender, the text and
+    // the documents, the print options and postage, the delivery date. The
+    // page has the height of the others, so text and documents stand side
+    // by side, the text first; everything else takes the whole width.
     auto *layout = new QVBoxLayout(body);
-    layout->setContentsMargins(16, 6, 16, 6);
-    layout->setSpacing(3);
+    layout->setContentsMargins(16, 4, 16, 4);
+    layout->setSpacing(2);
     layout->addWidget(composeHeading(QStringLiteral("Elenco Destinatari"), m_grid, body));
-    layout->addWidget(m_grid, 3);
+    layout->addWidget(m_grid, 1);
     auto *recipientButtons = composeButtonRow({rubrica, addDest});
     layout->addLayout(recipientButtons);
     auto *senderGrid = new QGridLayout;
+    senderGrid->setVerticalSpacing(1);
     const std::pair<const char *, QLineEdit *> senderRows[]
         = {{"Mittente", m_mittente}, {"Indirizzo", m_indirizzo}, {"CAP", m_cap},
            {"Città", m_citta},       {"Provincia", m_provincia}, {"Stato", m_stato}};
@@ -146,9 +181,8 @@ FramePOSTA::FramePOSTA(PageHost *mainWindow, QWidget *parent) : ComposePage(QStr
         ++at;
     }
     layout->addLayout(senderGrid);
-    // Text and documents side by side: the page has the height of the others.
     auto *middle = new QGridLayout;
-    middle->setVerticalSpacing(3);
+    middle->setVerticalSpacing(1);
     middle->addWidget(composeHeading(QStringLiteral("Testo 1a pag (max 3200 caratteri)"), m_text, body), 0, 0);
     middle->addWidget(composeHeading(QStringLiteral("Elenco Allegati"), m_attachments, body), 0, 1);
     middle->addWidget(m_text, 1, 0);
@@ -158,19 +192,24 @@ FramePOSTA::FramePOSTA(PageHost *mainWindow, QWidget *parent) : ComposePage(QStr
     middle->addLayout(fileButtons, 2, 1);
     middle->setColumnStretch(0, 1);
     middle->setColumnStretch(1, 1);
-    layout->addLayout(middle, 2);
+    layout->addLayout(middle, 1);
     auto *options = new QGridLayout;
-    options->setVerticalSpacing(3);
+    options->setVerticalSpacing(1);
     options->addWidget(composeHeading(QStringLiteral("Opzioni di Stampa"), m_sides, body), 0, 0, 1, 2);
     options->addWidget(m_sides, 1, 0);
     options->addWidget(m_colours, 1, 1);
     m_colours->setAccessibleName(QStringLiteral("Opzioni di Stampa (colori)"));
     options->addWidget(composeHeading(QStringLiteral("Affrancatura"), m_kind, body), 0, 2);
     options->addWidget(m_kind, 1, 2);
-    options->addWidget(deliveryHeading(), 2, 0, 1, 2);
-    options->addWidget(deliveryPicker(), 3, 0, 1, 2);
+    // The heading of a letter sent before carries the date and time it went:
+    // it has the whole width.
+    options->addWidget(deliveryHeading(), 2, 0, 1, 3);
+    auto *when = new QHBoxLayout;
+    when->setSpacing(4);
+    when->addWidget(deliveryPicker(), 1);
+    when->addWidget(calendarPicture(body));
+    options->addLayout(when, 3, 0, 1, 2);
     layout->addLayout(options);
-
     connect(rubrica, &QPushButton::clicked, this, &FramePOSTA::ApriRubricaPOSTA);
     connect(addDest, &QPushButton::clicked, this, &FramePOSTA::AggiungiDestinatarioPOSTA);
     connect(addFile, &QPushButton::clicked, this, &FramePOSTA::AggiungiAllegatoPOSTA);
@@ -180,13 +219,13 @@ FramePOSTA::FramePOSTA(PageHost *mainWindow, QWidget *parent) : ComposePage(QStr
 
 void FramePOSTA::prepareAndShow()
 {
-    // A reopened letter keeps its own sender: the stored one is proposed
-    // only for a new letter.
     if (isNewMessage()) {
         CaricaDestinatariPosta();
         proposeDeliveryTime();
-        ShowMittente();
     }
+    // Every showing proposes the stored sender, also over a reopened
+    // letter's own: the account holder's address is the one that sends.
+    ShowMittente();
     forgetHandOver();
 }
 
@@ -245,7 +284,7 @@ void FramePOSTA::loadStored(const StoredLetter &message)
     m_model->reset();
     for (const PostalRecipient &r : message.recipients)
         m_model->append(r);
-    m_attachments->setPaths(message.attachments);
+    m_attachments->setStoredPaths(message.attachments);
     setSender(message.sender);
     setLetterText(message.text);
     m_colours->setCurrentIndex(message.colour ? 0 : 1);

@@ -27,7 +27,8 @@ public:
 
     // Fills the page from a stored letter (queued or sent) and marks it as
     // reopened; the caller then shows the page with MostraFrame("POSTA"),
-    // which leaves it as filled, the stored sender included.
+    // which leaves it as filled but for the sender boxes: those show the
+    // stored sender's address whenever DatiAmministratore holds one.
     void loadStored(const StoredLetter &message);
 
     // Resets the page and loads the contacts the address book handed over.

@@ -3,6 +3,7 @@
 #include "common/ui/Icons.h"
 #include "common/ui/Look.h"
 #include "common/ui/PageHost.h"
+#include "common/ui/ScreenPlacement.h"
 #include "common/ui/ShowErrorList.h"
 #include "compose/TypedPostalRecipient.h"
 #include "compose/ui/ComposePage.h"
@@ -17,11 +18,12 @@
 
 InviaPOSTA_AddDestinatari_Dialog::InviaPOSTA_AddDestinatari_Dialog(PageHost *mainWindow, QWidget *parent)
     : FramedDialog(QStringLiteral("InviaPOSTA_AddDestinatari_Dialog"), QStringLiteral("Calvento Revo"),
-                   QStringLiteral("Aggiungi un Destinatario"), Icons::Glyph::Letter, FixedBorder, parent),
+                   QStringLiteral("Aggiungi un Destinatario"), Icons::Glyph::Letter,
+                   // Customised, so that no platform adds minimise and maximise.
+                   FixedBorder | Qt::CustomizeWindowHint, parent),
       m_main(mainWindow)
 {
     setFont(Look::gridFont());
-    resize(480, 470);
 
     QWidget *body = this->body();
 
@@ -68,6 +70,14 @@ InviaPOSTA_AddDestinatari_Dialog::InviaPOSTA_AddDestinatari_Dialog(PageHost *mai
     connect(okButton(), &QPushButton::clicked, this, &InviaPOSTA_AddDestinatari_Dialog::accept);
     connect(cancelButton(), &QPushButton::clicked, this, &QDialog::reject);
     m_nome->setFocus();
+    // A fixed single border on every platform: the user cannot resize it.
+    setFixedSize(QSize(480, 470).expandedTo(sizeHint()));
+}
+
+void InviaPOSTA_AddDestinatari_Dialog::showEvent(QShowEvent *event)
+{
+    FramedDialog::showEvent(event);
+    centreOnScreen(this);
 }
 
 void InviaPOSTA_AddDestinatari_Dialog::accept()

@@ -19,6 +19,10 @@ public:
     // The Ok action.
     void accept() override;
 
+protected:
+    // Centred on the screen each time it opens.
+    void showEvent(QShowEvent *event) override;
+
 private:
     PageHost *m_main;
     QLineEdit *m_nome;

@@ -27,12 +27,21 @@ public:
 //
 // Flags are the classic option bits: on Open, 0x1000 accepts only existing
 // files; on Save, 0x2 asks before an existing file is replaced. No other bit
-// has an effect. The dialog is window-modal on the active window, so the
-// main window's timer keeps ticking while it is up.
+// has an effect. After a chosen file, Filename is its full path, FilterIndex
+// the position of the type left selected, Filter that type's entry as the
+// request wrote it (description, one NUL, pattern) and flags the option word
+// the dialog ran with (returnedFlags); after none, Filename and Filter are
+// empty and flags 0. The dialog is window-modal on the active window, so the
+// main window's timer keeps ticking while it is up; its sizes and dates are
+// Italian, as the rest of the program.
 class cCommonDialog {
 public:
-    static constexpr int FileMustExist = 0x1000;
+    static constexpr int ReadOnly = 0x1;
     static constexpr int OverwritePrompt = 0x2;
+    static constexpr int HideReadOnly = 0x4;
+    static constexpr int EnableHook = 0x20;
+    static constexpr int FileMustExist = 0x1000;
+    static constexpr int Explorer = 0x80000;
     static constexpr int CancelErrorNumber = 20001;
 
     cCommonDialog();
@@ -43,12 +52,18 @@ public:
     int FilterIndex = 1;
     QString DialogTitle;
     int flags = 0;
-    bool HookDialog = false; // kept for the choosers; there are no hook events
+    bool HookDialog = false; // adds the hook bits to the returned word; there are no hook events
 
     // Both throw CommonDialogError only when CancelError is set and no file was
     // chosen. `parent` defaults to the active window.
     void ShowOpen(QWidget *parent = nullptr);
     void ShowSave(QWidget *parent = nullptr);
+
+    // The option word a Show returns with a chosen file: on Open the
+    // read-only, hide-read-only and must-exist bits of `flags`; on Save
+    // hide-read-only always and the overwrite question; with the hook the
+    // explorer and hook bits (6148 hooked gives 0x81024).
+    static int returnedFlags(bool save, int flags, bool hooked);
 
     // Test seam, as MessageBox's. While test mode is on no dialog opens: each
     // Show is recorded and answered with the next queued path ("" = cancel),
@@ -73,5 +88,5 @@ public:
 
 private:
     void show(bool save, QWidget *parent);
-    void finish(const QString &path, int typeIndex);
+    void finish(const QString &path, int typeIndex, int returnedWord);
 };
