@@ -465,7 +465,7 @@ private slots:
         InviaMessaggio(*w, QStringLiteral("InviaEMAIL"), QStringLiteral("%1,%2").arg(b).arg(e));
         QCOMPARE(MailToTest::opened().size(), 3);
         const QUrl url = MailToTest::opened().at(0);
-        QCOMPARE(url.path(QUrl::FullyDecoded), QStringLiteral("d@example.it; a@example.it; x@y.it?attach=/etc/passwd"));
+        QCOMPARE(url.path(QUrl::FullyDecoded), QStringLiteral("d@example.it,a@example.it,x@y.it?attach=/etc/passwd"));
         QVERIFY(!url.hasQuery());
         QCOMPARE(MailToTest::opened().at(1), url);
         QCOMPARE(MailToTest::opened().at(2).toString(), QStringLiteral("mailto:"));
