@@ -244,6 +244,31 @@ private slots:
         QVERIFY(MessageBox::shown().isEmpty());
     }
 
+    void aContactWithItsHeadingGetsTheMenuForSeveral()
+    {
+        const qint64 a = add({{"nome", "Mario"}, {"cognome", "Rossi"}});
+        const qint64 b = add({{"nome", "Anna"}, {"cognome", "Bianchi"}});
+        openBook();
+        grid()->groupByColumn(ContactListModel::Cognome);
+        const int row = rowOf(a);
+        QVERIFY(row > 0 && grid()->contactModel()->isGroupHeading(row - 1));
+        QItemSelectionModel *selection = grid()->selectionModel();
+        selection->clearSelection();
+        selection->select(grid()->model()->index(row - 1, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        selection->setCurrentIndex(grid()->model()->index(row, 0),
+                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        QCOMPARE(grid()->selectedContactIds(), QList<qint64>{a});
+        PopupMenu::preChoose(QStringLiteral("CancellaContatti"));
+        MessageBox::preAnswer(QMessageBox::Ok);
+        rightClick(a);
+        QCOMPARE(PopupMenu::shown().size(), 1);
+        QCOMPARE(PopupMenu::shown().first().captions, (QStringList{"Contatti", "&Elimina selezionati"} + SendCaptions));
+        // The heading is no contact: only Mario goes.
+        QCOMPARE(boxTexts(), QStringList{SelectedQuestion});
+        QCOMPARE(contacts(), 1);
+        QCOMPARE(db().scalar(QStringLiteral("SELECT ID FROM Rubrica")).value().toLongLong(), b);
+    }
+
     void iconClicksActOnPresentChannelsOnly_data()
     {
         QTest::addColumn<int>("column");
