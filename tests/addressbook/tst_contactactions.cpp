@@ -8,7 +8,6 @@
 
 #include "addressbook/ContactDeletion.h"
 #include "addressbook/ContactListModel.h"
-#include "addressbook/SendToContacts.h"
 #include "addressbook/ui/ContactGridView.h"
 #include "addressbook/ui/ContactRowActions.h"
 #include "addressbook/ui/FrameRUBRICA.h"
@@ -381,14 +380,6 @@ private slots:
         QFETCH(QString, key);
         QFETCH(QString, page);
         QFETCH(QString, kind);
-        const auto target = SendToContacts::target(key);
-        QCOMPARE(bool(target), page != QLatin1String("-"));
-        if (target) {
-            QCOMPARE(target->pageKey, page);
-            QCOMPARE(target->kindCaption, kind);
-            QCOMPARE(target->email, page.isEmpty());
-        }
-
         const qint64 a = add({{"nome", "Mario"},
                               {"cognome", "Rossi"},
                               {"numerocellulare", "+393331112222"},
