@@ -197,6 +197,15 @@ private slots:
         QVERIFY(MessageBox::shown().isEmpty());
         QVERIFY(dialog.isVisible());
 
+        // Nor is replacing a file asked about that would not be written.
+        const QString existing = freshFolder() + QStringLiteral("/nulla.csv");
+        writeFile(existing, "vecchio\r\n");
+        runOk(dialog, 1, nullptr, existing.chopped(4));
+        QCOMPARE(cCommonDialog::requests().size(), 2);
+        QVERIFY(MessageBox::shown().isEmpty());
+        QCOMPARE(readFile(existing), QByteArray("vecchio\r\n"));
+        QVERIFY(dialog.isVisible());
+
         // A cancelled save dialog likewise.
         dialog.all_opt()->click();
         runOk(dialog, 1, nullptr, QString());

@@ -197,7 +197,13 @@ void frmexportInviatiCSV::ricerca_opt_Click()
 
 void frmexportInviatiCSV::cmdOK_Click()
 {
-    const QString path = chooseCsvSavePath(this, m_main->m_cHookDlg(), QStringLiteral("esportaInviati.csv"), Title);
+    const QString chosen = askCsvSaveName(this, m_main->m_cHookDlg(), QStringLiteral("esportaInviati.csv"));
+    if (chosen.isEmpty())
+        return;
+    // With no option chosen nothing is written: no question about replacing a file either.
+    if (!m_all->isChecked() && !m_ricerca->isChecked())
+        return;
+    const QString path = csvSavePath(this, chosen, Title);
     if (path.isEmpty())
         return;
     m_exportPath = path;
@@ -208,11 +214,9 @@ void frmexportInviatiCSV::cmdOK_Click()
     if (m_all->isChecked()) {
         done = EsportaIncondizionato(key);
         success = QStringLiteral("Operazione eseguita con successo");
-    } else if (m_ricerca->isChecked()) {
+    } else {
         done = EsportaConRicerca(key);
         success = QStringLiteral("Esportazione con ricerca eseguita con successo");
-    } else {
-        return;
     }
     if (!done) {
         MessageBox::show(this, QStringLiteral("Operazione non eseguita"), MessageBox::Critical, done.error());
