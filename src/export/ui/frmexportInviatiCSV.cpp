@@ -90,9 +90,14 @@ frmexportInviatiCSV::frmexportInviatiCSV(PageHost *mainWindow, const QString &In
     typeLabel->setObjectName(QStringLiteral("inviati_lbl"));
     typeLabel->setFont(Look::verdana(9));
     typeLabel->setWordWrap(true);
+    // White as designed, on a plate of the frame's blue: on the light body
+    // white alone could hardly be read.
     QPalette white = typeLabel->palette();
     white.setColor(QPalette::WindowText, Qt::white);
+    white.setColor(QPalette::Window, QColor(65, 99, 170));
     typeLabel->setPalette(white);
+    typeLabel->setAutoFillBackground(true);
+    typeLabel->setContentsMargins(4, 1, 4, 1);
     // A list only: typed text could otherwise leave no type chosen.
     m_type = new QComboBox(body);
     m_type->setObjectName(QStringLiteral("cmbmsgType"));
