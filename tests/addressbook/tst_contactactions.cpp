@@ -30,6 +30,7 @@
 #include <QContextMenuEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
 
@@ -266,6 +267,20 @@ private slots:
         QCOMPARE(boxTexts(), QStringList{SelectedQuestion});
         QCOMPARE(contacts(), 1);
         QCOMPARE(db().scalar(QStringLiteral("SELECT ID FROM Rubrica")).value().toLongLong(), b);
+    }
+
+    // The row actions watch the list's events: closing the page removes them
+    // while the list is still whole, so no event of its teardown reaches them.
+    void closingThePageRemovesItsRowActionsFirst()
+    {
+        auto *page = new FrameRUBRICA(w.get());
+        QPointer<ContactGridView> list = page->SGridRUBRICA();
+        bool listWhole = false;
+        connect(page->rowActions(), &QObject::destroyed, this,
+                [&] { listWhole = qobject_cast<ContactGridView *>(list.data()) != nullptr; });
+        delete page;
+        QVERIFY(listWhole);
+        QVERIFY(list.isNull());
     }
 
     void iconClicksActOnPresentChannelsOnly_data()
