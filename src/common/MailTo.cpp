@@ -1,6 +1,7 @@
 #include "common/MailTo.h"
 
 #include <QDesktopServices>
+#include <QRegularExpression>
 
 namespace {
 bool g_testMode = false;
@@ -12,9 +13,15 @@ QUrl mailToUrl(const QStringList &addresses)
 {
     QByteArrayList encoded;
     encoded.reserve(addresses.size());
-    for (const QString &address : addresses)
-        encoded.append(QUrl::toPercentEncoding(address, QByteArrayLiteral("@")));
-    return QUrl::fromEncoded(QByteArrayLiteral("mailto:") + encoded.join(QByteArrayLiteral(";%20")), QUrl::StrictMode);
+    for (const QString &field : addresses) {
+        // One field may hold several addresses, as users write them.
+        for (const QString &piece : field.split(QRegularExpression(QStringLiteral("[,;]")))) {
+            const QString address = piece.trimmed();
+            if (!address.isEmpty())
+                encoded.append(QUrl::toPercentEncoding(address, QByteArrayLiteral("@")));
+        }
+    }
+    return QUrl::fromEncoded(QByteArrayLiteral("mailto:") + encoded.join(','), QUrl::StrictMode);
 }
 
 bool OpenMailTo(const QStringList &addresses)

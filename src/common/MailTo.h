@@ -4,8 +4,10 @@
 #include <QStringList>
 #include <QUrl>
 
-// "mailto:" URL for the addresses joined by "; ". Each address is
-// percent-encoded, so an address cannot add header fields ("?", "&", "#").
+// "mailto:" URL for the addresses, each entry split at "," and ";" (one
+// contact's field may hold several), its pieces trimmed, empty ones left out,
+// and all of them joined by ",". Each address is percent-encoded, so an
+// address cannot add header fields ("?", "&", "#").
 QUrl mailToUrl(const QStringList &addresses);
 
 // Opens the user's mail program on a new message to the addresses; false when

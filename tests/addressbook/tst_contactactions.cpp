@@ -8,7 +8,6 @@
 
 #include "addressbook/ContactDeletion.h"
 #include "addressbook/ContactListModel.h"
-#include "addressbook/SendToContacts.h"
 #include "addressbook/ui/ContactGridView.h"
 #include "addressbook/ui/ContactRowActions.h"
 #include "addressbook/ui/FrameRUBRICA.h"
@@ -31,6 +30,7 @@
 #include <QContextMenuEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
 
@@ -244,6 +244,45 @@ private slots:
         QVERIFY(MessageBox::shown().isEmpty());
     }
 
+    void aContactWithItsHeadingGetsTheMenuForSeveral()
+    {
+        const qint64 a = add({{"nome", "Mario"}, {"cognome", "Rossi"}});
+        const qint64 b = add({{"nome", "Anna"}, {"cognome", "Bianchi"}});
+        openBook();
+        grid()->groupByColumn(ContactListModel::Cognome);
+        const int row = rowOf(a);
+        QVERIFY(row > 0 && grid()->contactModel()->isGroupHeading(row - 1));
+        QItemSelectionModel *selection = grid()->selectionModel();
+        selection->clearSelection();
+        selection->select(grid()->model()->index(row - 1, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        selection->setCurrentIndex(grid()->model()->index(row, 0),
+                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        QCOMPARE(grid()->selectedContactIds(), QList<qint64>{a});
+        PopupMenu::preChoose(QStringLiteral("CancellaContatti"));
+        MessageBox::preAnswer(QMessageBox::Ok);
+        rightClick(a);
+        QCOMPARE(PopupMenu::shown().size(), 1);
+        QCOMPARE(PopupMenu::shown().first().captions, (QStringList{"Contatti", "&Elimina selezionati"} + SendCaptions));
+        // The heading is no contact: only Mario goes.
+        QCOMPARE(boxTexts(), QStringList{SelectedQuestion});
+        QCOMPARE(contacts(), 1);
+        QCOMPARE(db().scalar(QStringLiteral("SELECT ID FROM Rubrica")).value().toLongLong(), b);
+    }
+
+    // The row actions watch the list's events: closing the page removes them
+    // while the list is still whole, so no event of its teardown reaches them.
+    void closingThePageRemovesItsRowActionsFirst()
+    {
+        auto *page = new FrameRUBRICA(w.get());
+        QPointer<ContactGridView> list = page->SGridRUBRICA();
+        bool listWhole = false;
+        connect(page->rowActions(), &QObject::destroyed, this,
+                [&] { listWhole = qobject_cast<ContactGridView *>(list.data()) != nullptr; });
+        delete page;
+        QVERIFY(listWhole);
+        QVERIFY(list.isNull());
+    }
+
     void iconClicksActOnPresentChannelsOnly_data()
     {
         QTest::addColumn<int>("column");
@@ -356,14 +395,6 @@ private slots:
         QFETCH(QString, key);
         QFETCH(QString, page);
         QFETCH(QString, kind);
-        const auto target = SendToContacts::target(key);
-        QCOMPARE(bool(target), page != QLatin1String("-"));
-        if (target) {
-            QCOMPARE(target->pageKey, page);
-            QCOMPARE(target->kindCaption, kind);
-            QCOMPARE(target->email, page.isEmpty());
-        }
-
         const qint64 a = add({{"nome", "Mario"},
                               {"cognome", "Rossi"},
                               {"numerocellulare", "+393331112222"},
@@ -465,7 +496,7 @@ private slots:
         InviaMessaggio(*w, QStringLiteral("InviaEMAIL"), QStringLiteral("%1,%2").arg(b).arg(e));
         QCOMPARE(MailToTest::opened().size(), 3);
         const QUrl url = MailToTest::opened().at(0);
-        QCOMPARE(url.path(QUrl::FullyDecoded), QStringLiteral("d@example.it; a@example.it; x@y.it?attach=/etc/passwd"));
+        QCOMPARE(url.path(QUrl::FullyDecoded), QStringLiteral("d@example.it,a@example.it,x@y.it?attach=/etc/passwd"));
         QVERIFY(!url.hasQuery());
         QCOMPARE(MailToTest::opened().at(1), url);
         QCOMPARE(MailToTest::opened().at(2).toString(), QStringLiteral("mailto:"));

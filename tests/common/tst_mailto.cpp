@@ -5,21 +5,55 @@
 class TestMailTo : public QObject {
     Q_OBJECT
 private slots:
-    void addressesJoinedBySemicolonBlank();
+    void everyAddressSeparateJoinedByComma_data();
+    void everyAddressSeparateJoinedByComma();
     void addressCannotAddHeaderFields_data();
     void addressCannotAddHeaderFields();
 };
 
-void TestMailTo::addressesJoinedBySemicolonBlank()
+void TestMailTo::everyAddressSeparateJoinedByComma_data()
 {
-    const QUrl one = mailToUrl({QStringLiteral("mario.rossi@example.it")});
-    QCOMPARE(one.toEncoded(), QByteArrayLiteral("mailto:mario.rossi@example.it"));
+    QTest::addColumn<QStringList>("fields");
+    QTest::addColumn<QByteArray>("encoded");
+    QTest::addColumn<QStringList>("addresses");
+    QTest::newRow("one") << QStringList{"mario.rossi@example.it"} << QByteArray("mailto:mario.rossi@example.it")
+                         << QStringList{"mario.rossi@example.it"};
+    QTest::newRow("two contacts") << QStringList{"a@example.it", "b@example.it"}
+                                  << QByteArray("mailto:a@example.it,b@example.it")
+                                  << QStringList{"a@example.it", "b@example.it"};
+    QTest::newRow("comma in one field") << QStringList{"a@x.it, b@y.it"} << QByteArray("mailto:a@x.it,b@y.it")
+                                        << QStringList{"a@x.it", "b@y.it"};
+    QTest::newRow("semicolon in one field")
+        << QStringList{"a@x.it;b@y.it", "c@z.it"} << QByteArray("mailto:a@x.it,b@y.it,c@z.it")
+        << QStringList{"a@x.it", "b@y.it", "c@z.it"};
+    QTest::newRow("both, blanks and empty pieces")
+        << QStringList{" a@x.it ;; b@y.it , ", "c@z.it"} << QByteArray("mailto:a@x.it,b@y.it,c@z.it")
+        << QStringList{"a@x.it", "b@y.it", "c@z.it"};
+    QTest::newRow("a field of separators only")
+        << QStringList{"a@x.it", " ; , ", "b@y.it"} << QByteArray("mailto:a@x.it,b@y.it")
+        << QStringList{"a@x.it", "b@y.it"};
+    QTest::newRow("each piece encoded") << QStringList{"Mario Rossi <m@x.it>; x@y.it?cc=z@w.it"}
+                                        << QByteArray("mailto:Mario%20Rossi%20%3Cm@x.it%3E,x@y.it%3Fcc%3Dz@w.it")
+                                        << QStringList{"Mario Rossi <m@x.it>", "x@y.it?cc=z@w.it"};
+    QTest::newRow("none") << QStringList{} << QByteArray("mailto:") << QStringList{};
+}
 
-    const QUrl two = mailToUrl({QStringLiteral("a@example.it"), QStringLiteral("b@example.it")});
-    QCOMPARE(two.scheme(), QStringLiteral("mailto"));
-    QCOMPARE(two.path(), QStringLiteral("a@example.it; b@example.it"));
-    QCOMPARE(two.toEncoded(), QByteArrayLiteral("mailto:a@example.it;%20b@example.it"));
-    QVERIFY(!two.hasQuery());
+void TestMailTo::everyAddressSeparateJoinedByComma()
+{
+    QFETCH(QStringList, fields);
+    QFETCH(QByteArray, encoded);
+    QFETCH(QStringList, addresses);
+    const QUrl url = mailToUrl(fields);
+    QVERIFY(url.isValid());
+    QCOMPARE(url.scheme(), QStringLiteral("mailto"));
+    QCOMPARE(url.toEncoded(), encoded);
+    QVERIFY(!url.hasQuery());
+    // What the mail program reads: the addresses between the commas.
+    QStringList read;
+    for (const QByteArray &piece : url.toEncoded().mid(7).split(','))
+        if (!piece.isEmpty())
+            read << QUrl::fromPercentEncoding(piece);
+    QCOMPARE(read, addresses);
 }
 
 void TestMailTo::addressCannotAddHeaderFields_data()
@@ -39,7 +73,7 @@ void TestMailTo::addressCannotAddHeaderFields()
     QVERIFY(url.isValid());
     QVERIFY(!url.hasQuery());
     QVERIFY(!url.hasFragment());
-    QCOMPARE(url.path(QUrl::FullyDecoded), QStringLiteral("a@example.it; ") + address);
+    QCOMPARE(url.path(QUrl::FullyDecoded), QStringLiteral("a@example.it,") + address);
     const QByteArray encoded = url.toEncoded();
     QVERIFY2(!encoded.contains('?') && !encoded.contains('&') && !encoded.contains('#'), encoded.constData());
 }

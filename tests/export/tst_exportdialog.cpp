@@ -19,6 +19,9 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 QByteArray readFile(const QString &path)
@@ -50,6 +53,33 @@ template <typename T> T *child(QWidget *w, const char *name)
 QColor base(QLineEdit *box)
 {
     return box->palette().color(box->isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Base);
+}
+
+QLabel *labelWithText(QWidget *w, const QString &text)
+{
+    for (QLabel *label : w->findChildren<QLabel *>()) {
+        if (label->text() == text)
+            return label;
+    }
+    qFatal("no label %s", qPrintable(text));
+    return nullptr;
+}
+
+QRect onDialog(QWidget *dialog, QWidget *widget) { return QRect(widget->mapTo(dialog, QPoint(0, 0)), widget->size()); }
+
+double luminance(const QColor &c)
+{
+    auto channel = [](double v) {
+        v /= 255.0;
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
+}
+
+double contrast(const QColor &a, const QColor &b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 QStringList boxTexts()
@@ -135,7 +165,45 @@ private slots:
         // Focus starts on the first option and chooses nothing.
         QCOMPARE(dialog.focusWidget(), static_cast<QWidget *>(dialog.all_opt()));
         QVERIFY(!dialog.all_opt()->isChecked());
-        QVERIFY(!dialog.grab().isNull());
+
+        // Top to bottom, each whole within the dialog and none cut: the search
+        // option and its text, the box, the other option and its text, the
+        // type's label and the type box, then the two buttons.
+        QLabel *ricercaText
+            = labelWithText(&dialog,
+                            QStringLiteral("Esporta solo i messaggi inviati relativi al seguente campo di ricerca:"));
+        QLabel *allText = labelWithText(&dialog, QStringLiteral("Esporta i messaggi inviati  incondizionatamente."));
+        QLabel *typeLabel = child<QLabel>(&dialog, "inviati_lbl");
+        QCOMPARE(typeLabel->text(), QStringLiteral("Selezionare il tipo dei messaggi da esportare."));
+        const QList<QWidget *>
+            shown{dialog.ricerca_opt(), ricercaText, dialog.txtricerca(), dialog.all_opt(), allText, typeLabel, type};
+        for (QWidget *widget : shown) {
+            QVERIFY2(widget->isVisible(), qPrintable(widget->objectName()));
+            QVERIFY2(dialog.rect().contains(onDialog(&dialog, widget)), qPrintable(widget->objectName()));
+        }
+        for (QLabel *label : {ricercaText, allText, typeLabel})
+            QVERIFY2(label->height() >= label->heightForWidth(label->width()), qPrintable(label->text()));
+        QVERIFY(onDialog(&dialog, ricercaText).bottom() < onDialog(&dialog, dialog.txtricerca()).top());
+        QVERIFY(onDialog(&dialog, dialog.txtricerca()).bottom() < onDialog(&dialog, allText).top());
+        QVERIFY(onDialog(&dialog, allText).bottom() < onDialog(&dialog, typeLabel).top());
+        QVERIFY(onDialog(&dialog, typeLabel).bottom() < onDialog(&dialog, type).top());
+        QCOMPARE(onDialog(&dialog, dialog.ricerca_opt()).top(), onDialog(&dialog, ricercaText).top());
+        QCOMPARE(onDialog(&dialog, dialog.all_opt()).top(), onDialog(&dialog, allText).top());
+        for (const char *name : {"Button_Annulla", "cmdOK"}) {
+            QPushButton *button = child<QPushButton>(&dialog, name);
+            QVERIFY(button->isVisible());
+            QVERIFY(onDialog(&dialog, button).top() > onDialog(&dialog, type).bottom());
+            QVERIFY(dialog.rect().contains(onDialog(&dialog, button)));
+        }
+        QVERIFY(onDialog(&dialog, child<QPushButton>(&dialog, "Button_Annulla")).right()
+                < onDialog(&dialog, child<QPushButton>(&dialog, "cmdOK")).left());
+
+        // The type's label is white, and reads at least 4.5:1 against what is behind it.
+        QVERIFY(typeLabel->autoFillBackground());
+        QCOMPARE(typeLabel->palette().color(QPalette::WindowText), QColor(Qt::white));
+        const double ratio
+            = contrast(typeLabel->palette().color(QPalette::WindowText), typeLabel->palette().color(QPalette::Window));
+        QVERIFY2(ratio >= 4.5, qPrintable(QString::number(ratio)));
     }
 
     void optionClicksEmptyTheBox()
@@ -195,6 +263,15 @@ private slots:
         QCOMPARE(r.filename, QStringLiteral("esportaInviati.csv"));
         QVERIFY(!QFile::exists(path));
         QVERIFY(MessageBox::shown().isEmpty());
+        QVERIFY(dialog.isVisible());
+
+        // Nor is replacing a file asked about that would not be written.
+        const QString existing = freshFolder() + QStringLiteral("/nulla.csv");
+        writeFile(existing, "vecchio\r\n");
+        runOk(dialog, 1, nullptr, existing.chopped(4));
+        QCOMPARE(cCommonDialog::requests().size(), 2);
+        QVERIFY(MessageBox::shown().isEmpty());
+        QCOMPARE(readFile(existing), QByteArray("vecchio\r\n"));
         QVERIFY(dialog.isVisible());
 
         // A cancelled save dialog likewise.

@@ -83,6 +83,61 @@ private slots:
         QVERIFY2(actual == expected, qPrintable(firstDifference(actual, expected)));
     }
 
+    // A search that selects some rows writes exactly those, whole, under the
+    // search's header: an SMS whose text spans two lines, and a letter.
+    void aSearchWritesItsRowsOnly()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("all_search_fattura.csv"));
+        const Status s = SentExport::run(*m_db, profile(QStringLiteral("all"), true), QStringLiteral("fattura"), path);
+        QVERIFY2(s, qPrintable(s.error()));
+        const QByteArray actual = readFile(path);
+        const QByteArray expected = readFile(QFINDTESTDATA("golden/all_search_fattura.csv"));
+        QVERIFY2(actual == expected, qPrintable(firstDifference(actual, expected)));
+    }
+
+    // A row without a type: an empty first field and no recipient looked up,
+    // in the all-types exports only.
+    void aRowWithoutATypeHasNoRecipient()
+    {
+        QTemporaryDir dir;
+        auto db = createTestDatabase(dir.filePath(QStringLiteral("t.mdb")));
+        insertRow(*db, "Rubrica", {{"nome", "Mario"}, {"cognome", "Rossi"}, {"numerocellulare", "+393330000001"}});
+        insertRow(*db, "MessaggiInviati",
+                  {{"tipomessaggio", QVariant()},
+                   {"SMSmessaggio", "senza tipo"},
+                   {"SMSdestinatario", "+393330000001"},
+                   {"risultato", "OK"}});
+        insertRow(*db, "MessaggiInviati",
+                  {{"tipomessaggio", "SMS"},
+                   {"SMSmessaggio", "con tipo"},
+                   {"SMSdestinatario", "+393330000001"},
+                   {"risultato", "OK"}});
+        // The whole exports end each line with one more ";" than the search's.
+        auto line = [](const QByteArray &values, bool whole) { return values + (whole ? ";\r\n" : "\r\n"); };
+        const QByteArray untyped = ";;;\"senza tipo\";\"+393330000001\";;;;;;;;;;;;;;;;;;\"OK\";;;;;;;;;;;;;";
+        const QByteArray typed = "\"SMS\";;;\"con tipo\";\"+393330000001\";;;;;;;;;;;;;;;;;;\"OK\";\"Mario\";"
+                                 "\"Rossi\";;;;;;;\"+393330000001\";;;;";
+        auto exported = [&](const QString &key, bool filtered, const QString &text) {
+            const QString path = dir.filePath(QStringLiteral("t.csv"));
+            const Status s = SentExport::run(*db, profile(key, filtered), text, path);
+            if (!s)
+                return s.error().toUtf8();
+            const QByteArray bytes = readFile(path);
+            return bytes.mid(bytes.indexOf("\r\n") + 2);
+        };
+        // Sorted by type: the row without one comes first.
+        QCOMPARE(exported(QStringLiteral("all"), false, QString()), line(untyped, true) + line(typed, true));
+        QCOMPARE(exported(QStringLiteral("all"), true, QStringLiteral("tipo")),
+                 line(untyped, false) + line(typed, false));
+        QCOMPARE(exported(QStringLiteral("all"), true, QStringLiteral("senza")), line(untyped, false));
+        // The SMS exports leave it out.
+        const QByteArray sms
+            = line("\"SMS\";;;\"con tipo\";\"+393330000001\";;\"OK\";\"Mario\";\"Rossi\";;;;;;;\"+393330000001\";;;;",
+                   false);
+        QCOMPARE(exported(QStringLiteral("sms"), false, QString()), sms);
+        QCOMPARE(exported(QStringLiteral("sms"), true, QStringLiteral("OK")), sms);
+    }
+
     void searchSelectsRows_data()
     {
         QTest::addColumn<QString>("key");

@@ -117,7 +117,9 @@ void ContactRowActions::showMenu(const QPoint &globalPos)
     if (!grid->currentIndex().isValid() || selected.isEmpty())
         return;
     const QString ids = joinIds(selected);
-    QMenu *menu = buildMenu(selected.size() > 1);
+    // The kind of menu follows the selected rows, headings counted (as the
+    // message lists do): a contact with a heading is several rows.
+    QMenu *menu = buildMenu(grid->selectionModel()->selectedRows().size() > 1);
     QAction *chosen = PopupMenu::exec(menu, globalPos);
     const QString key = chosen ? chosen->objectName() : QString();
     menu->deleteLater();

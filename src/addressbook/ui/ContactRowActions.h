@@ -20,7 +20,8 @@ public:
     explicit ContactRowActions(FrameRUBRICA *page);
 
     // Opens the menu for the selected contacts at a global position; a
-    // selection without contacts (headings only) opens none.
+    // selection without contacts (headings only) opens none. Several selected
+    // rows, headings included, get the menu for several contacts.
     void showMenu(const QPoint &globalPos);
     // A left click's release on the list's current cell.
     void iconClicked();

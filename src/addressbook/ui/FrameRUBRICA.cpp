@@ -137,6 +137,13 @@ void FrameRUBRICA::prepareAndShow()
     setSearchTextColor(QColor(192, 192, 192));
 }
 
+FrameRUBRICA::~FrameRUBRICA()
+{
+    // The row actions watch the list's events and ask this page for it: they
+    // go first, before the list is torn down with the page's children.
+    delete m_rowActions;
+}
+
 bool FrameRUBRICA::CaricaRubrica() { return CaricaRubrica(m_grid, ContactSearchClause(), nullptr); }
 
 bool FrameRUBRICA::CaricaRubrica(ContactGridView *griglia, const ContactSearchClause &where, QLabel *altrafinestra)

@@ -20,6 +20,7 @@ class FrameRUBRICA : public Page {
     Q_OBJECT
 public:
     explicit FrameRUBRICA(PageHost *form1, QWidget *parent = nullptr);
+    ~FrameRUBRICA() override;
 
     // The one load of every contact list (this page's SGridRUBRICA and the
     // recipient picker's): fills it with the contacts matching `where` (all

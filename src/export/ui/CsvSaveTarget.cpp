@@ -7,8 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-QString chooseCsvSavePath(QWidget *parent, cCommonDialog &dialog, const QString &proposedName,
-                          const QString &questionTitle)
+QString askCsvSaveName(QWidget *parent, cCommonDialog &dialog, const QString &proposedName)
 {
     dialog.DialogTitle = QStringLiteral("Scegliere il nome ed il percorso del file CSV da salvare");
     dialog.CancelError = false;
@@ -18,7 +17,11 @@ QString chooseCsvSavePath(QWidget *parent, cCommonDialog &dialog, const QString 
     dialog.HookDialog = true;
     dialog.Filename = proposedName;
     dialog.ShowSave(parent);
-    const QString chosen = dialog.Filename;
+    return dialog.Filename;
+}
+
+QString csvSavePath(QWidget *parent, const QString &chosen, const QString &questionTitle)
+{
     if (chosen.isEmpty())
         return QString();
     const QString path = CsvFile::withCsvExtension(chosen);
@@ -32,4 +35,10 @@ QString chooseCsvSavePath(QWidget *parent, cCommonDialog &dialog, const QString 
             return QString();
     }
     return path;
+}
+
+QString chooseCsvSavePath(QWidget *parent, cCommonDialog &dialog, const QString &proposedName,
+                          const QString &questionTitle)
+{
+    return csvSavePath(parent, askCsvSaveName(parent, dialog, proposedName), questionTitle);
 }

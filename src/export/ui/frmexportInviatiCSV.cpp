@@ -90,9 +90,14 @@ frmexportInviatiCSV::frmexportInviatiCSV(PageHost *mainWindow, const QString &In
     typeLabel->setObjectName(QStringLiteral("inviati_lbl"));
     typeLabel->setFont(Look::verdana(9));
     typeLabel->setWordWrap(true);
+    // White as designed, on a plate of the frame's blue: on the light body
+    // white alone could hardly be read.
     QPalette white = typeLabel->palette();
     white.setColor(QPalette::WindowText, Qt::white);
+    white.setColor(QPalette::Window, QColor(65, 99, 170));
     typeLabel->setPalette(white);
+    typeLabel->setAutoFillBackground(true);
+    typeLabel->setContentsMargins(4, 1, 4, 1);
     // A list only: typed text could otherwise leave no type chosen.
     m_type = new QComboBox(body);
     m_type->setObjectName(QStringLiteral("cmbmsgType"));
@@ -197,7 +202,13 @@ void frmexportInviatiCSV::ricerca_opt_Click()
 
 void frmexportInviatiCSV::cmdOK_Click()
 {
-    const QString path = chooseCsvSavePath(this, m_main->m_cHookDlg(), QStringLiteral("esportaInviati.csv"), Title);
+    const QString chosen = askCsvSaveName(this, m_main->m_cHookDlg(), QStringLiteral("esportaInviati.csv"));
+    if (chosen.isEmpty())
+        return;
+    // With no option chosen nothing is written: no question about replacing a file either.
+    if (!m_all->isChecked() && !m_ricerca->isChecked())
+        return;
+    const QString path = csvSavePath(this, chosen, Title);
     if (path.isEmpty())
         return;
     m_exportPath = path;
@@ -208,11 +219,9 @@ void frmexportInviatiCSV::cmdOK_Click()
     if (m_all->isChecked()) {
         done = EsportaIncondizionato(key);
         success = QStringLiteral("Operazione eseguita con successo");
-    } else if (m_ricerca->isChecked()) {
+    } else {
         done = EsportaConRicerca(key);
         success = QStringLiteral("Esportazione con ricerca eseguita con successo");
-    } else {
-        return;
     }
     if (!done) {
         MessageBox::show(this, QStringLiteral("Operazione non eseguita"), MessageBox::Critical, done.error());
