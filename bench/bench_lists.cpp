@@ -1,6 +1,7 @@
 // Fill of the address-book page, the recipient picker and the sent-archive
 // page, and the picker's and the archive's searches, over 100,000 rows each,
-// against raw statements on the same handle: the sent page's first screen against
+// against raw statements on the same handle: the address book against a raw
+// read of the columns its grid shows; the sent page's first screen against
 // the bare read of the counts per kind and of its first window; scrolling
 // the sent page to its end and selecting all its rows against a bare read of
 // every id.
@@ -130,10 +131,9 @@ int main(int argc, char *argv[])
     const QString contactSql = QStringLiteral(
         "SELECT ID, nome, cognome, ragionesociale, numerocellulare, numerofax, indirizzo, cap, citta, provincia, "
         "indirizzoemail, numerotelefonofisso FROM Rubrica");
-    const double bookRaw = bestMs(Rounds, [&] {
-        rawRead(db, contactSql);
-        rawRead(db, names);
-    });
+    // The grid shows the three names and five channel pictures, worked out
+    // from the channel columns: exactly these columns, nothing more.
+    const double bookRaw = bestMs(Rounds, [&] { rawRead(db, contactSql); });
 
     // The picker: opening it lists every contact; a search lists those of one town.
     int pickerRows = 0;
