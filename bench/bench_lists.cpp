@@ -1,7 +1,7 @@
 // Fill of the address-book page, the recipient picker and the sent-archive
 // page, and the picker's and the archive's searches, over 100,000 rows each,
-// against raw statements on the same handle: the address book against a raw
-// read of the columns its grid shows; the sent page's first screen against
+// against raw statements on the same handle: the address book and the picker
+// against a raw read of the columns their grid shows; the sent page's first screen against
 // the bare read of the counts per kind and of its first window; scrolling
 // the sent page to its end and selecting all its rows against a bare read of
 // every id.
@@ -32,6 +32,7 @@
 #include <QRandomGenerator>
 #include <cstdio>
 #include <functional>
+#include <sqlite3.h>
 
 namespace {
 constexpr int Contacts = 100000;
@@ -92,6 +93,38 @@ void fill(Database &db)
         qFatal("commit failed");
 }
 
+// The columns the contact grid shows, read the simplest fast way and kept as
+// its rows: the three names as texts, each channel column only as whether it
+// holds any text (the postal picture needs street, postcode, town and province).
+qsizetype rawContactGrid(Database &db)
+{
+    struct Row {
+        qint64 id;
+        QString nome, cognome, ragionesociale;
+        quint8 channels;
+    };
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(db.handle(),
+                           "SELECT ID, nome, cognome, ragionesociale, numerocellulare, numerofax, indirizzo, cap, "
+                           "citta, provincia, indirizzoemail, numerotelefonofisso FROM Rubrica ORDER BY ID",
+                           -1, &st, nullptr)
+        != SQLITE_OK)
+        qFatal("%s", sqlite3_errmsg(db.handle()));
+    auto text = [st](int c) {
+        const char *p = reinterpret_cast<const char *>(sqlite3_column_text(st, c));
+        return p ? QString::fromUtf8(p, sqlite3_column_bytes(st, c)) : QString();
+    };
+    auto present = [st](int c) { return sqlite3_column_bytes(st, c) > 0; };
+    QList<Row> rows;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        const bool postal = present(6) && present(7) && present(8) && present(9);
+        rows.append({sqlite3_column_int64(st, 0), text(1), text(2), text(3),
+                     quint8(present(4) | present(5) << 1 | postal << 2 | present(10) << 3 | present(11) << 4)});
+    }
+    sqlite3_finalize(st);
+    return rows.size();
+}
+
 void report(const char *what, double ours, double raw, double goal)
 {
     std::printf("%-34s %9.1f ms   raw %9.1f ms   ratio %5.2f  (goal <= %.1f)\n", what, ours, raw, ours / raw, goal);
@@ -133,7 +166,10 @@ int main(int argc, char *argv[])
         "indirizzoemail, numerotelefonofisso FROM Rubrica");
     // The grid shows the three names and five channel pictures, worked out
     // from the channel columns: exactly these columns, nothing more.
-    const double bookRaw = bestMs(Rounds, [&] { rawRead(db, contactSql); });
+    const double bookRaw = bestMs(Rounds, [&] {
+        if (rawContactGrid(db) != Contacts)
+            qFatal("contacts missing");
+    });
 
     // The picker: opening it lists every contact; a search lists those of one town.
     int pickerRows = 0;
