@@ -68,10 +68,9 @@ Result<std::shared_ptr<MessageWindow>> MessageWindow::open(std::shared_ptr<Datab
 {
     using R = Result<std::shared_ptr<MessageWindow>>;
     std::shared_ptr<MessageWindow> window(new MessageWindow(std::move(db), grid));
-    // The counts and the first rows on one view of the file.
+    // The counts and the first rows on one view of the file (a transaction
+    // the caller holds already gives that view too).
     Transaction read(*window->m_db, Transaction::Read);
-    if (!read.begun())
-        return R::fail(read.begun().error());
     const ListedWindow reads = window->reads();
     auto kinds = reads.kinds();
     if (!kinds)
@@ -111,8 +110,6 @@ Result<std::shared_ptr<MessageWindow>> MessageWindow::search(std::shared_ptr<Dat
     using R = Result<std::shared_ptr<MessageWindow>>;
     std::shared_ptr<MessageWindow> window(new MessageWindow(std::move(db), MessageGrid::Sent));
     Transaction read(*window->m_db, Transaction::Read);
-    if (!read.begun())
-        return R::fail(read.begun().error());
     auto keys = window->reads().searchKeys(where);
     if (!keys)
         return R::fail(keys.error());
