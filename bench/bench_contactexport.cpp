@@ -1,6 +1,7 @@
-// The address book's CSV export of 100,000 contacts against the raw SELECT of
-// the same 13 columns on the same handle plus writing the same lines (plain
-// concatenation, one Windows-1252 encoding, one write).
+// The address book's CSV export of 100,000 contacts against the simplest fast
+// way to write the same file on the same handle: the raw SELECT of the 13
+// exported columns, their UTF-8 bytes appended as the engine gives them into
+// one buffer sized beforehand, one encoding of it into Windows-1252, one write.
 #include "BestTime.h"
 #include "TestHome.h"
 
@@ -16,7 +17,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <cstring>
 #include <functional>
+#include <sqlite3.h>
 
 namespace {
 constexpr int Contacts = 100000;
@@ -53,34 +56,53 @@ void fill(Database &db)
         qFatal("commit failed");
 }
 
-// The same lines by plain concatenation, encoded once, written once.
+// The same lines from the engine's own bytes into one pre-sized buffer,
+// encoded once, written once.
 qint64 rawExport(Database &db, const QString &path)
 {
-    auto st = db.prepare(QStringLiteral(
-        "SELECT nome, cognome, ragionesociale, indirizzo, cap, citta, provincia, stato, numerocellulare, "
-        "numerotelefonofisso, numerofax, indirizzoemail, altreinformazioni FROM Rubrica ORDER BY ID"));
-    if (!st)
-        qFatal("%s", qPrintable(st.error()));
-    QString text = ContactCsvExport::headerText(ContactCsvExport::Header::AllContacts) + QStringLiteral("\r\n");
+    const qint64 count = db.scalar(QStringLiteral("SELECT count(*) FROM Rubrica")).value().toLongLong();
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(db.handle(),
+                           "SELECT nome, cognome, ragionesociale, indirizzo, cap, citta, provincia, stato, "
+                           "numerocellulare, numerotelefonofisso, numerofax, indirizzoemail, altreinformazioni "
+                           "FROM Rubrica ORDER BY ID",
+                           -1, &st, nullptr)
+        != SQLITE_OK)
+        qFatal("%s", sqlite3_errmsg(db.handle()));
+    QByteArray utf8;
+    utf8.reserve(qsizetype(count) * 192 + 256); // the lines here are about 160 bytes
+    utf8 += ContactCsvExport::headerText(ContactCsvExport::Header::AllContacts).toUtf8();
+    utf8 += "\r\n";
     qint64 rows = 0;
-    while (st.value().next()) {
+    while (sqlite3_step(st) == SQLITE_ROW) {
         for (int c = 0; c < 13; ++c) {
             if (c > 0)
-                text += QLatin1Char(';');
-            if (st.value().isNull(c))
+                utf8 += ';';
+            // Two calls per cell: the text's pointer (none for NULL) and its length.
+            const char *p = reinterpret_cast<const char *>(sqlite3_column_text(st, c));
+            if (!p)
                 continue;
-            QString value = st.value().text(c);
-            value.replace(QLatin1Char('"'), QLatin1String("\"\""));
-            if (c == 12)
-                value.replace(QLatin1String("\r\n"), QLatin1String(" "));
-            text += QLatin1Char('"');
-            text += value;
-            text += QLatin1Char('"');
+            const int n = sqlite3_column_bytes(st, c);
+            utf8 += '"';
+            if (!std::memchr(p, '"', size_t(n)) && (c != 12 || !std::memchr(p, '\r', size_t(n)))) {
+                utf8.append(p, n);
+            } else {
+                for (int i = 0; i < n; ++i) {
+                    if (p[i] == '"')
+                        utf8 += "\"\"";
+                    else if (c == 12 && p[i] == '\r' && i + 1 < n && p[i + 1] == '\n' && ++i)
+                        utf8 += ' ';
+                    else
+                        utf8 += p[i];
+                }
+            }
+            utf8 += '"';
         }
-        text += QStringLiteral("\r\n");
+        utf8 += "\r\n";
         ++rows;
     }
-    const QByteArray bytes = CsvFile::encode(text);
+    sqlite3_finalize(st);
+    const QByteArray bytes = CsvFile::encode(QString::fromUtf8(utf8));
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
         qFatal("raw write failed");

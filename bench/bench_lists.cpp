@@ -1,6 +1,10 @@
 // Fill of the address-book page, the recipient picker and the sent-archive
 // page, and the picker's and the archive's searches, over 100,000 rows each,
-// against raw statements on the same handle.
+// against raw statements on the same handle: the address book and the picker
+// against a raw read of the columns their grid shows; the sent page's first screen against
+// the bare read of the counts per kind and of its first window; scrolling
+// the sent page to its end and selecting all its rows against a bare read of
+// every id.
 #include "BestTime.h"
 #include "RawRead.h"
 #include "TestHome.h"
@@ -12,8 +16,12 @@
 #include "addressbook/ui/FrameRUBRICA.h"
 #include "app/ui/Form1.h"
 #include "archive/MessageListModel.h"
+#include "archive/MessageListing.h"
+#include "archive/MessageRows.h"
+#include "archive/MessageWindow.h"
 #include "archive/SentSearchClause.h"
 #include "archive/ui/FrameINVIATI.h"
+#include "archive/ui/MessageGridView.h"
 #include "common/ui/MessageBox.h"
 #include "store/ArchiveRepository.h"
 #include "store/Database.h"
@@ -24,6 +32,7 @@
 #include <QRandomGenerator>
 #include <cstdio>
 #include <functional>
+#include <sqlite3.h>
 
 namespace {
 constexpr int Contacts = 100000;
@@ -84,6 +93,38 @@ void fill(Database &db)
         qFatal("commit failed");
 }
 
+// The columns the contact grid shows, read the simplest fast way and kept as
+// its rows: the three names as texts, each channel column only as whether it
+// holds any text (the postal picture needs street, postcode, town and province).
+qsizetype rawContactGrid(Database &db)
+{
+    struct Row {
+        qint64 id;
+        QString nome, cognome, ragionesociale;
+        quint8 channels;
+    };
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(db.handle(),
+                           "SELECT ID, nome, cognome, ragionesociale, numerocellulare, numerofax, indirizzo, cap, "
+                           "citta, provincia, indirizzoemail, numerotelefonofisso FROM Rubrica ORDER BY ID",
+                           -1, &st, nullptr)
+        != SQLITE_OK)
+        qFatal("%s", sqlite3_errmsg(db.handle()));
+    auto text = [st](int c) {
+        const char *p = reinterpret_cast<const char *>(sqlite3_column_text(st, c));
+        return p ? QString::fromUtf8(p, sqlite3_column_bytes(st, c)) : QString();
+    };
+    auto present = [st](int c) { return sqlite3_column_bytes(st, c) > 0; };
+    QList<Row> rows;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        const bool postal = present(6) && present(7) && present(8) && present(9);
+        rows.append({sqlite3_column_int64(st, 0), text(1), text(2), text(3),
+                     quint8(present(4) | present(5) << 1 | postal << 2 | present(10) << 3 | present(11) << 4)});
+    }
+    sqlite3_finalize(st);
+    return rows.size();
+}
+
 void report(const char *what, double ours, double raw, double goal)
 {
     std::printf("%-34s %9.1f ms   raw %9.1f ms   ratio %5.2f  (goal <= %.1f)\n", what, ours, raw, ours / raw, goal);
@@ -123,9 +164,11 @@ int main(int argc, char *argv[])
     const QString contactSql = QStringLiteral(
         "SELECT ID, nome, cognome, ragionesociale, numerocellulare, numerofax, indirizzo, cap, citta, provincia, "
         "indirizzoemail, numerotelefonofisso FROM Rubrica");
+    // The grid shows the three names and five channel pictures, worked out
+    // from the channel columns: exactly these columns, nothing more.
     const double bookRaw = bestMs(Rounds, [&] {
-        rawRead(db, contactSql);
-        rawRead(db, names);
+        if (rawContactGrid(db) != Contacts)
+            qFatal("contacts missing");
     });
 
     // The picker: opening it lists every contact; a search lists those of one town.
@@ -152,15 +195,89 @@ int main(int argc, char *argv[])
     FrameINVIATI inviati(&form);
     inviati.resize(1000, 700);
     inviati.show();
+    // The click: the page filled and its first screen painted.
     const double sentOurs = bestMs(Rounds, [&] {
         inviati.CaricaMessaggiInviati();
         inviati.grab();
     });
+    // The former fill, kept as the listing's reference: every row read and
+    // built before the first paint.
+    FrameINVIATI whole(&form);
+    whole.resize(1000, 700);
+    whole.show();
+    const double wholeOurs = bestMs(Rounds, [&] {
+        whole.model()->setRows(MessageListing::sent(db).take());
+        whole.grab();
+    });
+    whole.close();
     const QString sentSql = QStringLiteral("SELECT ") + ArchiveRepository::listedColumns()
                             + QStringLiteral(" FROM MessaggiInviati ORDER BY tipomessaggio, ID DESC");
-    const double sentRaw = bestMs(Rounds, [&] {
+    const double wholeRaw = bestMs(Rounds, [&] {
         rawRead(db, sentSql);
         rawRead(db, names);
+    });
+
+    // The bare reads of the first screen: the counts per kind, then the first
+    // window of rows (the first kind's newest) and the names they show.
+    const QString countSql = QStringLiteral(
+        "SELECT tipomessaggio, count(*) FROM MessaggiInviati GROUP BY tipomessaggio ORDER BY tipomessaggio");
+    const QString firstKind
+        = db.scalar(QStringLiteral("SELECT min(tipomessaggio) FROM MessaggiInviati")).value().toString();
+    const QString windowSql = QStringLiteral("SELECT ") + ArchiveRepository::listedColumns()
+                              + QStringLiteral(" FROM MessaggiInviati WHERE tipomessaggio = ? ORDER BY ID DESC LIMIT ")
+                              + QString::number(MessageWindow::BlockRows);
+    QStringList windowContacts;
+    {
+        auto st = db.prepare(QStringLiteral("SELECT IDUtente FROM MessaggiInviati WHERE tipomessaggio = ? ORDER BY ID "
+                                            "DESC LIMIT ")
+                             + QString::number(MessageWindow::BlockRows));
+        st.value().bind(1, firstKind);
+        while (st.value().next()) {
+            for (const QString &piece : st.value().text(0).split(QLatin1Char(';')))
+                if (MessageRows::recipientId(piece) && !windowContacts.contains(piece))
+                    windowContacts << piece;
+        }
+    }
+    const QString windowNamesSql
+        = names + QStringLiteral(" WHERE ID IN (") + windowContacts.join(QLatin1Char(',')) + QLatin1Char(')');
+    const double sentRaw = bestMs(Rounds, [&] {
+        rawRead(db, countSql);
+        rawRead(db, windowSql, {firstKind});
+        rawRead(db, windowNamesSql);
+    });
+
+    // Scrolling to the end of a freshly filled page, and selecting every row
+    // with the ids a deletion would take.
+    MessageGridView *sentGrid = inviati.ArchMessaggiInviati_Grid();
+    const double endOurs = bestMs(
+        Rounds,
+        [&] {
+            sentGrid->scrollToBottom();
+            inviati.grab();
+        },
+        [&] { inviati.CaricaMessaggiInviati(); });
+    // Every row selected, then what the row menu and "&Elimina" read of the
+    // selection: its rows and their ids. The repaint of the selection is
+    // timed apart.
+    qsizetype selected = 0;
+    const double allOurs = bestMs(
+        Rounds,
+        [&] {
+            sentGrid->selectAll();
+            if (sentGrid->selectedRowCount() != inviati.model()->rowCount())
+                qFatal("not every row selected");
+            selected = sentGrid->selectedMessageIds().size();
+        },
+        [&] { inviati.CaricaMessaggiInviati(); });
+    const double selectedPaint = bestMs(Rounds, [&] { inviati.grab(); });
+    const QString idsSql = QStringLiteral("SELECT ID FROM MessaggiInviati ORDER BY tipomessaggio");
+    const double idsRaw = bestMs(Rounds, [&] {
+        auto st = db.prepare(idsSql);
+        QList<qint64> ids;
+        while (st.value().next())
+            ids << st.value().integer(0);
+        if (ids.isEmpty())
+            qFatal("no ids");
     });
 
     const QString word = QStringLiteral("fattura");
@@ -181,7 +298,14 @@ int main(int argc, char *argv[])
     report("address book page, painted", bookOurs, bookRaw, 2.0);
     report("recipient picker opened, painted", pickerOurs, bookRaw, 2.0);
     report("recipient picker search, painted", pickerSearchOurs, pickerSearchRaw, 1.5);
-    report("sent archive page, painted", sentOurs, sentRaw, 2.0);
+    std::printf("sent list: ids of the rows selected %lld\n", qint64(selected));
+    report("sent page, first screen painted", sentOurs, sentRaw, 2.0);
+    std::printf("%-34s %9.1f ms   before (every row built) %.1f ms   (goal <= 50 ms)\n", "  first screen, absolute",
+                sentOurs, wholeOurs);
+    report("sent page, every row built (former)", wholeOurs, wholeRaw, 2.0);
+    report("sent page scrolled to its end", endOurs, idsRaw, 2.0);
+    report("sent page, all rows selected, ids", allOurs, idsRaw, 2.0);
+    std::printf("%-34s %9.1f ms\n", "  the selection painted", selectedPaint);
     report("sent archive search, painted", searchOurs, searchRaw, 1.5);
     if (!MessageBox::shown().isEmpty())
         std::printf("unexpected message: %s\n", qPrintable(MessageBox::shown().first().text));

@@ -1,5 +1,6 @@
 #include "archive/MessageListModel.h"
 
+#include "archive/MessageWindow.h"
 #include "common/GridRoles.h"
 
 #include <QBrush>
@@ -26,7 +27,63 @@ QString oneLine(QString text)
 
 MessageListModel::MessageListModel(MessageGrid grid, QObject *parent) : QAbstractTableModel(parent), m_grid(grid) { }
 
-int MessageListModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
+int MessageListModel::rowCount(const QModelIndex &parent) const
+{
+    if (parent.isValid())
+        return 0;
+    return m_window ? m_window->rowCount() : int(m_rows.size());
+}
+
+const MessageRow &MessageListModel::rowAt(int row) const
+{
+    if (!m_window)
+        return m_rows.at(row);
+    const MessageRow &found = m_window->row(row);
+    passOnReadError();
+    return found;
+}
+
+QList<qint64> MessageListModel::messageIds(const QList<int> &rows) const
+{
+    if (m_window) {
+        QList<qint64> ids = m_window->messageIds(rows);
+        passOnReadError();
+        return ids;
+    }
+    QList<qint64> ids;
+    for (int r : rows) {
+        if (r >= 0 && r < m_rows.size() && m_rows.at(r).id != 0)
+            ids << m_rows.at(r).id;
+    }
+    return ids;
+}
+
+void MessageListModel::passOnReadError() const
+{
+    const QString error = m_window->takeError();
+    if (error.isEmpty())
+        return;
+    // Not from inside the view's paint: the page shows a message box.
+    auto *self = const_cast<MessageListModel *>(this);
+    QMetaObject::invokeMethod(
+        self, [self, error] { emit self->readFailed(error); }, Qt::QueuedConnection);
+}
+
+MessageRow::Kind MessageListModel::kindAt(int row) const
+{
+    return m_window ? m_window->kindAt(row) : m_rows.at(row).kind;
+}
+
+qint64 MessageListModel::idAt(int row) const
+{
+    if (row < 0 || row >= rowCount())
+        return 0;
+    if (!m_window)
+        return m_rows.at(row).id;
+    const qint64 id = m_window->idAt(row);
+    passOnReadError();
+    return id;
+}
 
 int MessageListModel::columnCount(const QModelIndex &parent) const
 {
@@ -82,20 +139,25 @@ QVariant MessageListModel::data(const QModelIndex &index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    const MessageRow &row = m_rows.at(index.row());
     const int column = index.column();
+    // What the layout alone answers, without reading the row.
+    switch (role) {
+    case GridRoles::IdRole:
+        return idAt(index.row());
+    case GridRoles::GroupHeaderRole:
+        return kindAt(index.row()) == MessageRow::GroupHeader;
+    case GridRoles::IndentRole:
+        return kindAt(index.row()) == MessageRow::Message && column == 1 ? 10 : 0;
+    default:
+        break;
+    }
+    const MessageRow &row = rowAt(index.row());
     const bool heading = row.kind == MessageRow::GroupHeader;
     switch (role) {
     case Qt::DisplayRole:
         return oneLine(cellText(row, column));
     case GridRoles::StoredTextRole:
         return cellText(row, column);
-    case GridRoles::IdRole:
-        return row.id;
-    case GridRoles::GroupHeaderRole:
-        return heading;
-    case GridRoles::IndentRole:
-        return row.kind == MessageRow::Message && column == 1 ? 10 : 0;
     case Qt::BackgroundRole:
         if (heading && column >= 1)
             return QBrush(headingBackground());
@@ -123,7 +185,16 @@ QVariant MessageListModel::headerData(int section, Qt::Orientation orientation, 
 void MessageListModel::setRows(QList<MessageRow> rows)
 {
     beginResetModel();
+    m_window.reset();
     m_rows = std::move(rows);
+    endResetModel();
+}
+
+void MessageListModel::setWindow(std::shared_ptr<MessageWindow> window)
+{
+    beginResetModel();
+    m_rows.clear();
+    m_window = std::move(window);
     endResetModel();
 }
 

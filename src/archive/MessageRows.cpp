@@ -110,6 +110,41 @@ QString MessageRows::recipientsText(const QString &idUtente, const QString &numb
     return text;
 }
 
+MessageRow MessageRows::heading(const QString &label, MessageGrid grid)
+{
+    MessageRow heading;
+    heading.kind = MessageRow::GroupHeader;
+    heading.tipomessaggio = label;
+    if (grid == MessageGrid::Sent)
+        heading.data = QStringLiteral("Data");
+    return heading;
+}
+
+MessageRow MessageRows::messageRow(const SentMessage &r, const QString &label, MessageGrid grid,
+                                   const ContactNameMap &names)
+{
+    MessageRow row;
+    row.id = r.ID;
+    if (label == QLatin1String("POSTA")) {
+        row.tipomessaggio = r.tipomessaggio;
+        row.testo = r.POSTATestoLettera;
+    } else if (label == QLatin1String("SMS")) {
+        row.tipomessaggio = r.SMSqualita;
+        row.testo = r.SMSmessaggio;
+    } else if (label == QLatin1String("FAX")) {
+        row.testo = r.FAXelencofiles;
+    } else {
+        row.testo = r.PHONEElencofiles;
+    }
+    row.destinatari = recipientsText(r.IDUtente, storedNumbers(r, label), names);
+    if (grid == MessageGrid::Sent) {
+        row.data = datePart(r.dtinvio);
+        row.risultato = r.risultato;
+        row.failed = isFailedResult(r.risultato);
+    }
+    return row;
+}
+
 QList<MessageRow> MessageRows::build(const QList<SentMessage> &records, MessageGrid grid, const ContactNameMap &names,
                                      const std::function<void(int)> &onHeading)
 {
@@ -121,12 +156,7 @@ QList<MessageRow> MessageRows::build(const QList<SentMessage> &records, MessageG
     for (const SentMessage &r : records) {
         const QString label = kindLabel(r.tipomessaggio, grid);
         if (first || label != previous) {
-            MessageRow heading;
-            heading.kind = MessageRow::GroupHeader;
-            heading.tipomessaggio = label;
-            if (grid == MessageGrid::Sent)
-                heading.data = QStringLiteral("Data");
-            rows.append(std::move(heading));
+            rows.append(heading(label, grid));
             if (onHeading)
                 onHeading(messages);
         }
@@ -142,27 +172,7 @@ QList<MessageRow> MessageRows::build(const QList<SentMessage> &records, MessageG
             }
             continue;
         }
-
-        MessageRow row;
-        row.id = r.ID;
-        if (label == QLatin1String("POSTA")) {
-            row.tipomessaggio = r.tipomessaggio;
-            row.testo = r.POSTATestoLettera;
-        } else if (label == QLatin1String("SMS")) {
-            row.tipomessaggio = r.SMSqualita;
-            row.testo = r.SMSmessaggio;
-        } else if (label == QLatin1String("FAX")) {
-            row.testo = r.FAXelencofiles;
-        } else {
-            row.testo = r.PHONEElencofiles;
-        }
-        row.destinatari = recipientsText(r.IDUtente, storedNumbers(r, label), names);
-        if (grid == MessageGrid::Sent) {
-            row.data = datePart(r.dtinvio);
-            row.risultato = r.risultato;
-            row.failed = isFailedResult(r.risultato);
-        }
-        rows.append(std::move(row));
+        rows.append(messageRow(r, label, grid, names));
         ++messages;
     }
     return rows;

@@ -39,6 +39,11 @@ QList<qint64> referencedContactIds(const QList<SentMessage> &records);
 // contact, the stored numbers alone when there are no ids.
 QString recipientsText(const QString &idUtente, const QString &numbers, const ContactNameMap &names);
 
+// The heading of a group of `label`.
+MessageRow heading(const QString &label, MessageGrid grid);
+// The message row of a record listed under `label` (one of the listed kinds).
+MessageRow messageRow(const SentMessage &r, const QString &label, MessageGrid grid, const ContactNameMap &names);
+
 // The rows of a whole list, in the records' order: a heading before each run
 // of one kind label, then the message rows. onHeading(count) is called after
 // each heading with the number of message rows added before it.

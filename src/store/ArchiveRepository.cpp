@@ -23,6 +23,11 @@ Result<QList<SentMessage>> ArchiveRepository::list(const WordSearch &where) cons
     return readMessages<SentMessage>(m_db, sql, where.values);
 }
 
+ListedWindow ArchiveRepository::listedWindow() const
+{
+    return ListedWindow(m_db, QStringLiteral("MessaggiInviati"), listedColumns(), true);
+}
+
 Result<std::optional<QString>> ArchiveRepository::sendResult(qint64 id) const
 {
     using R = Result<std::optional<QString>>;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/Result.h"
+#include "store/ListedWindow.h"
 #include "store/SentMessage.h"
 #include "store/WordSearch.h"
 
@@ -25,6 +26,8 @@ public:
     // grouped by kind and, inside a kind, newest archived first: ID and the
     // listed columns.
     Result<QList<SentMessage>> list(const WordSearch &where = {}) const;
+    // The same list read a window at a time (the page reads what it shows).
+    ListedWindow listedWindow() const;
 
     // The service's answer kept with an archived message; nullopt when no
     // message has that ID.

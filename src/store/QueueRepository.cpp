@@ -156,6 +156,11 @@ Result<QList<QueuedMessage>> QueueRepository::listed() const
                                            + QStringLiteral(" FROM MessaggiDaInviare ORDER BY tipomessaggio, ID"));
 }
 
+ListedWindow QueueRepository::listedWindow() const
+{
+    return ListedWindow(m_db, QStringLiteral("MessaggiDaInviare"), listedColumns(), false);
+}
+
 Result<QList<QueuedMessage>> QueueRepository::all() const
 {
     return readMessages<QueuedMessage>(m_db, QStringLiteral("SELECT * FROM MessaggiDaInviare"));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/Result.h"
+#include "store/ListedWindow.h"
 #include "store/QueueRow.h"
 #include "store/QueuedMessage.h"
 
@@ -37,6 +38,8 @@ public:
     // Every queued message for the queue list, grouped by kind, in queueing
     // order inside a kind: ID and the listed columns.
     Result<QList<QueuedMessage>> listed() const;
+    // The same list read a window at a time (the page reads what it shows).
+    ListedWindow listedWindow() const;
     // Every queued message whole, in the table's order (the transmission
     // reads the queue into memory before its walk: it deletes rows from it).
     Result<QList<QueuedMessage>> all() const;

@@ -5,6 +5,7 @@
 #include "archive/MessageListModel.h"
 #include "archive/MessageListing.h"
 #include "archive/MessageRows.h"
+#include "archive/MessageWindow.h"
 #include "archive/SentSearchClause.h"
 #include "common/GridRoles.h"
 #include "store/ArchiveRepository.h"
@@ -12,6 +13,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QBrush>
+#include <QSet>
 #include <QTemporaryDir>
 
 namespace {
@@ -44,6 +46,48 @@ QStringList headings(const QList<MessageRow> &rows)
             out << r.tipomessaggio;
     }
     return out;
+}
+
+QString shown(const MessageRow &r)
+{
+    return QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8")
+        .arg(int(r.kind))
+        .arg(r.id)
+        .arg(r.tipomessaggio, r.data, r.destinatari, r.testo, r.risultato)
+        .arg(r.failed);
+}
+
+// Every kind of run a window must place by its counts: more rows of a kind
+// than a few blocks, the letter kinds under one heading, kinds no row of the
+// sent list shows (their rows blank on the queue), values that differ only
+// in case and so sort together, a NULL kind, names of contacts.
+void fillMixedList(Database &db, const QString &table)
+{
+    const bool sentTable = table == QLatin1String("MessaggiInviati");
+    const qint64 c1 = insertRow(db, QStringLiteral("Rubrica"), {{"nome", "Mario"}, {"cognome", "Rossi"}});
+    const qint64 c2 = insertRow(db, QStringLiteral("Rubrica"), {{"ragionesociale", "Alfa Srl"}, {"nome", "Luca"}});
+    const QStringList kinds{"SMS",  "FAX",         "NORMALE", "SMS", "RACCOMANDATAAR", "sms",   "EMAIL",
+                            "VOCE", "PRIORITARIA", "SMS",     "Sms", "email",          "EMAIL", "FAX"};
+    for (int i = 0; i < 400; ++i) {
+        const QString kind = i < 300 ? kinds.at(i % kinds.size()) : QStringLiteral("SMS");
+        Values v{{"tipomessaggio", i == 17 || i == 201 ? QVariant() : QVariant(kind)},
+                 {"IDUtente", i % 3 == 0   ? QVariant(QStringLiteral("%1;%2").arg(c1).arg(c2))
+                              : i % 3 == 1 ? QVariant(QStringLiteral("0;%1").arg(c2))
+                                           : QVariant()},
+                 {"SMSqualita", "SMSNormal"},
+                 {"SMSdestinatario", QStringLiteral("+39333%1").arg(i)},
+                 {"SMSmessaggio", QStringLiteral("testo %1\nriga").arg(i)},
+                 {"FAXdestinatario", QStringLiteral("+3902%1").arg(i)},
+                 {"FAXelencofiles", QStringLiteral("/doc%1.pdf").arg(i)},
+                 {"PHONEDestinatario", QStringLiteral("+3906%1").arg(i)},
+                 {"PHONEElencofiles", QStringLiteral("/voce%1.wav").arg(i)},
+                 {"POSTATestoLettera", QStringLiteral("lettera %1").arg(i)}};
+        if (sentTable) {
+            v.insert("dtinvio", QStringLiteral("2024/%1/%2 10:00:00").arg(1 + i % 12).arg(1 + i % 28));
+            v.insert("risultato", i % 5 ? QStringLiteral("OK") : QStringLiteral("KO - 005"));
+        }
+        insertRow(db, table, v);
+    }
 }
 
 QList<qint64> messageIds(const QList<MessageRow> &rows)
@@ -456,6 +500,106 @@ private slots:
                  QStringLiteral("Troppe parole nella ricerca: al massimo %1.").arg(SentSearchClause::maxWords()));
     }
 
+    void windowShowsWhatTheWholeListingBuilds_data()
+    {
+        QTest::addColumn<int>("grid");
+        QTest::addColumn<QString>("search");
+        QTest::newRow("sent list") << int(MessageGrid::Sent) << QString();
+        QTest::newRow("queue list") << int(MessageGrid::Queue) << QString();
+        QTest::newRow("sent search") << int(MessageGrid::Sent) << QStringLiteral("testo 1");
+        QTest::newRow("sent search, letter rule") << int(MessageGrid::Sent) << QStringLiteral("posta");
+        QTest::newRow("sent search, no match") << int(MessageGrid::Sent) << QStringLiteral("nessuno");
+    }
+    void windowShowsWhatTheWholeListingBuilds()
+    {
+        QFETCH(int, grid);
+        QFETCH(QString, search);
+        const MessageGrid kind = MessageGrid(grid);
+        auto db = freshDatabase();
+        fillMixedList(*db, kind == MessageGrid::Sent ? QStringLiteral("MessaggiInviati")
+                                                     : QStringLiteral("MessaggiDaInviare"));
+        const SentSearchClause clause = SentSearchClause::fromText(search);
+        auto whole = kind == MessageGrid::Queue ? MessageListing::queue(*db) : MessageListing::sent(*db, clause);
+        QVERIFY2(whole, qPrintable(whole.error()));
+        QList<int> progress;
+        {
+            auto records = ArchiveRepository(*db).list(clause);
+            QVERIFY(records);
+            auto names = MessageListing::namesFor(*db, records.value());
+            QVERIFY(names);
+            MessageRows::build(records.value(), MessageGrid::Sent, names.value(), [&](int n) { progress << n; });
+        }
+        const QList<MessageRow> &expected = whole.value();
+
+        auto open
+            = [&] { return search.isEmpty() ? MessageWindow::open(db, kind) : MessageWindow::search(db, clause); };
+        // The ids alone first, from the end back, before any row beyond the first block is read.
+        auto byIds = open();
+        QVERIFY2(byIds, qPrintable(byIds.error()));
+        QCOMPARE(byIds.value()->rowCount(), int(expected.size()));
+        for (int r = int(expected.size()) - 1; r >= 0; --r) {
+            QCOMPARE(byIds.value()->idAt(r), expected.at(r).kind == MessageRow::Message ? expected.at(r).id : 0);
+            QCOMPARE(byIds.value()->kindAt(r), expected.at(r).kind);
+        }
+        // Whole rows in a jumping order: the end, the middle, the start, each block by key.
+        auto rows = open();
+        QVERIFY(rows);
+        QList<int> order;
+        for (int r = int(expected.size()) - 1; r >= int(expected.size()) / 2; --r)
+            order << r;
+        for (int r = 0; r < int(expected.size()) / 2; ++r)
+            order << r;
+        for (int r : order)
+            QCOMPARE(shown(rows.value()->row(r)), shown(expected.at(r)));
+        // And straight down, as scrolling reads them.
+        auto down = open();
+        QVERIFY(down);
+        for (int r = 0; r < int(expected.size()); ++r)
+            QCOMPARE(shown(down.value()->row(r)), shown(expected.at(r)));
+        QVERIFY(down.value()->takeError().isEmpty());
+        if (kind == MessageGrid::Sent) {
+            QCOMPARE(down.value()->messagesBeforeHeadings(), progress);
+            QCOMPARE(down.value()->found(),
+                     qint64(search.isEmpty() ? 400 : ArchiveRepository(*db).list(clause).value().size()));
+        }
+    }
+
+    void windowKeepsTheRowsOfItsMomentAndSurvivesDeletedOnes()
+    {
+        auto db = freshDatabase();
+        QList<qint64> ids;
+        for (int i = 0; i < 200; ++i)
+            ids << sent(*db, QStringLiteral("SMS"), {{"SMSmessaggio", QStringLiteral("m%1").arg(i)}});
+        auto window = MessageWindow::open(db, MessageGrid::Sent);
+        QVERIFY(window);
+        QCOMPARE(window.value()->rowCount(), 201);
+        // Archived after the fill: waits for the next one.
+        sent(*db, QStringLiteral("SMS"));
+        // Deleted by another installation before its block was read.
+        QVERIFY(db->run(QStringLiteral("DELETE FROM MessaggiInviati WHERE ID = ?"), {ids.at(10)}));
+        QCOMPARE(window.value()->rowCount(), 201);
+        QCOMPARE(window.value()->idAt(1), ids.last());
+        // Every row shows its own message or, where the deletion moved the
+        // rows of its kind, nothing: never another message's text.
+        QSet<qint64> listed;
+        for (int r = 1; r < 201; ++r) {
+            const MessageRow &row = window.value()->row(r);
+            QCOMPARE(row.kind, MessageRow::Message);
+            if (row.id == 0)
+                continue;
+            QVERIFY(!listed.contains(row.id));
+            listed.insert(row.id);
+            const qsizetype at = ids.indexOf(row.id);
+            QVERIFY(at >= 0);
+            QVERIFY(row.testo.isEmpty() || row.testo == QStringLiteral("m%1").arg(at));
+        }
+        QVERIFY(listed.size() >= 198);
+        QVERIFY(window.value()->takeError().isEmpty());
+        auto next = MessageWindow::open(db, MessageGrid::Sent);
+        QVERIFY(next);
+        QCOMPARE(next.value()->rowCount(), 201);
+    }
+
     void modelsPassTheItemModelChecks()
     {
         auto db = freshDatabase();
@@ -474,6 +618,10 @@ private slots:
             QVERIFY(model.rowCount() > 0);
             model.setRows({});
             QCOMPARE(model.rowCount(), 0);
+            auto window = MessageWindow::open(db, grid);
+            QVERIFY(window);
+            model.setWindow(window.take());
+            QVERIFY(model.rowCount() > 0);
         }
     }
 };

@@ -444,6 +444,88 @@ private slots:
         QCOMPARE(count("MessaggiInviati"), qint64(2000));
     }
 
+    // ---- Long lists: rows read as they come on screen ----
+
+    void selectionsOfALongListDeleteExactlyTheirRows_data()
+    {
+        QTest::addColumn<bool>("sent");
+        QTest::newRow("queue") << false;
+        QTest::newRow("archive") << true;
+    }
+    void selectionsOfALongListDeleteExactlyTheirRows()
+    {
+        QFETCH(bool, sent);
+        const char *table = sent ? "MessaggiInviati" : "MessaggiDaInviare";
+        QList<qint64> ids;
+        {
+            Transaction tx(db());
+            for (int i = 0; i < 300; ++i)
+                ids << (sent ? sentSms(QStringLiteral("m%1").arg(i)) : queuedSms(QStringLiteral("m%1").arg(i)));
+            QVERIFY(tx.commit());
+        }
+        MessageGridView *grid = sent ? showSent() : showQueue();
+        QCOMPARE(grid->model()->rowCount(), 301);
+
+        // The end of the list: the last rows show their own messages.
+        grid->scrollToBottom();
+        QVERIFY(!grid->grab().isNull());
+        const int first = sent ? 300 : 1; // newest first on the archive
+        const int last = sent ? 1 : 300;
+        QCOMPARE(grid->model()->index(first, 0).data().toString(), QString::number(ids.first()));
+        QCOMPARE(grid->model()->index(last, 0).data().toString(), QString::number(ids.last()));
+        QCOMPARE(grid->model()->index(rowOf(grid, ids.at(150)), sent ? 4 : 3).data().toString(),
+                 QStringLiteral("m150"));
+
+        // A range far from the first rows.
+        QList<int> rows{rowOf(grid, ids.at(10)), rowOf(grid, ids.at(11)), rowOf(grid, ids.at(12))};
+        select(grid, rows);
+        QCOMPARE(grid->selectedMessageIds().size(), 3);
+        PopupMenu::preChoose(QStringLiteral("CancellaRiga"));
+        MessageBox::preAnswer(QMessageBox::Ok);
+        click(grid, rows.at(1), 2, Qt::RightButton);
+        QCOMPARE(MessageBox::shown().size(), 1);
+        QCOMPARE(count(table), qint64(297));
+        for (int i : {10, 11, 12})
+            QCOMPARE(column(table, ids.at(i), "ID"), QString());
+        QCOMPARE(grid->model()->rowCount(), 298);
+
+        // Every row: the keyboard's select-all, then "&Elimina".
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(grid->selectedRowCount(), 298);
+        QCOMPARE(grid->selectedMessageIds().size(), 297);
+        PopupMenu::preChoose(QStringLiteral("CancellaRiga"));
+        MessageBox::preAnswer(QMessageBox::Ok);
+        click(grid, 1, 2, Qt::RightButton);
+        QCOMPARE(MessageBox::shown().size(), 2);
+        QCOMPARE(count(table), qint64(0));
+        QVERIFY(!child<QLabel>(m_main->currentPage(), sent ? "FrameINVIATINoMsg" : "FrameUSCITANoMsg")->isHidden());
+    }
+
+    void aBlockThatCannotBeReadShowsTheErrorOnce()
+    {
+        {
+            Transaction tx(db());
+            for (int i = 0; i < 300; ++i)
+                sentSms(QStringLiteral("m%1").arg(i));
+            QVERIFY(tx.commit());
+        }
+        MessageGridView *grid = showSent();
+        QVERIFY(db().exec(QStringLiteral("ALTER TABLE MessaggiInviati RENAME TO Altrove")));
+        grid->scrollToBottom();
+        QVERIFY(!grid->grab().isNull());
+        QVERIFY(!grid->grab().isNull());
+        QVERIFY(db().exec(QStringLiteral("ALTER TABLE Altrove RENAME TO MessaggiInviati")));
+        QCoreApplication::processEvents();
+        QCOMPARE(MessageBox::shown().size(), 1);
+        QCOMPARE(MessageBox::shown().at(0).title, QStringLiteral("Errore"));
+        QVERIFY(MessageBox::shown().at(0).text.contains(QLatin1String("MessaggiInviati")));
+        // The rows of that block show empty; the first ones as they were.
+        QVERIFY(grid->model()->index(300, 4).data().toString().isEmpty());
+        QCOMPARE(grid->model()->index(1, 4).data().toString(), QStringLiteral("m299"));
+        QCOMPARE(current(), QStringLiteral("FrameINVIATI"));
+    }
+
     // ---- Reopening ----
 
     void resentSmsIsQueuedAgainAndTheArchiveStays()

@@ -3,8 +3,7 @@
 #include "app/AppState.h"
 #include "app/GridClick.h"
 #include "archive/MessageListModel.h"
-#include "archive/MessageListing.h"
-#include "archive/MessageRows.h"
+#include "archive/MessageWindow.h"
 #include "archive/ui/MessageDeletionRun.h"
 #include "archive/ui/ReopenMessage.h"
 #include "common/ui/Icons.h"
@@ -195,7 +194,7 @@ void FrameINVIATI::CaricaMessaggiInviati()
     auto db = database();
     if (!db)
         return;
-    showRows(MessageListing::sent(*db));
+    showWindow(MessageWindow::open(db, MessageGrid::Sent));
 }
 
 void FrameINVIATI::setListShown(bool shown)
@@ -219,16 +218,13 @@ bool FrameINVIATI::SearchSentMessages(const QString &searchText)
     auto db = database();
     if (!db)
         return false;
-    const SentSearchClause clause = SentSearchClause::fromText(searchText);
-    auto records = ArchiveRepository(*db).list(clause);
-    Result<ContactNameMap> names
-        = records ? MessageListing::namesFor(*db, records.value()) : Result<ContactNameMap>::fail(records.error());
-    if (!names) {
-        MessageBox::show(this, QStringLiteral("Errore"), MessageBox::Critical, names.error());
+    auto window = MessageWindow::search(db, SentSearchClause::fromText(searchText));
+    if (!window) {
+        MessageBox::show(this, QStringLiteral("Errore"), MessageBox::Critical, window.error());
         return false;
     }
 
-    const int found = int(records.value().size());
+    const int found = int(window.value()->found());
     m_progress->setRange(-1, found + 1);
     m_progress->setValue(0);
     const QRect area = grid()->geometry();
@@ -237,9 +233,10 @@ bool FrameINVIATI::SearchSentMessages(const QString &searchText)
                             width, ProgressHeight);
     m_progress->raise();
     m_progress->show();
-    QList<MessageRow> rows = MessageRows::build(records.value(), MessageGrid::Sent, names.value(),
-                                                [this](int listed) { m_progress->setValue(listed); });
-    model()->setRows(std::move(rows));
+    // The bar moves at each heading, to the message rows listed before it.
+    for (int listed : window.value()->messagesBeforeHeadings())
+        m_progress->setValue(listed);
+    model()->setWindow(window.take());
     m_progress->hide();
     return true;
 }

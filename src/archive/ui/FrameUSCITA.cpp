@@ -2,7 +2,7 @@
 
 #include "app/AppState.h"
 #include "app/GridClick.h"
-#include "archive/MessageListing.h"
+#include "archive/MessageWindow.h"
 #include "archive/ui/MessageDeletionRun.h"
 #include "archive/ui/ReopenMessage.h"
 #include "common/ui/PageHost.h"
@@ -61,5 +61,5 @@ void FrameUSCITA::CaricaMessaggiInUscita()
     auto db = database();
     if (!db)
         return;
-    showRows(MessageListing::queue(*db));
+    showWindow(MessageWindow::open(db, MessageGrid::Queue));
 }

@@ -46,6 +46,10 @@ MessageGridView *MessageListPage::addGrid(const QString &objectName, MessageGrid
     m_model = new MessageListModel(kind, this);
     m_grid->setMessageModel(m_model);
     m_listLayout->addWidget(m_grid, stretch);
+    // A block read while scrolling that fails leaves its rows empty.
+    connect(m_model, &MessageListModel::readFailed, this, [this](const QString &error) {
+        MessageBox::show(this, QStringLiteral("Errore"), MessageBox::Critical, error);
+    });
 
     connect(m_grid, &MessageGridView::buttonPressed, this, [this] { gridTouched(); });
     connect(m_grid, &MessageGridView::buttonReleased, this, &MessageListPage::gridReleased);
@@ -76,17 +80,17 @@ void MessageListPage::showMenu(const QPoint &globalPos)
     execMenu(globalPos);
 }
 
-void MessageListPage::showRows(Result<QList<MessageRow>> rows)
+void MessageListPage::showWindow(Result<std::shared_ptr<MessageWindow>> window)
 {
-    if (!rows) {
-        MessageBox::show(this, QStringLiteral("Errore"), MessageBox::Critical, rows.error());
+    if (!window) {
+        MessageBox::show(this, QStringLiteral("Errore"), MessageBox::Critical, window.error());
         return;
     }
-    const bool empty = rows.value().isEmpty();
+    const bool empty = window.value()->rowCount() == 0;
     setListShown(!empty);
     m_noMessages->setVisible(empty);
     m_infoBody->setVisible(empty);
-    m_model->setRows(rows.take());
+    m_model->setWindow(window.take());
 }
 
 void MessageListPage::setListShown(bool shown)

@@ -2,6 +2,7 @@
 
 #include "archive/MessageListModel.h"
 #include "archive/MessageRow.h"
+#include "archive/MessageWindow.h"
 #include "archive/ui/MessageGridView.h"
 #include "common/Result.h"
 #include "common/ui/Page.h"
@@ -37,9 +38,9 @@ protected:
     // list body. Made once, where it stands in the tab order.
     MessageGridView *addGrid(const QString &objectName, MessageGrid kind, int stretch);
 
-    // The rows read, or the note when there are none. A failed read shows
+    // The list opened, or the note when it has no rows. A failed read shows
     // "Errore" with the engine's text and leaves the list as it was.
-    void showRows(Result<QList<MessageRow>> rows);
+    void showWindow(Result<std::shared_ptr<MessageWindow>> window);
     // Shows or hides what belongs to the list (the list body and the list).
     virtual void setListShown(bool shown);
 
