@@ -13,7 +13,7 @@ const char *ListContacts
       "provincia, indirizzoemail, numerotelefonofisso FROM Rubrica";
 const char *ContactNames = "SELECT ID, ragionesociale, nome, cognome FROM Rubrica";
 
-bool present(const Statement &st, int column) { return !st.isNull(column) && !st.text(column).isEmpty(); }
+bool present(const Statement &st, int column) { return st.hasText(column); }
 
 Status readNames(Statement &st, ContactNameMap &names)
 {

@@ -255,6 +255,8 @@ int Statement::columnIndex(const QString &name) const
 
 bool Statement::isNull(int column) const { return column < 0 || sqlite3_column_type(m_stmt, column) == SQLITE_NULL; }
 
+bool Statement::hasText(int column) const { return !isNull(column) && sqlite3_column_bytes(m_stmt, column) > 0; }
+
 QString Statement::text(int column) const
 {
     if (isNull(column))

@@ -39,6 +39,8 @@ public:
     // Column lookup ignores case, as the tables' names do.
     int columnIndex(const QString &name) const;
     bool isNull(int column) const;
+    // Whether the value reads as a non-empty text, without building the text.
+    bool hasText(int column) const;
     QString text(int column) const;
     QString text(const QString &name) const;
     qint64 integer(int column) const;
