@@ -311,7 +311,7 @@ qint64 bareManyNumbers(Database &db, QNetworkAccessManager &manager, const QStri
 // prints both and their ratio. False when a round failed.
 bool manyNumbersCase(Database &db, QNetworkAccessManager &manager, FakeService &service, const QString &caFile)
 {
-    constexpr int Rounds = 2;
+    constexpr int Rounds = 4;
     qint64 ours = 0, bare = 0, archiving = 0;
     for (int r = 0; r < Rounds; ++r) {
         if (!fillManyNumbers(db, ManyRows / Rounds, r * ManyRows))
