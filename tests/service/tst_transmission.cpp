@@ -907,6 +907,25 @@ private slots:
         QVERIFY(m_db->scalar(QStringLiteral("SELECT ClaimedBy FROM MessaggiDaInviare")).value().isNull());
     }
 
+    // A queue made before answers were kept with its rows gains their
+    // column from the upgrade at start, and its rows go out as before.
+    void upgradedQueueKeepsTheAnswers()
+    {
+        QVERIFY(m_db->exec(QStringLiteral("DROP TABLE MessaggiDaInviare")));
+        QStringList columns = Schema::queueColumns() + Schema::claimColumns();
+        QVERIFY(
+            m_db->exec(QStringLiteral("CREATE TABLE MessaggiDaInviare (ID INTEGER PRIMARY KEY AUTOINCREMENT, %1 TEXT)")
+                           .arg(columns.join(QStringLiteral(" TEXT, ")))));
+        QVERIFY(!m_db->columnExists(QStringLiteral("MessaggiDaInviare"), QStringLiteral("RisposteRicevute")));
+        QVERIFY(Schema::upgrade(*m_db));
+        QVERIFY(m_db->columnExists(QStringLiteral("MessaggiDaInviare"), QStringLiteral("RisposteRicevute")));
+        sms(QStringLiteral("+393330000001;+393330000002"));
+        const TransmissionOutcome out = transmit();
+        QVERIFY(!out.failed);
+        QCOMPARE(archivedResult(), QStringLiteral("OK - +393330000001|OK - +393330000002"));
+        QCOMPARE(queued(), 0);
+    }
+
     // Taken over by another installation while its last number is being
     // called: this walk archives that one answer alone and leaves the row,
     // with the answer recorded before, to the installation that holds it.
