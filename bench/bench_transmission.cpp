@@ -3,7 +3,10 @@
 // network classes. Prints both times and their ratio. Then the same 1,000
 // rows on one shared database sent by two processes (two installations) at
 // once, against one process alone: total times, their ratio, and the
-// messages the service received (must equal the rows).
+// messages the service received (must equal the rows). Then 100 rows of 21
+// numbers each, whose every answer is recorded with its row before the next
+// call, against the same 2,100 bare posts plus the same durable commits done
+// bare (claim, renew and archive per row, one record per answer).
 
 #include "BareSoapPost.h"
 #include "common/DateCodes.h"
@@ -160,6 +163,180 @@ qint64 sharedQueueRun(const QString &folder, int processes, int rows, const Serv
     return ok ? ns : -1;
 }
 
+// ---- Rows of many numbers ----
+
+constexpr int ManyRows = 100;
+constexpr int NumbersPerRow = 21;
+
+QString manyNumber(int row, int j) { return number(row * NumbersPerRow + j); }
+
+bool fillManyNumbers(Database &db, int rows, int firstRow)
+{
+    Transaction tx(db);
+    auto insert = db.prepare(QStringLiteral(
+        "INSERT INTO MessaggiDaInviare (dtcoda, tipomessaggio, IDUtente, SMSqualita, SMSmittente, SMSmessaggio, "
+        "SMSdestinatario, DeliveryTime) VALUES (?, 'SMS', ?, 'SMSFast', 'Revo', ?, ?, '05/03/2024 10:00:00')"));
+    if (!insert)
+        return false;
+    for (int i = firstRow; i < firstRow + rows; ++i) {
+        QStringList numbers, ids;
+        for (int j = 0; j < NumbersPerRow; ++j) {
+            numbers << manyNumber(i, j);
+            ids << QString::number(j);
+        }
+        insert.value().reset();
+        insert.value()
+            .bind(1, StoredTimestamp(QDateTime::currentDateTime()))
+            .bind(2, ids.join(QLatin1Char(';')))
+            .bind(3, QString(160, QLatin1Char('x')))
+            .bind(4, numbers.join(QLatin1Char(';')));
+        if (!insert.value().run())
+            return false;
+    }
+    return bool(tx.commit());
+}
+
+QByteArray smsBody(const QString &to)
+{
+    return SoapEnvelope::request(QStringLiteral("Wrapper.SendMessages"), QStringLiteral("SendSMSEx"),
+                                 {SoapParameter::text(QStringLiteral("Username"), QStringLiteral("u")),
+                                  SoapParameter::text(QStringLiteral("Password"), QStringLiteral("p")),
+                                  SoapParameter::text(QStringLiteral("smsType"), QStringLiteral("FAST")),
+                                  SoapParameter::text(QStringLiteral("Destinatario"), to),
+                                  SoapParameter::text(QStringLiteral("Mittente"), QStringLiteral("Revo")),
+                                  SoapParameter::text(QStringLiteral("Messaggio"), QString(160, QLatin1Char('x'))),
+                                  SoapParameter::dateTime(QStringLiteral("DeliveryTime"),
+                                                          QDateTime(QDate(2024, 3, 5), QTime(10, 0)))});
+}
+
+// The baseline of the rows of many numbers: the posts, and around them the
+// walk's durable commits as bare statements on the same engine: per row the
+// claim (looked at and set in one immediate transaction) and the renewal
+// before its first call, per answer but the last one statement taking the
+// number out of the row with the answers so far, and the archiving (insert
+// and delete in one transaction). The queued rows are read first, as the
+// walk reads them.
+qint64 bareManyNumbers(Database &db, QNetworkAccessManager &manager, const QString &host, const QString &caFile)
+{
+    const QNetworkRequest request = bareSoapRequest(host, QStringLiteral("/talirowrapper/sendmessages.asmx"),
+                                                    "\"Wrapper.SendMessages/SendSMSEx\"", caFile);
+    QElapsedTimer t;
+    t.start();
+    struct Queued {
+        qint64 id;
+        QStringList numbers;
+        QStringList ids;
+        QString dtcoda;
+    };
+    QList<Queued> rows;
+    {
+        auto read = db.prepare(QStringLiteral("SELECT ID, SMSdestinatario, IDUtente, dtcoda FROM MessaggiDaInviare"));
+        if (!read)
+            return -1;
+        while (read.value().next())
+            rows.append({read.value().integer(0), read.value().text(1).split(QLatin1Char(';')),
+                         read.value().text(2).split(QLatin1Char(';')), read.value().text(3)});
+    }
+    const QString holder = QStringLiteral("banco/1");
+    auto look = db.prepare(QStringLiteral("SELECT ClaimedBy, ClaimedAt FROM MessaggiDaInviare WHERE ID = ?"));
+    auto claim = db.prepare(QStringLiteral("UPDATE MessaggiDaInviare SET ClaimedBy = ?, ClaimedAt = ? WHERE ID = ?"));
+    auto renew
+        = db.prepare(QStringLiteral("UPDATE MessaggiDaInviare SET ClaimedAt = ? WHERE ID = ? AND ClaimedBy = ?"));
+    auto record = db.prepare(QStringLiteral("UPDATE MessaggiDaInviare SET SMSdestinatario = ?, IDUtente = ?, "
+                                            "RisposteRicevute = ?, ClaimedAt = ? WHERE ID = ? AND ClaimedBy = ?"));
+    auto archive = db.prepare(QStringLiteral(
+        "INSERT INTO MessaggiInviati (dtcoda, tipomessaggio, IDUtente, SMSqualita, SMSmittente, SMSmessaggio, "
+        "SMSdestinatario, DeliveryTime, dtinvio, risultato) VALUES (?, 'SMS', ?, 'SMSFast', 'Revo', ?, ?, "
+        "'05/03/2024 10:00:00', ?, ?)"));
+    auto remove = db.prepare(QStringLiteral("DELETE FROM MessaggiDaInviare WHERE ID = ? AND ClaimedBy = ?"));
+    if (!look || !claim || !renew || !record || !archive || !remove)
+        return -1;
+    const auto now = [] { return QString::number(QDateTime::currentMSecsSinceEpoch()); };
+    for (const Queued &row : rows) {
+        {
+            Transaction tx(db);
+            look.value().reset();
+            look.value().bind(1, row.id);
+            if (!look.value().next())
+                return -1;
+            look.value().reset();
+            claim.value().reset();
+            claim.value().bind(1, holder).bind(2, now()).bind(3, row.id);
+            if (!claim.value().run() || !tx.commit())
+                return -1;
+        }
+        QString result, answers;
+        for (qsizetype j = 0; j < row.numbers.size(); ++j) {
+            Statement &before = j == 0 ? renew.value() : record.value();
+            before.reset();
+            if (j == 0) {
+                before.bind(1, now()).bind(2, row.id).bind(3, holder);
+            } else {
+                answers += QStringLiteral("{\"numero\":\"") + row.numbers.at(j - 1)
+                           + QStringLiteral("\",\"idutente\":\"") + row.ids.at(j - 1)
+                           + QStringLiteral("\",\"risposta\":\"OK\"},");
+                before.bind(1, row.numbers.mid(j).join(QLatin1Char(';')))
+                    .bind(2, row.ids.mid(j).join(QLatin1Char(';')))
+                    .bind(3, answers)
+                    .bind(4, now())
+                    .bind(5, row.id)
+                    .bind(6, holder);
+            }
+            if (!before.run() || db.changes() != 1)
+                return -1;
+            if (!barePostAnsweredOk(manager, request, smsBody(row.numbers.at(j))))
+                return -1;
+            if (j > 0)
+                result += QLatin1Char('|');
+            result += QStringLiteral("OK - ") + row.numbers.at(j);
+        }
+        Transaction tx(db);
+        archive.value().reset();
+        archive.value()
+            .bind(1, row.dtcoda)
+            .bind(2, row.ids.join(QLatin1Char(';')))
+            .bind(3, QString(160, QLatin1Char('x')))
+            .bind(4, row.numbers.join(QLatin1Char(';')))
+            .bind(5, StoredTimestamp(QDateTime::currentDateTime()))
+            .bind(6, result);
+        remove.value().reset();
+        remove.value().bind(1, row.id).bind(2, holder);
+        if (!archive.value().run() || !remove.value().run() || db.changes() != 1 || !tx.commit())
+            return -1;
+    }
+    return t.nsecsElapsed();
+}
+
+// The walk and its baseline over rows of many numbers, alternating rounds;
+// prints both and their ratio. False when a round failed.
+bool manyNumbersCase(Database &db, QNetworkAccessManager &manager, FakeService &service, const QString &caFile)
+{
+    constexpr int Rounds = 4;
+    qint64 ours = 0, bare = 0, archiving = 0;
+    for (int r = 0; r < Rounds; ++r) {
+        if (!fillManyNumbers(db, ManyRows / Rounds, r * ManyRows))
+            return false;
+        const qint64 a = transmit(db, &archiving);
+        if (!fillManyNumbers(db, ManyRows / Rounds, r * ManyRows + ManyRows / Rounds))
+            return false;
+        const qint64 b = bareManyNumbers(db, manager, service.host(), caFile);
+        if (a < 0 || b < 0)
+            return false;
+        ours += a;
+        bare += b;
+        service.clearRequests();
+    }
+    constexpr int Calls = ManyRows * NumbersPerRow;
+    std::printf("Transmission of %d queued SMS rows of %d numbers (%d calls), each answer recorded with its row\n",
+                ManyRows, NumbersPerRow, Calls);
+    std::printf("  transmission:                             %8.1f ms (%6.1f us/call)\n", ours / 1e6,
+                ours / 1e3 / Calls);
+    std::printf("  bare posts + the same commits done bare:  %8.1f ms (%6.1f us/call)\n", bare / 1e6,
+                bare / 1e3 / Calls);
+    std::printf("    of which the archiving of each row after its last answer: %8.1f ms\n", archiving / 1e6);
+    std::printf("  ratio transmission/bare: %.3fx\n", double(ours) / double(bare));
+    return true;
+}
 } // namespace
 
 int main(int argc, char *argv[])
@@ -228,6 +405,11 @@ int main(int argc, char *argv[])
     std::printf("  sending %lld rows without archiving: %.1f us/row, bare %.1f us/row, ratio %.3fx\n",
                 qint64(rows.value().size()), sendingOnly / 1e3 / rows.value().size(),
                 bareAgain / 1e3 / rows.value().size(), double(sendingOnly) / double(bareAgain));
+
+    if (!manyNumbersCase(*db.value(), manager, service, certificates.caFile())) {
+        std::fprintf(stderr, "a round of the rows of many numbers failed\n");
+        return 1;
+    }
 
     // One shared queue, one process against two installations at once.
     qint64 oneTotal = 0, twoTotal = 0;

@@ -8,7 +8,8 @@
 
 Result<SentArchive::Archived> SentArchive::ArchiviaMessaggio(Database &db, const QueuedMessage &row,
                                                              const QString &dtinvio, const QString &risultato,
-                                                             bool isVoice, const QueueChange &change, Steps *steps)
+                                                             bool isVoice, const QueueChange &change, Steps *steps,
+                                                             const AnsweredOneByOne *oneByOne)
 {
     using R = Result<Archived>;
     Transaction tx(db);
@@ -25,16 +26,43 @@ Result<SentArchive::Archived> SentArchive::ArchiviaMessaggio(Database &db, const
         sent.PHONEDestinatario = QString();
         sent.PHONEElencofiles = QString();
     }
+    sent.RisposteRicevute = QString();
     sent.dtinvio = dtinvio;
     sent.risultato = risultato;
+    const auto name = [&sent](const Recipients &r) {
+        sent.setValue(r.numberColumn, r.numbers);
+        sent.IDUtente = r.ids;
+    };
+    QueueRepository queue(db);
+    Archived archived;
+    if (oneByOne) {
+        // Inside this transaction no other writer can take the row meanwhile.
+        const auto held = queue.claimOf(row.ID);
+        if (!held)
+            return R::fail(held.error());
+        if (!held.value() || held.value()->ClaimedBy != change.holder) {
+            // Whoever holds the row now archives what is recorded with it.
+            if (oneByOne->unrecorded) {
+                name(oneByOne->unrecorded->recipients);
+                sent.risultato = oneByOne->unrecorded->risultato;
+                if (Status s = ArchiveRepository(db).insert(sent); !s)
+                    return R::fail(s.error());
+                archived.written = true;
+                if (steps)
+                    steps->inserted(row.ID);
+            }
+            if (Status s = tx.commit(); !s)
+                return R::fail(s.error());
+            return R::ok(archived);
+        }
+        name(oneByOne->whole);
+    }
     if (Status s = ArchiveRepository(db).insert(sent); !s)
         return R::fail(s.error());
-    Archived archived;
     archived.written = true;
     if (steps)
         steps->inserted(row.ID);
 
-    QueueRepository queue(db);
     if (change.removal == Removal::RemoveFromQueue) {
         const auto removed = queue.removeClaimed(row.ID, change.holder);
         if (!removed)

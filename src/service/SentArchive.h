@@ -29,6 +29,31 @@ struct QueueChange {
     QString holder;
 };
 
+// The numbers an archive row names in place of those of the copy that was
+// sent, with their IDUtente entries.
+struct Recipients {
+    QString numberColumn; // SMSdestinatario or PHONEDestinatario
+    QString numbers; // joined by ";"
+    QString ids; // IDUtente
+};
+
+// A row whose numbers went out one by one, each answer recorded with the
+// queued row (and its number taken out of it) before the next call.
+struct AnsweredOneByOne {
+    // Every number the archive row answers for: those answered by earlier
+    // attempts that were cut short, then this attempt's, in the row's order.
+    Recipients whole;
+    // When the row is no longer held by the holder (removed, or taken over
+    // by an installation that will archive the answers recorded with it):
+    // what is archived instead, the answers not recorded with the row; unset
+    // for none.
+    struct Entry {
+        QString risultato;
+        Recipients recipients;
+    };
+    std::optional<Entry> unrecorded;
+};
+
 struct Archived {
     bool written = false; // the archive row
     bool removed = false; // the queue row deleted
@@ -47,9 +72,10 @@ struct Steps {
 // sent) with its sending time and result, then deletes the queue row, or
 // keeps it (narrowed when asked) and gives up its claim. A failure leaves both
 // tables as they were. Voice rows keep their phone columns; every other kind
-// leaves them empty.
+// leaves them empty. With `oneByOne` the archive row names its whole numbers
+// while the row is still held, and only the unrecorded answers otherwise.
 Result<Archived> ArchiviaMessaggio(Database &db, const QueuedMessage &row, const QString &dtinvio,
                                    const QString &risultato, bool isVoice, const QueueChange &change,
-                                   Steps *steps = nullptr);
+                                   Steps *steps = nullptr, const AnsweredOneByOne *oneByOne = nullptr);
 
 } // namespace SentArchive

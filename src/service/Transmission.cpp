@@ -67,7 +67,10 @@ RowResult singleAnswer(const QString &answer)
     return r;
 }
 
-bool mayCall(const BeforeCall &beforeCall) { return !beforeCall || beforeCall(); }
+bool mayCall(const BeforeCall &beforeCall, const QList<NumberAnswer> &answers = {})
+{
+    return !beforeCall || beforeCall(answers);
+}
 
 RowResult vanishedRow()
 {
@@ -89,6 +92,70 @@ QStringList notAccepted(const QStringList &numbers, const QStringList &answers,
     return keep;
 }
 
+bool smsAccepted(const QString &answer) { return !answer.contains(QLatin1String("KO")); }
+bool voiceAccepted(const QString &answer)
+{
+    return answer.contains(QLatin1String("OK")) && !answer.contains(QLatin1String("KO"));
+}
+
+// The SMS result text of `answers`: each answer, " - " and its number, joined
+// by "|"; after a failed call the local failure text first, after a refusal
+// "KO - " and the text of the first refusal's code.
+QString smsText(const QList<NumberAnswer> &answers, bool callFailed)
+{
+    QString joined;
+    QString firstRefusal;
+    for (const NumberAnswer &a : answers) {
+        if (firstRefusal.isEmpty() && a.answer.contains(QLatin1String("KO")))
+            firstRefusal = a.answer;
+        joined += QLatin1Char('|') + a.answer + QStringLiteral(" - ") + a.number;
+    }
+    if (callFailed)
+        return Transmission::CommunicationFailure + joined;
+    if (!joined.isEmpty())
+        joined.remove(0, 1);
+    if (!firstRefusal.isEmpty())
+        // Every number's fate stays readable after the code of the first refusal.
+        return QStringLiteral("KO - ") + ServiceErrorText(firstRefusal) + QLatin1Char('|') + joined;
+    return joined;
+}
+
+// The voice result text: each number, " - " and its answer, joined by "|".
+QString voiceText(const QList<NumberAnswer> &answers)
+{
+    QStringList parts;
+    for (const NumberAnswer &a : answers)
+        parts << a.number + QStringLiteral(" - ") + a.answer;
+    return parts.join(QLatin1Char('|'));
+}
+
+// The answers recorded with the row by earlier attempts cut short.
+QList<NumberAnswer> answeredBefore(const QueuedMessage &row)
+{
+    QList<NumberAnswer> answers;
+    for (const ReceivedAnswer &a : receivedAnswers(row.RisposteRicevute))
+        answers.append({a.number, a.answer});
+    return answers;
+}
+
+QStringList numbersIn(const QList<NumberAnswer> &answers)
+{
+    QStringList numbers;
+    numbers.reserve(answers.size());
+    for (const NumberAnswer &a : answers)
+        numbers << a.number;
+    return numbers;
+}
+
+QStringList answerTexts(const QList<NumberAnswer> &answers)
+{
+    QStringList texts;
+    texts.reserve(answers.size());
+    for (const NumberAnswer &a : answers)
+        texts << a.answer;
+    return texts;
+}
+
 RowResult sendSms(const QueuedMessage &row, const TransmissionCredentials &c, const BeforeCall &beforeCall)
 {
     const auto delivery = parseDeliveryTimeText(row.value(QStringLiteral("DeliveryTime")));
@@ -102,14 +169,13 @@ RowResult sendSms(const QueuedMessage &row, const TransmissionCredentials &c, co
     request.Messaggio = row.value(QStringLiteral("SMSmessaggio"));
     request.DeliveryTime = *delivery;
 
+    const QList<NumberAnswer> before = answeredBefore(row);
     const QStringList numbers = numbersOf(row.value(QStringLiteral("SMSdestinatario")));
-    QStringList answers;
-    QString joined;
-    QString firstRefusal;
+    QList<NumberAnswer> answers;
     bool callFailed = false;
     QStringList reached = numbers;
     for (const QString &number : numbers) {
-        if (!mayCall(beforeCall)) {
+        if (!mayCall(beforeCall, answers)) {
             if (answers.isEmpty())
                 return vanishedRow();
             // Gone meanwhile: the answers so far are archived all the same.
@@ -122,33 +188,23 @@ RowResult sendSms(const QueuedMessage &row, const TransmissionCredentials &c, co
             callFailed = true;
             break;
         }
-        answers << answer.value();
-        if (firstRefusal.isEmpty() && answer.value().contains(QLatin1String("KO")))
-            firstRefusal = answer.value();
-        joined += QLatin1Char('|') + answer.value() + QStringLiteral(" - ") + number;
+        answers.append({number, answer.value()});
     }
 
+    const QList<NumberAnswer> all = before + answers;
     RowResult r;
     r.handled = true;
-    r.wrongCredentials = joined.contains(QLatin1String("KO - 280"));
-    const QStringList keep
-        = notAccepted(reached, answers, [](const QString &a) { return !a.contains(QLatin1String("KO")); });
-    if (callFailed) {
-        // Numbers already accepted are not sent again; the rest stay queued.
-        r.risultato = Transmission::CommunicationFailure + joined;
-        r.failed = true;
-        r.keepNumbers = keep;
-        return r;
-    }
-    if (!joined.isEmpty())
-        joined.remove(0, 1);
-    if (!firstRefusal.isEmpty()) {
-        // Every number's fate stays readable after the code of the first refusal.
-        r.risultato = QStringLiteral("KO - ") + ServiceErrorText(firstRefusal) + QLatin1Char('|') + joined;
+    r.answers = answers;
+    r.callFailed = callFailed;
+    r.risultato = smsText(all, callFailed);
+    for (const NumberAnswer &a : all)
+        r.wrongCredentials |= a.answer.contains(QLatin1String("KO - 280"));
+    // Numbers already accepted are not sent again; the rest stay queued.
+    const QStringList keep = notAccepted(numbersIn(before) + reached, answerTexts(all), smsAccepted);
+    if (callFailed || !keep.isEmpty()) {
         r.failed = true;
         r.keepNumbers = keep;
     } else {
-        r.risultato = joined;
         r.removeFromQueue = true;
     }
     return r;
@@ -239,21 +295,21 @@ RowResult sendVoice(const QueuedMessage &row, const TransmissionCredentials &c, 
     if (files.isEmpty())
         return localFailure(Transmission::MissingAttachments);
 
+    const QList<NumberAnswer> before = answeredBefore(row);
     const QStringList numbers = numbersOf(row.value(QStringLiteral("PHONEDestinatario")));
     QStringList reached = numbers;
-    QStringList answers;
-    QString joined;
+    QList<NumberAnswer> answers;
     for (const QString &number : numbers) {
         RowResult failure;
         auto package = packageOf(files, &failure);
         QString answerText;
         if (!package) {
-            if (joined.isEmpty())
+            if (answers.isEmpty() && before.isEmpty())
                 return failure;
             // Numbers already called keep their answers in the archive.
             answerText = failure.risultato;
         } else {
-            if (!mayCall(beforeCall)) {
+            if (!mayCall(beforeCall, answers)) {
                 if (answers.isEmpty())
                     return vanishedRow();
                 reached = numbers.first(answers.size());
@@ -269,21 +325,18 @@ RowResult sendVoice(const QueuedMessage &row, const TransmissionCredentials &c, 
             const auto answer = WebMethod::SendPhone(request);
             answerText = answer ? answer.value() : Transmission::CommunicationFailure;
         }
-        answers << answerText;
-        joined += QLatin1Char('|') + number + QStringLiteral(" - ") + answerText;
+        answers.append({number, answerText});
     }
-    if (!joined.isEmpty())
-        joined.remove(0, 1);
 
+    const QList<NumberAnswer> all = before + answers;
     RowResult r;
     r.handled = true;
-    r.risultato = joined;
-    r.wrongCredentials = joined.contains(QLatin1String("KO - Username o password errati"));
-    r.failed = joined.contains(QLatin1String("KO"));
+    r.answers = answers;
+    r.risultato = voiceText(all);
+    r.wrongCredentials = r.risultato.contains(QLatin1String("KO - Username o password errati"));
+    r.failed = r.risultato.contains(QLatin1String("KO"));
     // A number is done when its answer is an acceptance; the others stay queued.
-    const QStringList keep = notAccepted(reached, answers, [](const QString &a) {
-        return a.contains(QLatin1String("OK")) && !a.contains(QLatin1String("KO"));
-    });
+    const QStringList keep = notAccepted(numbersIn(before) + reached, answerTexts(all), voiceAccepted);
     if (keep.isEmpty())
         r.removeFromQueue = true;
     else
@@ -383,33 +436,118 @@ RowResult Transmission::sendRow(const QueuedMessage &row, const TransmissionCred
 
 namespace {
 
-// The numbers kept queued, with their IDUtente entries. Entries pair with
-// numbers by position; a list that does not pair is left as it is.
-SentArchive::Narrowing narrowing(const QueuedMessage &row, const QStringList &keep)
-{
-    SentArchive::Narrowing n;
-    const bool isVoice = row.value(QStringLiteral("tipomessaggio")) == QLatin1String("VOCE");
-    n.numberColumn = isVoice ? QStringLiteral("PHONEDestinatario") : QStringLiteral("SMSdestinatario");
-    const QStringList numbers = numbersOf(row.value(n.numberColumn));
-    const QString idText = row.value(QStringLiteral("IDUtente"));
-    const QStringList ids = idText.isEmpty() ? QStringList() : idText.split(QLatin1Char(';'));
-    n.numbers = keep.join(QLatin1Char(';'));
-    if (ids.size() != numbers.size()) {
-        n.ids = idText;
+// The numbers of a row sent number by number, as the walk takes them out of
+// its number column one answer at a time: those still queued, with their
+// IDUtente entries, and the answers recorded with it.
+class OneByOneRow {
+public:
+    explicit OneByOneRow(const QueuedMessage &row)
+    {
+        m_column = row.value(QStringLiteral("tipomessaggio")) == QLatin1String("VOCE")
+                       ? QStringLiteral("PHONEDestinatario")
+                       : QStringLiteral("SMSdestinatario");
+        m_recorded = receivedAnswers(row.RisposteRicevute);
+        m_numbers = numbersOf(row.value(m_column));
+        m_idText = row.IDUtente;
+        m_ids = numbersOf(m_idText);
+        // Entries pair with numbers by position; a list that does not pair
+        // is left as it is.
+        m_paired = m_ids.size() == m_numbers.size()
+                   && std::all_of(m_recorded.cbegin(), m_recorded.cend(),
+                                  [](const ReceivedAnswer &a) { return a.id.has_value(); });
+        m_answeredBefore = m_recorded.size();
+        for (const ReceivedAnswer &a : m_recorded) {
+            m_wholeNumbers << a.number;
+            if (m_paired)
+                m_wholeIds << *a.id;
+        }
+        m_wholeNumbers += m_numbers;
+        m_wholeIds += m_ids;
+    }
+
+    const QString &column() const { return m_column; }
+    // How many answers of this attempt are recorded with the row.
+    qsizetype recordedNow() const { return m_recordedNow; }
+
+    // Takes the answers of this attempt beyond those recorded: their numbers
+    // leave the row. Then numbersText(), idsText() and answersText() are the
+    // row's new values.
+    void take(const QList<NumberAnswer> &answers)
+    {
+        for (qsizetype i = m_taken; i < answers.size(); ++i) {
+            const NumberAnswer &a = answers.at(i);
+            // Sent in the column's order: the first number is the one answered.
+            const qsizetype at
+                = !m_numbers.isEmpty() && m_numbers.first() == a.number ? 0 : m_numbers.indexOf(a.number);
+            ReceivedAnswer recorded{a.number, std::nullopt, a.answer};
+            if (at >= 0) {
+                m_numbers.removeAt(at);
+                if (m_paired)
+                    recorded.id = m_ids.takeAt(at);
+            }
+            m_recorded.append(std::move(recorded));
+        }
+        m_taken = answers.size();
+    }
+    // The answers taken are now recorded with the row.
+    void committed() { m_recordedNow = m_taken; }
+
+    QString numbersText() const { return m_numbers.join(QLatin1Char(';')); }
+    QString idsText() const { return m_paired ? m_ids.join(QLatin1Char(';')) : m_idText; }
+    QString answersText() const { return receivedAnswersText(m_recorded); }
+
+    // Every number of the row: those answered before, then those queued when
+    // this attempt began.
+    SentArchive::Recipients whole() const
+    {
+        return {m_column, m_wholeNumbers.join(QLatin1Char(';')),
+                m_paired ? m_wholeIds.join(QLatin1Char(';')) : m_idText};
+    }
+
+    // `count` numbers queued when this attempt began, from its `skip`th on.
+    SentArchive::Recipients queuedAtStart(qsizetype skip, qsizetype count) const
+    {
+        const qsizetype from = m_answeredBefore + skip;
+        return {m_column, m_wholeNumbers.mid(from, count).join(QLatin1Char(';')),
+                m_paired ? m_wholeIds.mid(from, count).join(QLatin1Char(';')) : m_idText};
+    }
+
+    // The numbers kept queued, with their IDUtente entries, out of the whole row.
+    SentArchive::Narrowing narrowedTo(const QStringList &keep) const
+    {
+        SentArchive::Narrowing n;
+        n.numberColumn = m_column;
+        n.numbers = keep.join(QLatin1Char(';'));
+        if (!m_paired) {
+            n.ids = m_idText;
+            return n;
+        }
+        QStringList keptIds;
+        qsizetype from = 0;
+        for (const QString &number : keep) {
+            const qsizetype at = m_wholeNumbers.indexOf(number, from);
+            if (at < 0)
+                break;
+            keptIds << m_wholeIds.at(at);
+            from = at + 1;
+        }
+        n.ids = keptIds.size() == keep.size() ? keptIds.join(QLatin1Char(';')) : m_idText;
         return n;
     }
-    QStringList keptIds;
-    qsizetype from = 0;
-    for (const QString &number : keep) {
-        const qsizetype at = numbers.indexOf(number, from);
-        if (at < 0)
-            break;
-        keptIds << ids.at(at);
-        from = at + 1;
-    }
-    n.ids = keptIds.size() == keep.size() ? keptIds.join(QLatin1Char(';')) : idText;
-    return n;
-}
+
+private:
+    QString m_column;
+    QList<ReceivedAnswer> m_recorded;
+    QStringList m_numbers;
+    QStringList m_ids;
+    QString m_idText;
+    bool m_paired = false;
+    QStringList m_wholeNumbers;
+    QStringList m_wholeIds;
+    qsizetype m_answeredBefore = 0;
+    qsizetype m_taken = 0;
+    qsizetype m_recordedNow = 0;
+};
 
 } // namespace
 
@@ -422,11 +560,11 @@ TransmissionOutcome Transmission::run(Database &db, const QList<QueuedMessage> &
     const QString holder = QueueClaims::holder();
     const qint64 staleAfter = QueueClaims::staleAfterMs();
     ObservedSteps steps(observer);
+    QueueRepository queue(db);
     for (qint64 k = 1; k <= n; ++k) {
-        const QueuedMessage &row = rows.at(k - 1);
         observer.progress(::progressPercent(k, n));
 
-        const auto claimed = QueueClaims::claim(db, row.ID, holder, Clock::nowMSecs(), staleAfter);
+        const auto claimed = QueueClaims::claim(db, rows.at(k - 1).ID, holder, Clock::nowMSecs(), staleAfter);
         if (!claimed) {
             outcome.databaseError = claimed.error();
             return outcome;
@@ -437,10 +575,34 @@ TransmissionOutcome Transmission::run(Database &db, const QList<QueuedMessage> &
             ++outcome.leftToOthers;
             continue;
         }
+        // As it is now it is held: a walk cut short (here or at another
+        // installation) may have sent some of its numbers meanwhile.
+        const auto current = queue.one(rows.at(k - 1).ID);
+        if (!current) {
+            outcome.databaseError = current.error();
+            return outcome;
+        }
+        if (!current.value())
+            continue;
+        const QueuedMessage &row = *current.value();
 
+        const QString kind = row.value(QStringLiteral("tipomessaggio"));
+        const bool isVoice = kind == QLatin1String("VOCE");
+        const bool oneByOne = isVoice || kind == QLatin1String("SMS");
+        OneByOneRow numbers(row);
         QString claimError;
-        const BeforeCall stillQueued = [&] {
-            const auto ours = QueueClaims::renew(db, row.ID, holder, Clock::nowMSecs());
+        const BeforeCall stillQueued = [&](const QList<NumberAnswer> &answers) {
+            Result<bool> ours = Result<bool>::ok(false);
+            if (answers.size() > numbers.recordedNow()) {
+                // The answers since the last call, and the claim renewed, in one statement.
+                numbers.take(answers);
+                ours = queue.recordAnswer(row.ID, holder, QString::number(Clock::nowMSecs()), numbers.column(),
+                                          numbers.numbersText(), numbers.idsText(), numbers.answersText());
+                if (ours && ours.value())
+                    numbers.committed();
+            } else {
+                ours = QueueClaims::renew(db, row.ID, holder, Clock::nowMSecs());
+            }
             if (!ours) {
                 claimError = ours.error();
                 return false;
@@ -458,15 +620,26 @@ TransmissionOutcome Transmission::run(Database &db, const QList<QueuedMessage> &
         outcome.wrongCredentials |= result.wrongCredentials;
         outcome.failed |= result.failed;
 
-        const bool isVoice = row.value(QStringLiteral("tipomessaggio")) == QLatin1String("VOCE");
         SentArchive::QueueChange change;
         change.holder = holder;
         change.removal
             = result.removeFromQueue ? SentArchive::Removal::RemoveFromQueue : SentArchive::Removal::KeepQueued;
         if (!result.removeFromQueue && result.keepNumbers)
-            change.narrowTo = narrowing(row, *result.keepNumbers);
+            change.narrowTo = numbers.narrowedTo(*result.keepNumbers);
+        SentArchive::AnsweredOneByOne answered;
+        if (oneByOne) {
+            answered.whole = numbers.whole();
+            const QList<NumberAnswer> unrecorded = result.answers.mid(numbers.recordedNow());
+            if (!unrecorded.isEmpty()) {
+                answered.unrecorded
+                    = SentArchive::AnsweredOneByOne::Entry{isVoice ? voiceText(unrecorded)
+                                                                   : smsText(unrecorded, result.callFailed),
+                                                           numbers.queuedAtStart(numbers.recordedNow(),
+                                                                                 unrecorded.size())};
+            }
+        }
         const auto archived = SentArchive::ArchiviaMessaggio(db, row, StoredTimestamp(Clock::now()), result.risultato,
-                                                             isVoice, change, &steps);
+                                                             isVoice, change, &steps, oneByOne ? &answered : nullptr);
         if (!archived) {
             // The row stays queued as it was; later rows are not sent.
             outcome.databaseError = archived.error();

@@ -27,6 +27,12 @@ struct TransmissionCredentials {
     QString password;
 };
 
+// One number's answer in a row sent number by number (SMS and voice).
+struct NumberAnswer {
+    QString number;
+    QString answer;
+};
+
 struct RowResult {
     bool handled = false; // false for a kind no channel takes: nothing sent or archived
     QString risultato;
@@ -36,12 +42,18 @@ struct RowResult {
     bool vanished = false; // the row left the queue before its first call: nothing sent
     // The numbers that stay queued (refused, or not reached), in the row's
     // order; unset when the row stays queued whole or leaves it.
+    // Over every number of the row: those answered by earlier attempts cut
+    // short (recorded with the row) as well as this attempt's.
     std::optional<QStringList> keepNumbers;
+    // This attempt's answers, number by number (SMS and voice rows).
+    QList<NumberAnswer> answers;
+    bool callFailed = false; // an SMS call failed: the numbers after it were not called
 };
 
-// Asked just before every call of a row: false stops the row's calls (it is
-// no longer queued, or no longer this process's to send).
-using BeforeCall = std::function<bool()>;
+// Asked just before every call of a row, with the attempt's answers so far:
+// false stops the row's calls (it is no longer queued, or no longer this
+// process's to send). The walk records there each answer not recorded yet.
+using BeforeCall = std::function<bool(const QList<NumberAnswer> &answersSoFar)>;
 
 struct TransmissionOutcome {
     int rows = 0;
@@ -63,7 +75,10 @@ inline const QString AttachmentTooLarge = QStringLiteral("KO - locale - Allegato
 Result<QList<QueuedMessage>> readQueue(Database &db);
 
 // Sends one row through its channel's web method(s) and decides its outcome.
-// No allocation failure leaves it: a row too large for memory is a local failure.
+// An SMS or voice row sends only the numbers still in its number column; the
+// answers recorded with it (RisposteRicevute) count in its outcome as if
+// received now. No allocation failure leaves it: a row too large for memory
+// is a local failure.
 RowResult sendRow(const QueuedMessage &row, const TransmissionCredentials &credentials,
                   const BeforeCall &beforeCall = {});
 
@@ -72,7 +87,10 @@ RowResult sendRow(const QueuedMessage &row, const TransmissionCredentials &crede
 QStringList attachmentsQueuedElsewhere(const QList<QueuedMessage> &rows, const QString &installation);
 
 // The whole walk: progress, claiming each row before its first call, sending,
-// archiving each row as soon as its last answer is in. No transaction is open
+// archiving each row as soon as its last answer is in. A row sent number by
+// number records each answer with the queued row before its next call (the
+// number leaves the row), so a walk cut short and the next one send each
+// number once; its archive row names every number. No transaction is open
 // while a web method is called. Rows held by another installation are skipped
 // and counted.
 TransmissionOutcome run(Database &db, const QList<QueuedMessage> &rows, const TransmissionCredentials &credentials,

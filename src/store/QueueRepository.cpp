@@ -166,6 +166,17 @@ Result<QList<QueuedMessage>> QueueRepository::all() const
     return readMessages<QueuedMessage>(m_db, QStringLiteral("SELECT * FROM MessaggiDaInviare"));
 }
 
+Result<std::optional<QueuedMessage>> QueueRepository::one(qint64 id) const
+{
+    using R = Result<std::optional<QueuedMessage>>;
+    auto read = readMessages<QueuedMessage>(m_db, QStringLiteral("SELECT * FROM MessaggiDaInviare WHERE ID = ?"), {id});
+    if (!read)
+        return R::fail(read.error());
+    if (read.value().isEmpty())
+        return R::ok(std::nullopt);
+    return R::ok(read.value().first());
+}
+
 QString QueueRepository::reopenedColumns()
 {
     return QStringLiteral(
@@ -221,7 +232,25 @@ Result<bool> changedOne(Database &db, const Status &s)
     return Result<bool>::ok(db.changes() == 1);
 }
 
+// The column name is one of two fixed names, never outside text.
+QString numberColumnOf(const QString &numberColumn)
+{
+    return numberColumn == QLatin1String("PHONEDestinatario") ? QStringLiteral("PHONEDestinatario")
+                                                              : QStringLiteral("SMSdestinatario");
+}
+
 } // namespace
+
+Result<bool> QueueRepository::recordAnswer(qint64 id, const QString &holder, const QString &at,
+                                           const QString &numberColumn, const QString &numbers, const QString &ids,
+                                           const QString &answers)
+{
+    return changedOne(m_db,
+                      m_db.run(QStringLiteral("UPDATE MessaggiDaInviare SET %1 = ?, IDUtente = ?, "
+                                              "RisposteRicevute = ?, ClaimedAt = ? WHERE ID = ? AND ClaimedBy = ?")
+                                   .arg(numberColumnOf(numberColumn)),
+                               {numbers, ids, answers, at, id, holder}));
+}
 
 Result<bool> QueueRepository::removeClaimed(qint64 id, const QString &holder)
 {
@@ -241,12 +270,10 @@ Result<bool> QueueRepository::releaseClaimed(qint64 id, const QString &holder)
 Result<bool> QueueRepository::narrowAndRelease(qint64 id, const QString &holder, const QString &numberColumn,
                                                const QString &numbers, const QString &ids)
 {
-    // The column name is one of two fixed names, never outside text.
-    const QString column = numberColumn == QLatin1String("PHONEDestinatario") ? QStringLiteral("PHONEDestinatario")
-                                                                              : QStringLiteral("SMSdestinatario");
-    return changedOne(m_db, m_db.run(QStringLiteral("UPDATE MessaggiDaInviare SET %1 = ?, IDUtente = ?, ClaimedBy = "
-                                                    "NULL, ClaimedAt = NULL WHERE ID = ? AND ClaimedBy = ?")
-                                         .arg(column),
+    return changedOne(m_db, m_db.run(QStringLiteral("UPDATE MessaggiDaInviare SET %1 = ?, IDUtente = ?, "
+                                                    "RisposteRicevute = NULL, ClaimedBy = NULL, ClaimedAt = NULL "
+                                                    "WHERE ID = ? AND ClaimedBy = ?")
+                                         .arg(numberColumnOf(numberColumn)),
                                      {numbers, ids, id, holder}));
 }
 

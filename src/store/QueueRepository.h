@@ -43,6 +43,8 @@ public:
     // Every queued message whole, in the table's order (the transmission
     // reads the queue into memory before its walk: it deletes rows from it).
     Result<QList<QueuedMessage>> all() const;
+    // One queued message whole; nullopt when it is no longer queued.
+    Result<std::optional<QueuedMessage>> one(qint64 id) const;
     // The columns reopening a stored message uses (the archive has them too).
     static QString reopenedColumns();
     // The listed message with the lowest ID, with ID and the reopened
@@ -62,8 +64,15 @@ public:
     // Renews the time of a claim still held by `holder`; false when the row
     // is gone or held by someone else.
     Result<bool> renewClaim(qint64 id, const QString &holder, const QString &at);
+    // After an answer to one number of a row sent number by number, in one
+    // statement: the number column and IDUtente become `numbers` and `ids`
+    // (those still to send), RisposteRicevute `answers`, and the claim's time
+    // `at`; only while `holder` holds the row. False when it did not.
+    Result<bool> recordAnswer(qint64 id, const QString &holder, const QString &at, const QString &numberColumn,
+                              const QString &numbers, const QString &ids, const QString &answers);
     // Once the row is archived: deletes it, or gives up its claim (keeping
-    // only `numbers` and `ids` in the number column, when asked), and only
+    // only `numbers` and `ids` in the number column and forgetting the
+    // answers recorded with it, when asked), and only
     // while `holder` still holds it. False when it did not. The caller holds
     // the transaction. `numberColumn` is SMSdestinatario or PHONEDestinatario.
     Result<bool> removeClaimed(qint64 id, const QString &holder);

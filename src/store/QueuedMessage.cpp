@@ -3,6 +3,9 @@
 #include "store/SentMessage.h"
 
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 namespace {
 
@@ -39,6 +42,7 @@ const QHash<QString, Member> &members()
         {QStringLiteral("claimedby"), &QueuedMessage::ClaimedBy},
         {QStringLiteral("claimedat"), &QueuedMessage::ClaimedAt},
         {QStringLiteral("queuedby"), &QueuedMessage::QueuedBy},
+        {QStringLiteral("rispostericevute"), &QueuedMessage::RisposteRicevute},
     };
     return byName;
 }
@@ -85,3 +89,48 @@ QString SentMessage::*SentMessage::member(const QString &column)
 QString SentMessage::value(const QString &column) const { return valueOf(*this, column); }
 
 bool SentMessage::setValue(const QString &column, const QString &text) { return setValueOf(*this, column, text); }
+
+// One JSON object per answer: the number, its IDUtente entry when it has
+// one, the answer.
+QList<ReceivedAnswer> receivedAnswers(const QString &text)
+{
+    QList<ReceivedAnswer> answers;
+    if (text.isEmpty())
+        return answers;
+    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8());
+    if (!doc.isArray())
+        return answers;
+    const QJsonArray array = doc.array();
+    answers.reserve(array.size());
+    for (const QJsonValue &v : array) {
+        const QJsonObject o = v.toObject();
+        const QJsonValue number = o.value(QLatin1String("numero"));
+        const QJsonValue answer = o.value(QLatin1String("risposta"));
+        const QJsonValue id = o.value(QLatin1String("idutente"));
+        if (!number.isString() || !answer.isString() || !(id.isUndefined() || id.isString()))
+            return {};
+        ReceivedAnswer a;
+        a.number = number.toString();
+        a.answer = answer.toString();
+        if (id.isString())
+            a.id = id.toString();
+        answers.append(std::move(a));
+    }
+    return answers;
+}
+
+QString receivedAnswersText(const QList<ReceivedAnswer> &answers)
+{
+    if (answers.isEmpty())
+        return QString();
+    QJsonArray array;
+    for (const ReceivedAnswer &a : answers) {
+        QJsonObject o;
+        o.insert(QLatin1String("numero"), a.number);
+        if (a.id)
+            o.insert(QLatin1String("idutente"), *a.id);
+        o.insert(QLatin1String("risposta"), a.answer);
+        array.append(o);
+    }
+    return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
+}

@@ -50,6 +50,10 @@ const NamedIndex ContactLookupIndexes[] = {
     {"Rubrica_nome", "CREATE INDEX IF NOT EXISTS Rubrica_nome ON Rubrica (nome)"},
 };
 
+// The answers a queued row sent number by number has received so far, kept
+// with it until its archiving (QueuedMessage::RisposteRicevute).
+const char *QueueAnswersColumn = "RisposteRicevute";
+
 bool indexExists(Database &db, const QString &name)
 {
     auto r = db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = ?"), {name});
@@ -127,7 +131,8 @@ Status Schema::createAll(Database &db)
         return tx.begun();
     QStringList statements{
         createTable(QStringLiteral("Rubrica"), contactColumns()),
-        createTable(QStringLiteral("MessaggiDaInviare"), queueColumns() + claimColumns()),
+        createTable(QStringLiteral("MessaggiDaInviare"),
+                    queueColumns() + claimColumns() + QStringList{QString::fromLatin1(QueueAnswersColumn)}),
         createTable(QStringLiteral("MessaggiInviati"), archiveColumns()),
         QString::fromLatin1(CreateSenderAddress),
         QStringLiteral("CREATE TABLE Dati (homepassword TEXT COLLATE NOCASE)"),
@@ -159,6 +164,10 @@ Status Schema::upgrade(Database &db)
             && !db.columnExists(QStringLiteral("MessaggiDaInviare"), column))
             statements << QStringLiteral("ALTER TABLE MessaggiDaInviare ADD %1 TEXT COLLATE NOCASE").arg(column);
     }
+    if (db.tableExists(QStringLiteral("MessaggiDaInviare"))
+        && !db.columnExists(QStringLiteral("MessaggiDaInviare"), QString::fromLatin1(QueueAnswersColumn)))
+        statements << QStringLiteral("ALTER TABLE MessaggiDaInviare ADD %1 TEXT COLLATE NOCASE")
+                          .arg(QString::fromLatin1(QueueAnswersColumn));
     if (!indexExists(db, QStringLiteral("MessaggiDaInviare_tipomessaggio")))
         statements << QString::fromLatin1(QueueKindIndex);
     if (!indexExists(db, QStringLiteral("MessaggiInviati_tipomessaggio")))

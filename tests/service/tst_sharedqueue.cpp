@@ -92,14 +92,37 @@ private slots:
     {
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("second");
-        QTest::newRow("A starts first") << QStringLiteral("postazioneA") << QStringLiteral("postazioneB");
-        QTest::newRow("B starts first") << QStringLiteral("postazioneB") << QStringLiteral("postazioneA");
+        QTest::addColumn<bool>("cutShort");
+        QTest::newRow("A starts first") << QStringLiteral("postazioneA") << QStringLiteral("postazioneB") << false;
+        QTest::newRow("B starts first") << QStringLiteral("postazioneB") << QStringLiteral("postazioneA") << false;
+        // A third installation died after the first number of each row of
+        // three: its claims are stale, and either may finish those rows.
+        QTest::newRow("rows cut short elsewhere")
+            << QStringLiteral("postazioneA") << QStringLiteral("postazioneB") << true;
     }
 
     void everyMessageReachesTheServiceOnce()
     {
         QFETCH(QString, first);
         QFETCH(QString, second);
+        QFETCH(bool, cutShort);
+        const auto answeredElsewhere = [cutShort](int i) { return cutShort && numbersOfRow(i).size() > 1; };
+        if (cutShort) {
+            auto db = Database::open(m_path, Key);
+            QVERIFY(db);
+            for (int i = 1; i <= Rows; ++i) {
+                if (!answeredElsewhere(i))
+                    continue;
+                const QStringList numbers = numbersOfRow(i);
+                QVERIFY(
+                    db.value()->run(QStringLiteral(
+                                        "UPDATE MessaggiDaInviare SET SMSdestinatario = ?, RisposteRicevute = ?, "
+                                        "ClaimedBy = 'terza-postazione/42', ClaimedAt = '0' WHERE SMSmessaggio = ?"),
+                                    {numbers.mid(1).join(QLatin1Char(';')),
+                                     receivedAnswersText({{numbers.first(), std::nullopt, QStringLiteral("OK")}}),
+                                     QStringLiteral("messaggio %1").arg(i)}));
+            }
+        }
         // Slow answers keep both walks busy over the same rows at once.
         m_fixture.service.setFault(FakeService::Fault::SlowAnswer, 40);
         QProcess a, b;
@@ -116,7 +139,8 @@ private slots:
         const int leftByA = QString::fromLatin1(a.readAllStandardOutput()).trimmed().toInt();
         const int leftByB = QString::fromLatin1(b.readAllStandardOutput()).trimmed().toInt();
 
-        // Each number of each message once at the service.
+        // Each number of each message once at the service (none answered
+        // before sent again).
         QHash<QString, int> received;
         int total = 0;
         for (const RecordedRequest &r : m_fixture.service.requests()) {
@@ -127,9 +151,11 @@ private slots:
         }
         int expected = 0;
         for (int i = 1; i <= Rows; ++i) {
-            for (const QString &number : numbersOfRow(i)) {
-                ++expected;
-                QCOMPARE(received.value(QStringLiteral("messaggio %1>%2").arg(i).arg(number)), 1);
+            const QStringList numbers = numbersOfRow(i);
+            for (qsizetype j = 0; j < numbers.size(); ++j) {
+                const int once = j == 0 && answeredElsewhere(i) ? 0 : 1;
+                expected += once;
+                QCOMPARE(received.value(QStringLiteral("messaggio %1>%2").arg(i).arg(numbers.at(j))), once);
             }
         }
         QCOMPARE(total, expected);
@@ -144,6 +170,22 @@ private slots:
         QCOMPARE(
             d.scalar(QStringLiteral("SELECT count(DISTINCT SMSmessaggio) FROM MessaggiInviati")).value().toLongLong(),
             qint64(Rows));
+        // Each archived with every number's answer, those given before included.
+        for (int i = 1; i <= Rows; ++i) {
+            QStringList parts;
+            for (const QString &number : numbersOfRow(i))
+                parts << QStringLiteral("OK - ") + number;
+            QCOMPARE(d.scalar(QStringLiteral("SELECT risultato FROM MessaggiInviati WHERE SMSmessaggio = ?"),
+                              {QStringLiteral("messaggio %1").arg(i)})
+                         .value()
+                         .toString(),
+                     parts.join(QLatin1Char('|')));
+            QCOMPARE(d.scalar(QStringLiteral("SELECT SMSdestinatario FROM MessaggiInviati WHERE SMSmessaggio = ?"),
+                              {QStringLiteral("messaggio %1").arg(i)})
+                         .value()
+                         .toString(),
+                     numbersOfRow(i).join(QLatin1Char(';')));
+        }
         QVERIFY(leftByA + leftByB <= Rows);
     }
 };

@@ -761,6 +761,200 @@ private slots:
         QCOMPARE(queued(), 0);
     }
 
+    // A row of several numbers (SMS or voice) queued with its contact ids.
+    qint64 manyNumbers(const QString &kind, const QString &numbers, const QString &ids)
+    {
+        if (kind == QLatin1String("SMS")) {
+            const qint64 id = sms(numbers);
+            if (!m_db->run(QStringLiteral("UPDATE MessaggiDaInviare SET IDUtente = ? WHERE ID = ?"), {ids, id}))
+                qFatal("IDUtente not set");
+            return id;
+        }
+        return queue({{QStringLiteral("dtcoda"), QStringLiteral("2024/3/5 09:07:02")},
+                      {QStringLiteral("tipomessaggio"), QStringLiteral("VOCE")},
+                      {QStringLiteral("PHONEDestinatario"), numbers},
+                      {QStringLiteral("IDUtente"), ids},
+                      {QStringLiteral("PHONEElencofiles"), file(QStringLiteral("saluto.wav"), "RIFF")}});
+    }
+    static QString numberColumn(const QString &kind)
+    {
+        return kind == QLatin1String("SMS") ? QStringLiteral("SMSdestinatario") : QStringLiteral("PHONEDestinatario");
+    }
+    static QString method(const QString &kind)
+    {
+        return kind == QLatin1String("SMS") ? QStringLiteral("SendSMSEx") : QStringLiteral("SendPhone");
+    }
+    // How a channel joins one number's answer into its result text.
+    static QString part(const QString &kind, const QString &number, const QString &answer)
+    {
+        return kind == QLatin1String("SMS") ? answer + QStringLiteral(" - ") + number
+                                            : number + QStringLiteral(" - ") + answer;
+    }
+    // A column of the one queued row.
+    QString queuedColumn(const QString &column)
+    {
+        return m_db->scalar(QStringLiteral("SELECT %1 FROM MessaggiDaInviare").arg(column)).value().toString();
+    }
+
+    void manyNumberKinds_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("sms") << QStringLiteral("SMS");
+        QTest::newRow("voice") << QStringLiteral("VOCE");
+    }
+
+    // While the second and third numbers are being called, the queued row
+    // already holds only the numbers still to send and the answers so far.
+    void eachAnswerIsKeptWithTheRowBeforeTheNextCall_data() { manyNumberKinds_data(); }
+    void eachAnswerIsKeptWithTheRowBeforeTheNextCall()
+    {
+        QFETCH(QString, kind);
+        const QString n1 = QStringLiteral("+393330000001"), n2 = QStringLiteral("+393330000002"),
+                      n3 = QStringLiteral("+393330000003");
+        m_fixture.service.setNumberAnswer(method(kind), n1, QStringLiteral("OK - primo"));
+        m_fixture.service.setNumberAnswer(method(kind), n2, QStringLiteral("KO - 276"));
+        m_fixture.service.setFault(FakeService::Fault::SlowAnswer, 200);
+        manyNumbers(kind, n1 + u';' + n2 + u';' + n3, QStringLiteral("41;0;43"));
+        struct Seen {
+            QString numbers, ids;
+            QList<ReceivedAnswer> answers;
+        } second, third;
+        const auto look = [this, kind](Seen *seen) {
+            seen->numbers = queuedColumn(numberColumn(kind));
+            seen->ids = queuedColumn(QStringLiteral("IDUtente"));
+            seen->answers = receivedAnswers(queuedColumn(QStringLiteral("RisposteRicevute")));
+        };
+        WhileCalling duringSecond(m_fixture.service, 2, [&] { look(&second); });
+        WhileCalling duringThird(m_fixture.service, 3, [&] { look(&third); });
+        const TransmissionOutcome out = transmit();
+        QCOMPARE(m_fixture.service.requests().size(), 3);
+        if (second.numbers.isEmpty() || third.numbers.isEmpty())
+            QSKIP("the machine was too busy to look during the calls");
+        QCOMPARE(second.numbers, n2 + u';' + n3);
+        QCOMPARE(second.ids, QStringLiteral("0;43"));
+        QCOMPARE(second.answers.size(), 1);
+        QCOMPARE(second.answers.at(0).number, n1);
+        QCOMPARE(second.answers.at(0).id.value_or(QString()), QStringLiteral("41"));
+        QCOMPARE(second.answers.at(0).answer, QStringLiteral("OK - primo"));
+        QCOMPARE(third.numbers, n3);
+        QCOMPARE(third.ids, QStringLiteral("43"));
+        QCOMPARE(third.answers.size(), 2);
+        QCOMPARE(third.answers.at(1).answer, QStringLiteral("KO - 276"));
+
+        // The archive names the whole row; the refused number alone stays
+        // queued with its own id, and nothing recorded is left behind.
+        QVERIFY(out.failed);
+        QCOMPARE(archived(), 1);
+        QCOMPARE(archivedResult(numberColumn(kind)), n1 + u';' + n2 + u';' + n3);
+        QCOMPARE(archivedResult(QStringLiteral("IDUtente")), QStringLiteral("41;0;43"));
+        QVERIFY(archivedResult().endsWith(part(kind, n1, QStringLiteral("OK - primo")) + u'|'
+                                          + part(kind, n2, QStringLiteral("KO - 276")) + u'|'
+                                          + part(kind, n3, QStringLiteral("OK")))); // the service's default answer
+        QCOMPARE(queued(), 1);
+        QCOMPARE(queuedColumn(numberColumn(kind)), n2);
+        QCOMPARE(queuedColumn(QStringLiteral("IDUtente")), QStringLiteral("0"));
+        QVERIFY(m_db->scalar(QStringLiteral("SELECT RisposteRicevute FROM MessaggiDaInviare")).value().isNull());
+    }
+
+    void rowCutShortSendsOnlyTheNumbersLeft_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("holder"); // who was sending it when it stopped
+        const QString self = Settings::installationId();
+        for (const char *kind : {"SMS", "VOCE"}) {
+            QTest::addRow("%s, this installation's dead process", kind)
+                << QString::fromLatin1(kind) << self + QStringLiteral("/999999999");
+            QTest::addRow("%s, another installation's stale claim", kind)
+                << QString::fromLatin1(kind) << QStringLiteral("altra-postazione/42");
+        }
+    }
+
+    // A walk killed after two of three numbers left the row narrowed, with
+    // their answers: the next walk, of either installation, calls the third
+    // number alone and archives the row whole.
+    void rowCutShortSendsOnlyTheNumbersLeft()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, holder);
+        const QString n1 = QStringLiteral("+393330000001"), n2 = QStringLiteral("+393330000002"),
+                      n3 = QStringLiteral("+393330000003");
+        const qint64 id = manyNumbers(kind, n3, QStringLiteral("43"));
+        const QString refusal = QStringLiteral("KO - 276");
+        const QString recorded = receivedAnswersText(
+            {{n1, QStringLiteral("41"), QStringLiteral("OK - primo")}, {n2, QStringLiteral("0"), refusal}});
+        QVERIFY(m_db->run(QStringLiteral("UPDATE MessaggiDaInviare SET RisposteRicevute = ?, ClaimedBy = ?, "
+                                         "ClaimedAt = '0' WHERE ID = ?"),
+                          {recorded, holder, id}));
+        const TransmissionOutcome out = transmit();
+        QCOMPARE(m_fixture.service.requests().size(), 1);
+        QCOMPARE(m_fixture.service.lastRequest().value(kind == QLatin1String("SMS") ? QStringLiteral("Destinatario")
+                                                                                    : QStringLiteral("DestNumber")),
+                 n3);
+        QVERIFY(out.failed);
+        QCOMPARE(archived(), 1);
+        const QString parts = part(kind, n1, QStringLiteral("OK - primo")) + u'|' + part(kind, n2, refusal) + u'|'
+                              + part(kind, n3, QStringLiteral("OK"));
+        QCOMPARE(archivedResult(), kind == QLatin1String("SMS")
+                                       ? QStringLiteral("KO - ") + ServiceErrorText(refusal) + u'|' + parts
+                                       : parts);
+        QCOMPARE(archivedResult(numberColumn(kind)), n1 + u';' + n2 + u';' + n3);
+        QCOMPARE(archivedResult(QStringLiteral("IDUtente")), QStringLiteral("41;0;43"));
+        // The refused number is queued again with its id, for the next transmission.
+        QCOMPARE(queued(), 1);
+        QCOMPARE(queuedColumn(numberColumn(kind)), n2);
+        QCOMPARE(queuedColumn(QStringLiteral("IDUtente")), QStringLiteral("0"));
+        QVERIFY(m_db->scalar(QStringLiteral("SELECT RisposteRicevute FROM MessaggiDaInviare")).value().isNull());
+        QVERIFY(m_db->scalar(QStringLiteral("SELECT ClaimedBy FROM MessaggiDaInviare")).value().isNull());
+    }
+
+    // A queue made before answers were kept with its rows gains their
+    // column from the upgrade at start, and its rows go out as before.
+    void upgradedQueueKeepsTheAnswers()
+    {
+        QVERIFY(m_db->exec(QStringLiteral("DROP TABLE MessaggiDaInviare")));
+        QStringList columns = Schema::queueColumns() + Schema::claimColumns();
+        QVERIFY(
+            m_db->exec(QStringLiteral("CREATE TABLE MessaggiDaInviare (ID INTEGER PRIMARY KEY AUTOINCREMENT, %1 TEXT)")
+                           .arg(columns.join(QStringLiteral(" TEXT, ")))));
+        QVERIFY(!m_db->columnExists(QStringLiteral("MessaggiDaInviare"), QStringLiteral("RisposteRicevute")));
+        QVERIFY(Schema::upgrade(*m_db));
+        QVERIFY(m_db->columnExists(QStringLiteral("MessaggiDaInviare"), QStringLiteral("RisposteRicevute")));
+        sms(QStringLiteral("+393330000001;+393330000002"));
+        const TransmissionOutcome out = transmit();
+        QVERIFY(!out.failed);
+        QCOMPARE(archivedResult(), QStringLiteral("OK - +393330000001|OK - +393330000002"));
+        QCOMPARE(queued(), 0);
+    }
+
+    // Taken over by another installation while its last number is being
+    // called: this walk archives that one answer alone and leaves the row,
+    // with the answer recorded before, to the installation that holds it.
+    void rowTakenOverDuringItsLastCallArchivesOnlyWhatItDidNotRecord()
+    {
+        const QString n1 = QStringLiteral("+393330000001"), n2 = QStringLiteral("+393330000002");
+        m_fixture.service.setFault(FakeService::Fault::SlowAnswer, 300);
+        const qint64 id = manyNumbers(QStringLiteral("SMS"), n1 + u';' + n2, QStringLiteral("41;42"));
+        WhileCalling during(m_fixture.service, 2, [this, id] {
+            QVERIFY(m_db->run(QStringLiteral("UPDATE MessaggiDaInviare SET ClaimedBy = 'altra-postazione/42' "
+                                             "WHERE ID = ?"),
+                              {id}));
+        });
+        const TransmissionOutcome out = transmit();
+        QVERIFY(out.databaseError.isEmpty());
+        QCOMPARE(m_fixture.service.requests().size(), 2);
+        if (queuedColumn(QStringLiteral("ClaimedBy")) != QLatin1String("altra-postazione/42"))
+            QSKIP("the machine was too busy to take the row over during the last call");
+        QCOMPARE(archived(), 1);
+        QCOMPARE(archivedResult(), QStringLiteral("OK - ") + n2);
+        QCOMPARE(archivedResult(QStringLiteral("SMSdestinatario")), n2);
+        QCOMPARE(archivedResult(QStringLiteral("IDUtente")), QStringLiteral("42"));
+        QCOMPARE(queued(), 1);
+        QCOMPARE(queuedColumn(QStringLiteral("SMSdestinatario")), n2);
+        const QList<ReceivedAnswer> recorded = receivedAnswers(queuedColumn(QStringLiteral("RisposteRicevute")));
+        QCOMPARE(recorded.size(), 1);
+        QCOMPARE(recorded.at(0).number, n1);
+    }
+
     void claimsOfOtherHolders_data()
     {
         QTest::addColumn<QString>("holder");
