@@ -67,6 +67,15 @@ RowResult singleAnswer(const QString &answer)
     return r;
 }
 
+// A failed call keeps its row queued with the generic text, or with the call's
+// own text where it says why (an answer over its limit, memory run out).
+QString failedCallText(const Result<QString> &answer, ServiceFailure failure)
+{
+    if (failure == ServiceFailure::AnswerTooLarge || failure == ServiceFailure::OutOfMemory)
+        return QStringLiteral("KO - locale - ") + answer.error();
+    return Transmission::CommunicationFailure;
+}
+
 bool mayCall(const BeforeCall &beforeCall) { return !beforeCall || beforeCall(); }
 
 RowResult vanishedRow()
@@ -107,6 +116,7 @@ RowResult sendSms(const QueuedMessage &row, const TransmissionCredentials &c, co
     QString joined;
     QString firstRefusal;
     bool callFailed = false;
+    QString failedText;
     QStringList reached = numbers;
     for (const QString &number : numbers) {
         if (!mayCall(beforeCall)) {
@@ -117,9 +127,11 @@ RowResult sendSms(const QueuedMessage &row, const TransmissionCredentials &c, co
             break;
         }
         request.Destinatario = number;
-        const auto answer = WebMethod::SendSMSEx(request);
+        ServiceFailure callFailure = ServiceFailure::None;
+        const auto answer = WebMethod::SendSMSEx(request, &callFailure);
         if (!answer) {
             callFailed = true;
+            failedText = failedCallText(answer, callFailure);
             break;
         }
         answers << answer.value();
@@ -135,7 +147,7 @@ RowResult sendSms(const QueuedMessage &row, const TransmissionCredentials &c, co
         = notAccepted(reached, answers, [](const QString &a) { return !a.contains(QLatin1String("KO")); });
     if (callFailed) {
         // Numbers already accepted are not sent again; the rest stay queued.
-        r.risultato = Transmission::CommunicationFailure + joined;
+        r.risultato = failedText + joined;
         r.failed = true;
         r.keepNumbers = keep;
         return r;
@@ -185,9 +197,10 @@ RowResult sendFax(const QueuedMessage &row, const TransmissionCredentials &c, co
     request.DeliveryTime = *delivery;
     if (!mayCall(beforeCall))
         return vanishedRow();
-    const auto answer = WebMethod::SendFaxEx(request);
+    ServiceFailure callFailure = ServiceFailure::None;
+    const auto answer = WebMethod::SendFaxEx(request, &callFailure);
     if (!answer)
-        return localFailure(Transmission::CommunicationFailure);
+        return localFailure(failedCallText(answer, callFailure));
     // A fax refused for wrong credentials is an ordinary failure.
     return singleAnswer(answer.value());
 }
@@ -225,9 +238,10 @@ RowResult sendLetter(const QueuedMessage &row, const TransmissionCredentials &c,
     request.DeliveryTime = *delivery;
     if (!mayCall(beforeCall))
         return vanishedRow();
-    const auto answer = WebMethod::SendPostaEx(request);
+    ServiceFailure callFailure = ServiceFailure::None;
+    const auto answer = WebMethod::SendPostaEx(request, &callFailure);
     if (!answer)
-        return localFailure(Transmission::CommunicationFailure);
+        return localFailure(failedCallText(answer, callFailure));
     RowResult r = singleAnswer(answer.value());
     r.wrongCredentials = answer.value().contains(QLatin1String("KO - 280"));
     return r;
@@ -266,8 +280,9 @@ RowResult sendVoice(const QueuedMessage &row, const TransmissionCredentials &c, 
             request.files = package.take();
             request.txtMessage = QString(QStringLiteral(""));
             request.Voice = false;
-            const auto answer = WebMethod::SendPhone(request);
-            answerText = answer ? answer.value() : Transmission::CommunicationFailure;
+            ServiceFailure callFailure = ServiceFailure::None;
+            const auto answer = WebMethod::SendPhone(request, &callFailure);
+            answerText = answer ? answer.value() : failedCallText(answer, callFailure);
         }
         answers << answerText;
         joined += QLatin1Char('|') + number + QStringLiteral(" - ") + answerText;
@@ -375,8 +390,11 @@ RowResult Transmission::sendRow(const QueuedMessage &row, const TransmissionCred
             return sendFax(row, credentials, beforeCall);
     } catch (const std::bad_alloc &) {
         // A package or envelope larger than the memory at hand: this row
-        // fails, the rows behind it still go out.
-        return localFailure(AttachmentTooLarge);
+        // fails, the rows behind it still go out. An SMS has no attachment:
+        // its memory ran out over the answers.
+        return localFailure(kind == QLatin1String("SMS") ? QStringLiteral(
+                                "KO - locale - Memoria insufficiente per leggere la risposta del servizio.")
+                                                         : AttachmentTooLarge);
     }
     return RowResult(); // no channel takes it: it stays queued, untouched
 }

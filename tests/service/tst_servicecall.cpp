@@ -3,6 +3,7 @@
 #include "ServiceFixture.h"
 #include "common/Log.h"
 #include "service/ServiceCall.h"
+#include "service/ServiceSession.h"
 #include "service/SoapEnvelope.h"
 #include "service/WebMethods.h"
 
@@ -22,6 +23,43 @@ const QString kPassword = QStringLiteral(" pa&ss<è€> ");
 const QString kText = QStringLiteral("Caffè & brioche < 2 €");
 const QDateTime kWhen(QDate(2024, 3, 5), QTime(14, 7, 9));
 const QByteArray kFiles = QByteArray("0123456789") + QByteArray(1, '\0');
+
+// A streamed result's text, collected.
+struct CollectedText : SoapEnvelope::ResultSink {
+    QByteArray text;
+    bool take(QByteArrayView piece) override
+    {
+        text += piece;
+        return true;
+    }
+};
+
+Result<QString> installFile(ServiceFailure *failure)
+{
+    CollectedText sink;
+    const Status s = WebMethod::GetInstallFile(sink, failure);
+    return s ? Result<QString>::ok(QString::fromUtf8(sink.text)) : Result<QString>::fail(s.error());
+}
+
+const QByteArray kOpen
+    = "<?xml version=\"1.0\"?><soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\">"
+      "<soap:Body>";
+const QByteArray kClose = "</soap:Body></soap:Envelope>";
+
+QByteArray nested(int depth, const QByteArray &name = "x")
+{
+    QByteArray out;
+    for (int i = 0; i < depth; ++i)
+        out += '<' + name + '>';
+    for (int i = 0; i < depth; ++i)
+        out += "</" + name + '>';
+    return out;
+}
+
+QByteArray loginAnswer(const QByteArray &inside)
+{
+    return kOpen + "<LoginResponse xmlns=\"Wrapper.Users\">" + inside + "</LoginResponse>" + kClose;
+}
 
 // A PEM-looking file just over the 1 MB that an authority file may hold.
 QString hugeAuthorityFile()
@@ -78,9 +116,8 @@ private slots:
         QTest::newRow("GetClientVersion")
             << Call([](ServiceFailure *f) { return WebMethod::GetClientVersion(f); }) << "GetClientVersion" << users
             << "Wrapper.Users" << QStringList() << QStringList();
-        QTest::newRow("GetInstallFile") << Call([](ServiceFailure *f) { return WebMethod::GetInstallFile(f); })
-                                        << "GetInstallFile" << users << "Wrapper.Users" << QStringList()
-                                        << QStringList();
+        QTest::newRow("GetInstallFile") << Call(installFile) << "GetInstallFile" << users << "Wrapper.Users"
+                                        << QStringList() << QStringList();
         QTest::newRow("Purchase under Italian locale")
             << Call([](ServiceFailure *f) {
                    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
@@ -423,41 +460,276 @@ private slots:
         QCOMPARE(box.text(), QStringLiteral("ab"));
     }
 
-    void onlyTheFirstResultElementIsTheAnswer_data()
+    void theAnswerIsTheMethodsResultAlone_data()
     {
         QTest::addColumn<QByteArray>("body");
-        QTest::addColumn<bool>("ok");
+        QTest::addColumn<ServiceFailure>("expected");
         QTest::addColumn<QString>("answer");
-        const QByteArray open
-            = "<?xml version=\"1.0\"?><soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body>";
-        const QByteArray close = "</soap:Body></soap:Envelope>";
-        QTest::newRow("two result elements")
-            << open
-                   + "<LoginResponse xmlns=\"Wrapper.Users\"><LoginResult>OK</LoginResult><Other>KO</Other></LoginResponse>"
-                   + close
-            << true << "OK";
-        QTest::newRow("escaped text") << open + "<R xmlns=\"x\"><V>a &amp; b &lt; c \xc3\xa8 \xe2\x82\xac</V></R>"
-                                             + close
-                                      << true << QString::fromUtf8("a & b < c è €");
-        QTest::newRow("empty result is an answer") << open + "<R xmlns=\"x\"><V/></R>" + close << true << "";
+        const auto ok = ServiceFailure::None;
+        const auto bad = ServiceFailure::BadXml;
+        const auto missing = ServiceFailure::MissingResult;
+        QTest::newRow("the result") << loginAnswer("<LoginResult>OK</LoginResult>") << ok << "OK";
+        QTest::newRow("another element beside the result")
+            << loginAnswer("<LoginResult>OK</LoginResult><Other>KO</Other>") << ok << "OK";
+        QTest::newRow("escaped text and CDATA")
+            << loginAnswer("<LoginResult>a &amp; b &lt; c \xc3\xa8 \xe2\x82\xac<![CDATA[ <d> ]]>&#13;</LoginResult>")
+            << ok << QString::fromUtf8("a & b < c è € <d> \r");
+        QTest::newRow("empty result is an answer") << loginAnswer("<LoginResult/>") << ok << "";
+        QTest::newRow("nesting up to the limit in a header")
+            << kOpen.left(kOpen.indexOf("<soap:Body>")) + "<soap:Header>" + nested(14) + "</soap:Header><soap:Body>"
+                   + "<LoginResponse xmlns=\"Wrapper.Users\"><LoginResult>OK</LoginResult></LoginResponse>" + kClose
+            << ok << "OK";
+        QTest::newRow("two results") << loginAnswer("<LoginResult>OK</LoginResult><LoginResult>KO - 280</LoginResult>")
+                                     << bad << "";
+        QTest::newRow("two responses")
+            << kOpen + "<LoginResponse xmlns=\"Wrapper.Users\"><LoginResult>OK</LoginResult></LoginResponse>"
+                   + "<LoginResponse xmlns=\"Wrapper.Users\"><LoginResult>KO</LoginResult></LoginResponse>" + kClose
+            << bad << "";
+        QTest::newRow("an element inside the result")
+            << loginAnswer("<LoginResult>OK<b>KO - 280</b></LoginResult>") << bad << "";
+        QTest::newRow("60,000 levels inside the result")
+            << loginAnswer("<LoginResult>" + nested(60000) + "</LoginResult>") << bad << "";
+        QTest::newRow("60,000 levels beside the result")
+            << loginAnswer("<LoginResult>OK</LoginResult>" + nested(60000)) << bad << "";
+        QTest::newRow("one level too deep in a header")
+            << kOpen.left(kOpen.indexOf("<soap:Body>")) + "<soap:Header>" + nested(15) + "</soap:Header><soap:Body>"
+                   + "<LoginResponse xmlns=\"Wrapper.Users\"><LoginResult>OK</LoginResult></LoginResponse>" + kClose
+            << bad << "";
+        QTest::newRow("another method's response")
+            << kOpen
+                   + "<CheckCreditResponse xmlns=\"Wrapper.Users\"><CheckCreditResult>OK - 5</CheckCreditResult>"
+                     "</CheckCreditResponse>"
+                   + kClose
+            << missing << "";
+        QTest::newRow("response in another namespace")
+            << kOpen + "<LoginResponse xmlns=\"Wrapper.Credit\"><LoginResult>OK</LoginResult></LoginResponse>" + kClose
+            << missing << "";
+        QTest::newRow("result in another namespace")
+            << loginAnswer("<LoginResult xmlns=\"urn:other\">OK</LoginResult>") << missing << "";
+        QTest::newRow("nil result") << loginAnswer(
+            "<LoginResult xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+            "xsi:nil=\"true\"/>") << missing
+                                    << "";
         QTest::newRow("fault with status 200")
-            << open + "<soap:Fault><faultcode>soap:Server</faultcode><faultstring>boom</faultstring></soap:Fault>"
-                   + close
-            << false << "";
-        QTest::newRow("not an envelope") << QByteArray("<html><body>OK</body></html>") << false << "";
-        QTest::newRow("empty body") << QByteArray() << false << "";
-        QTest::newRow("break after the result") << open + "<R xmlns=\"x\"><V>OK</V></R></soap:Bod>" << false << "";
+            << kOpen + "<soap:Fault><faultcode>soap:Server</faultcode><faultstring>boom</faultstring></soap:Fault>"
+                   + kClose
+            << ServiceFailure::SoapFault << "";
+        QTest::newRow("fault in another namespace")
+            << kOpen + "<x:Fault xmlns:x=\"urn:other\"><faultstring>no</faultstring></x:Fault>" + kClose << missing
+            << "";
+        QTest::newRow("a document type with entities")
+            << "<?xml version=\"1.0\"?><!DOCTYPE e [<!ENTITY a \"OK\">]>" + kOpen.mid(kOpen.indexOf("<soap:Envelope"))
+                   + "<LoginResponse xmlns=\"Wrapper.Users\"><LoginResult>&a;</LoginResult></LoginResponse>" + kClose
+            << bad << "";
+        QTest::newRow("not an envelope") << QByteArray("<html><body>OK</body></html>") << bad << "";
+        QTest::newRow("empty body") << QByteArray() << bad << "";
+        QTest::newRow("break after the result")
+            << loginAnswer("<LoginResult>OK</LoginResult>").chopped(10) << bad << "";
+        QTest::newRow("text after the envelope") << loginAnswer("<LoginResult>OK</LoginResult>") + "<x/>" << bad << "";
     }
 
-    void onlyTheFirstResultElementIsTheAnswer()
+    // The same reading whole, and streamed in pieces of every size.
+    void theAnswerIsTheMethodsResultAlone()
     {
         QFETCH(QByteArray, body);
-        QFETCH(bool, ok);
+        QFETCH(ServiceFailure, expected);
         QFETCH(QString, answer);
-        const Result<QString> r = SoapEnvelope::answer(body);
-        QCOMPARE(r.isOk(), ok);
-        if (ok)
-            QCOMPARE(r.value(), answer);
+        const QString ns = QStringLiteral("Wrapper.Users");
+        const QString method = QStringLiteral("Login");
+        ServiceFailure failure = ServiceFailure::Transport;
+        const Result<QString> whole = SoapEnvelope::answer(body, ns, method, &failure);
+        QCOMPARE(failure, expected);
+        QCOMPARE(whole.isOk(), expected == ServiceFailure::None);
+        if (whole)
+            QCOMPARE(whole.value(), answer);
+        else
+            QVERIFY(!whole.error().isEmpty());
+
+        for (const qsizetype piece : {qsizetype(1), qsizetype(7), qsizetype(4096)}) {
+            CollectedText sink;
+            SoapEnvelope::AnswerReader reader(ns, method, &sink, MaxAnswerBytes);
+            for (qsizetype at = 0; at < body.size(); at += piece) {
+                if (!reader.feed(QByteArrayView(body).sliced(at, qMin(piece, body.size() - at))))
+                    break;
+            }
+            ServiceFailure streamed = ServiceFailure::Transport;
+            const Result<QString> r = reader.finish(&streamed);
+            QVERIFY2(streamed == expected,
+                     qPrintable(QStringLiteral("pieces of %1: ").arg(piece) + (r ? r.value() : r.error())));
+            if (r)
+                QCOMPARE(QString::fromUtf8(sink.text), answer);
+        }
+    }
+
+    void hostileAnswersFailTheCallAndAreCutShort_data()
+    {
+        QTest::addColumn<FakeService::Fault>("fault");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<ServiceFailure>("expected");
+        QTest::addColumn<QString>("text");
+        const QString tooLarge = QStringLiteral("La risposta del servizio supera il limite di 1 MB.");
+        QTest::newRow("3 MB answer") << FakeService::Fault::RawBody
+                                     << loginAnswer("<LoginResult>" + QByteArray(3 * 1024 * 1024, 'A')
+                                                    + "</LoginResult>")
+                                     << ServiceFailure::AnswerTooLarge << tooLarge;
+        QTest::newRow("endless chunked answer")
+            << FakeService::Fault::EndlessAnswer << QByteArray() << ServiceFailure::AnswerTooLarge << tooLarge;
+        QTest::newRow("60,000 levels deep")
+            << FakeService::Fault::RawBody << loginAnswer("<LoginResult>" + nested(60000) + "</LoginResult>")
+            << ServiceFailure::BadXml << QStringLiteral("La risposta contiene elementi dentro un valore.");
+        QTest::newRow("fault in another namespace")
+            << FakeService::Fault::RawBody
+            << kOpen + "<x:Fault xmlns:x=\"urn:other\"><faultstring>no</faultstring></x:Fault>" + kClose
+            << ServiceFailure::MissingResult << QStringLiteral("La risposta non contiene il risultato.");
+    }
+
+    void hostileAnswersFailTheCallAndAreCutShort()
+    {
+        QFETCH(FakeService::Fault, fault);
+        QFETCH(QByteArray, body);
+        QFETCH(ServiceFailure, expected);
+        QFETCH(QString, text);
+        QTemporaryDir logs;
+        Log::setFolder(logs.path());
+        if (fault == FakeService::Fault::RawBody)
+            fx.service.setRawBody(body);
+        else
+            fx.service.setFault(fault);
+        ServiceFailure failure = ServiceFailure::None;
+        const Result<QString> r = WebMethod::Login(kUser, kPassword, &failure);
+        Log::setFolder(QString());
+        QVERIFY(!r);
+        QCOMPARE(failure, expected);
+        QCOMPARE(r.error(), text);
+        QCOMPARE(fx.service.requests().size(), 1);
+        QFile log(logs.filePath(QStringLiteral("revo.log")));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromUtf8(log.readAll()).contains(QStringLiteral("Servizio Login: chiamata fallita (") + text));
+    }
+
+    void aStreamedResultMayBeLargeButItsEnvelopeMayNot()
+    {
+        // 3 MB of text pass where the limit allows them, and never through a buffer of the call.
+        const QString big(3 * 1024 * 1024, u'Q');
+        fx.service.setAnswer(QStringLiteral("GetInstallFile"), big);
+        ServiceFailure failure = ServiceFailure::Transport;
+        const Result<QString> r = installFile(&failure);
+        QVERIFY2(r, qPrintable(r.error()));
+        QCOMPARE(r.value().size(), big.size());
+
+        Settings::setValue(QStringLiteral("upgrade/maxInstallerBytes"), 1024 * 1024);
+        fx.service.setAnswer(QStringLiteral("GetInstallFile"), big);
+        QVERIFY(!installFile(&failure));
+        QCOMPARE(failure, ServiceFailure::AnswerTooLarge);
+        Settings::setValue(QStringLiteral("upgrade/maxInstallerBytes"), QVariant());
+
+        // 2 MB of envelope around a small result.
+        fx.service.setRawBody(kOpen + "<soap:Header>" + QByteArray(2 * 1024 * 1024, ' ') + "</soap:Header>"
+                              + "<GetInstallFileResponse xmlns=\"Wrapper.Users\"><GetInstallFileResult>QUJD"
+                                "</GetInstallFileResult></GetInstallFileResponse>"
+                              + kClose);
+        const Result<QString> padded = installFile(&failure);
+        QVERIFY(!padded);
+        QCOMPARE(failure, ServiceFailure::AnswerTooLarge);
+        QCOMPARE(padded.error(), QStringLiteral("La risposta del servizio supera il limite di 1 MB."));
+    }
+
+    void transportFailuresSayWhatHappenedInItalian_data()
+    {
+        QTest::addColumn<int>("situation");
+        QTest::addColumn<ServiceFailure>("expected");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("refused") << 0 << ServiceFailure::Transport
+                                 << "Impossibile contattare il servizio: la connessione è stata rifiutata.";
+        QTest::newRow("closed by the service")
+            << 1 << ServiceFailure::Transport << "Impossibile contattare il servizio: la connessione si è interrotta.";
+        QTest::newRow("host not found") << 2 << ServiceFailure::Transport
+                                        << "Impossibile contattare il servizio: l'indirizzo del servizio non è stato "
+                                           "trovato.";
+        QTest::newRow("certificate not trusted")
+            << 3 << ServiceFailure::Tls
+            << "Impossibile contattare il servizio: la connessione sicura non è riuscita (certificato non verificato).";
+        QTest::newRow("time-out") << 4 << ServiceFailure::Timeout << "Il servizio non ha risposto in tempo.";
+    }
+
+    void transportFailuresSayWhatHappenedInItalian()
+    {
+        QFETCH(int, situation);
+        QFETCH(ServiceFailure, expected);
+        QFETCH(QString, text);
+        if (situation == 0)
+            Settings::setValue(QStringLiteral("service/host"), QStringLiteral("127.0.0.1:1"));
+        else if (situation == 1)
+            fx.service.setFault(FakeService::Fault::CloseWithoutAnswer);
+        else if (situation == 2)
+            Settings::setValue(QStringLiteral("service/host"), QStringLiteral("nessun-servizio.invalid"));
+        else if (situation == 3)
+            Settings::setValue(QStringLiteral("service/host"), fx.service.otherAuthorityHost());
+        else {
+            fx.service.setFault(FakeService::Fault::SlowAnswer, 3000);
+            fx.pointAtService(300);
+        }
+        ServiceFailure failure = ServiceFailure::None;
+        const Result<QString> r = WebMethod::Login(kUser, kPassword, &failure);
+        QVERIFY(!r);
+        QCOMPARE(failure, expected);
+        QCOMPARE(r.error(), text);
+    }
+
+    void aSessionKeepsOneConnectionAndDropsItAfterAFailure()
+    {
+        {
+            ServiceSession session;
+            for (int i = 0; i < 4; ++i)
+                QVERIFY(WebMethod::GetClientVersion());
+            fx.service.setFault(FakeService::Fault::SoapFault);
+            QVERIFY(!WebMethod::GetClientVersion());
+            fx.service.setFault(FakeService::Fault::None);
+            QVERIFY(WebMethod::GetClientVersion());
+            QVERIFY(WebMethod::GetClientVersion());
+        }
+        QVERIFY(WebMethod::GetClientVersion());
+        QVERIFY(WebMethod::GetClientVersion());
+        const QList<RecordedRequest> r = fx.service.requests();
+        QCOMPARE(r.size(), 9); // one request per call
+        for (int i = 1; i < 5; ++i)
+            QCOMPARE(r.at(i).clientPort, r.at(0).clientPort);
+        QVERIFY(r.at(5).clientPort != r.at(4).clientPort); // a fresh connection after the failure
+        QCOMPARE(r.at(6).clientPort, r.at(5).clientPort);
+        QVERIFY(r.at(7).clientPort != r.at(6).clientPort); // outside the session: one connection per call
+        QVERIFY(r.at(8).clientPort != r.at(7).clientPort);
+    }
+
+    void aKeptConnectionDroppedByTheServiceIsNeverPostedTwice_data()
+    {
+        QTest::addColumn<int>("closeAfterMs");
+        QTest::addColumn<int>("waitMs");
+        QTest::newRow("closed right after the answer") << 0 << 0;
+        QTest::newRow("closed while idle") << 100 << 400;
+    }
+
+    void aKeptConnectionDroppedByTheServiceIsNeverPostedTwice()
+    {
+        QFETCH(int, closeAfterMs);
+        QFETCH(int, waitMs);
+        ServiceSession session;
+        fx.service.setFault(FakeService::Fault::CloseWhenIdle, closeAfterMs);
+        int answered = 0;
+        const int calls = 6;
+        for (int i = 0; i < calls; ++i) {
+            if (WebMethod::Login(kUser, kPassword))
+                ++answered;
+            if (waitMs > 0)
+                QTest::qWait(waitMs);
+        }
+        const QList<RecordedRequest> r = fx.service.requests();
+        QVERIFY(r.size() <= calls); // never a second post of one call
+        QCOMPARE(r.size(), answered == calls ? calls : r.size());
+        QVERIFY(answered <= r.size());
+        if (waitMs > 0)
+            QCOMPARE(answered, calls); // an idle close is seen before the next call: each goes on a new connection
+        // A call that failed on the dropped connection is followed by one that succeeds.
+        QVERIFY(WebMethod::Login(kUser, kPassword));
     }
 };
 
