@@ -301,9 +301,17 @@ Arrival awaitReply(const QNetworkRequest &request, OneShotBody &body, qint64 lim
     QEventLoop loop;
     QTimer timer;
     timer.setSingleShot(true);
-    QNetworkReply *reply = manager->post(request, &body);
-    if (stream)
-        reply->setReadBufferSize(1024 * 1024); // the network waits while the file is written
+    QNetworkReply *reply = nullptr;
+    if (stream) {
+        // A large answer of a known length goes into one buffer of that
+        // length, filled by the network thread and read from in place: no
+        // copies queued between the threads while the file is written.
+        QNetworkRequest large = request;
+        large.setAttribute(QNetworkRequest::MaximumDownloadBufferSizeAttribute, int(qMin<qint64>(limit, INT_MAX)));
+        reply = manager->post(large, &body);
+    } else {
+        reply = manager->post(request, &body);
+    }
     qint64 received = 0;
     bool stopped = false;
     const auto stop = [&] {

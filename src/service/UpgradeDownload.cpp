@@ -9,6 +9,7 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 
 #ifndef Q_OS_WIN
@@ -39,13 +40,19 @@ public:
     // False once the text is refused.
     bool add(QByteArrayView text, const std::function<bool(const QByteArray &)> &decoded)
     {
+        // Copied in one pass, blanks dropped, into the room made for it.
+        const qsizetype at = m_pending.size();
+        m_pending.resize(at + text.size());
+        char *out = m_pending.data() + at;
         for (char c : text) {
-            if (isBlank(c))
+            const Kind kind = kinds()[static_cast<unsigned char>(c)];
+            if (kind == Kind::Blank)
                 continue;
-            if (!isBase64(c) || m_ended)
+            if (kind == Kind::Other || m_ended)
                 return false;
-            m_pending += c;
+            *out++ = c;
         }
+        m_pending.truncate(out - m_pending.constData());
         if (m_pending.size() < Piece)
             return true;
         return flush(m_pending.size() / 4 * 4, decoded);
@@ -54,6 +61,18 @@ public:
 
 private:
     static constexpr qsizetype Piece = 256 * 1024;
+    enum class Kind : quint8 { Other, Blank, Base64 };
+
+    static const std::array<Kind, 256> &kinds()
+    {
+        static const std::array<Kind, 256> table = [] {
+            std::array<Kind, 256> t{};
+            for (int c = 0; c < 256; ++c)
+                t[size_t(c)] = isBlank(char(c)) ? Kind::Blank : isBase64(char(c)) ? Kind::Base64 : Kind::Other;
+            return t;
+        }();
+        return table;
+    }
 
     bool flush(qsizetype n, const std::function<bool(const QByteArray &)> &decoded)
     {
