@@ -5,6 +5,7 @@
 #include "service/ServiceCall.h"
 #include "service/ServiceSession.h"
 #include "service/SoapEnvelope.h"
+#include "service/Transmission.h"
 #include "service/WebMethods.h"
 
 #include <QLineEdit>
@@ -605,6 +606,29 @@ private slots:
         QFile log(logs.filePath(QStringLiteral("revo.log")));
         QVERIFY(log.open(QIODevice::ReadOnly));
         QVERIFY(QString::fromUtf8(log.readAll()).contains(QStringLiteral("Servizio Login: chiamata fallita (") + text));
+    }
+
+    void anSmsWhoseAnswerIsTooLargeStaysQueuedWithTheReason()
+    {
+        fx.service.setNumberAnswer(QStringLiteral("SendSMSEx"), QStringLiteral("+393330000001"), QStringLiteral("OK"));
+        fx.service.setNumberAnswer(QStringLiteral("SendSMSEx"), QStringLiteral("+393330000002"),
+                                   QString(2 * 1024 * 1024, u'K'));
+        QueuedMessage row;
+        row.ID = 1;
+        row.tipomessaggio = QStringLiteral("SMS");
+        row.SMSqualita = QStringLiteral("SMSNORMAL");
+        row.SMSmittente = QStringLiteral("Io");
+        row.SMSmessaggio = QStringLiteral("Ciao");
+        row.SMSdestinatario = QStringLiteral("+393330000001;+393330000002;+393330000003");
+        row.DeliveryTime = QStringLiteral("05/03/2024 10:00:00");
+        const RowResult r = Transmission::sendRow(row, {kUser, kPassword});
+        QVERIFY(r.failed);
+        QVERIFY(!r.removeFromQueue);
+        QCOMPARE(r.risultato,
+                 QStringLiteral("KO - locale - La risposta del servizio supera il limite di 1 MB.|OK - +393330000001"));
+        QVERIFY(r.keepNumbers);
+        QCOMPARE(*r.keepNumbers, QStringList({QStringLiteral("+393330000002"), QStringLiteral("+393330000003")}));
+        QCOMPARE(fx.service.requests().size(), 2);
     }
 
     void aStreamedResultMayBeLargeButItsEnvelopeMayNot()
