@@ -724,6 +724,26 @@ private slots:
         QVERIFY(r.at(8).clientPort != r.at(7).clientPort);
     }
 
+    void aKeptConnectionDroppedAfterTheRequestFailsTheCallOnce()
+    {
+        ServiceSession session;
+        QVERIFY(WebMethod::Login(kUser, kPassword));
+        // Read on the kept connection, then the connection is dropped: a
+        // layer below could post it again on a new one; none does.
+        fx.service.setFault(FakeService::Fault::CloseWithoutAnswer);
+        ServiceFailure failure = ServiceFailure::None;
+        QVERIFY(!WebMethod::Login(kUser, kPassword, &failure));
+        QCOMPARE(failure, ServiceFailure::Transport);
+        QTest::qWait(200); // a late second post would arrive meanwhile
+        QCOMPARE(fx.service.requests().size(), 2);
+        fx.service.setFault(FakeService::Fault::None);
+        QVERIFY(WebMethod::Login(kUser, kPassword));
+        const QList<RecordedRequest> r = fx.service.requests();
+        QCOMPARE(r.size(), 3);
+        QCOMPARE(r.at(1).clientPort, r.at(0).clientPort);
+        QVERIFY(r.at(2).clientPort != r.at(1).clientPort);
+    }
+
     void aKeptConnectionDroppedByTheServiceIsNeverPostedTwice_data()
     {
         QTest::addColumn<int>("closeAfterMs");
