@@ -9,8 +9,11 @@
 #include "service/WebMethods.h"
 
 #include <QLineEdit>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <functional>
+
+#include <sys/resource.h>
 
 using Call = std::function<Result<QString>(ServiceFailure *)>;
 Q_DECLARE_METATYPE(Call)
@@ -24,6 +27,56 @@ const QString kPassword = QStringLiteral(" pa&ss<è€> ");
 const QString kText = QStringLiteral("Caffè & brioche < 2 €");
 const QDateTime kWhen(QDate(2024, 3, 5), QTime(14, 7, 9));
 const QByteArray kFiles = QByteArray("0123456789") + QByteArray(1, '\0');
+
+// The child of memoryRunningOutWhileAnAnswerIsReadFailsTheCall: over a kept
+// connection, with its address space capped just above what it uses, it
+// calls Login (whose answer is too large for the cap) and sends a row of two
+// SMS (the second number's answer is); prints what came of each.
+int runChild(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    Settings::setValue(QStringLiteral("service/host"), qEnvironmentVariable("REVO_MEMORY_HOST"));
+    Settings::setValue(QStringLiteral("service/caCertificates"), qEnvironmentVariable("REVO_MEMORY_CA"));
+    Settings::setValue(QStringLiteral("service/timeoutMs"), 60000);
+    ServiceSession session;
+    if (!WebMethod::GetClientVersion())
+        return 2;
+    QueuedMessage row;
+    row.tipomessaggio = QStringLiteral("SMS");
+    row.SMSqualita = QStringLiteral("SMSNORMAL");
+    row.SMSmessaggio = QStringLiteral("Ciao");
+    row.SMSdestinatario = QStringLiteral("+393330000001;+393330000002");
+    row.DeliveryTime = QStringLiteral("05/03/2024 10:00:00");
+    const QString user = QStringLiteral("mario@example.it");
+    const QString password = QStringLiteral("segreta");
+
+    QFile status(QStringLiteral("/proc/self/status"));
+    qint64 vmKb = 0;
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : status.readAll().split('\n'))
+            if (line.startsWith("VmSize:"))
+                vmKb = line.mid(7).trimmed().split(' ').first().toLongLong();
+    }
+    if (vmKb == 0)
+        return 3;
+    // Small allocations still come from the heaps already mapped; an answer
+    // of 700 KB (1.4 MB as text) does not fit.
+    const rlim_t cap = rlim_t(vmKb + 512) * 1024;
+    const rlimit limit{cap, cap};
+    if (setrlimit(RLIMIT_AS, &limit) != 0)
+        return 4;
+    ServiceFailure failure = ServiceFailure::None;
+    const Result<QString> login = WebMethod::Login(user, password, &failure);
+    const RowResult sent = Transmission::sendRow(row, {user, password});
+    const rlimit unlimited{RLIM_INFINITY, RLIM_INFINITY};
+    setrlimit(RLIMIT_AS, &unlimited);
+    QTextStream out(stdout);
+    out << (login ? QStringLiteral("answer") : login.error()) << '\n'
+        << int(failure) << '\n'
+        << sent.risultato << '\n'
+        << (sent.failed && !sent.removeFromQueue ? "queued" : "gone") << '\n';
+    return 0;
+}
 
 // A streamed result's text, collected.
 struct CollectedText : SoapEnvelope::ResultSink {
@@ -631,6 +684,30 @@ private slots:
         QCOMPARE(fx.service.requests().size(), 2);
     }
 
+    void memoryRunningOutWhileAnAnswerIsReadFailsTheCall()
+    {
+        const QString answer(700 * 1024, u'O');
+        fx.service.setAnswer(QStringLiteral("Login"), answer);
+        fx.service.setNumberAnswer(QStringLiteral("SendSMSEx"), QStringLiteral("+393330000002"), answer);
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("REVO_MEMORY_CHILD"), QStringLiteral("1"));
+        env.insert(QStringLiteral("REVO_MEMORY_HOST"), fx.service.host());
+        env.insert(QStringLiteral("REVO_MEMORY_CA"), fx.certificates.caFile());
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(child.waitForFinished(60000));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit); // no abort
+        QCOMPARE(child.exitCode(), 0);
+        const QStringList lines = QString::fromUtf8(child.readAllStandardOutput()).split(u'\n');
+        QVERIFY(lines.size() >= 4);
+        QCOMPARE(lines.at(0), QStringLiteral("Memoria insufficiente per leggere la risposta del servizio."));
+        QCOMPARE(lines.at(1).toInt(), int(ServiceFailure::OutOfMemory));
+        QCOMPARE(lines.at(2), QStringLiteral("KO - locale - Memoria insufficiente per leggere la risposta del "
+                                             "servizio.|OK - +393330000001"));
+        QCOMPARE(lines.at(3), QStringLiteral("queued"));
+    }
+
     void aStreamedResultMayBeLargeButItsEnvelopeMayNot()
     {
         // 3 MB of text pass where the limit allows them, and never through a buffer of the call.
@@ -777,5 +854,5 @@ private slots:
     }
 };
 
-REVO_TEST_MAIN(ServiceCallTest)
+REVO_TEST_MAIN_WITH_CHILD(ServiceCallTest, "REVO_MEMORY_CHILD", runChild)
 #include "tst_servicecall.moc"
