@@ -30,13 +30,6 @@
 
 namespace {
 
-Result<QString> failed(ServiceFailure kind, ServiceFailure *out, const QString &reason)
-{
-    if (out)
-        *out = kind;
-    return Result<QString>::fail(reason);
-}
-
 // A failure reason may quote the server; it never carries what we sent secretly.
 QString scrubbed(QString text, const QList<SoapParameter> &parameters)
 {
@@ -304,8 +297,8 @@ Arrival awaitReply(const QNetworkRequest &request, OneShotBody &body, qint64 lim
     QNetworkReply *reply = nullptr;
     if (stream) {
         // A large answer of a known length goes into one buffer of that
-        // length, filled by the network thread and read from in place: no
-        // copies queued between the threads while the file is written.
+        // length, filled by the network thread and read from in pieces: no
+        // copies pile up between the threads while the file is written.
         QNetworkRequest large = request;
         large.setAttribute(QNetworkRequest::MaximumDownloadBufferSizeAttribute, int(qMin<qint64>(limit, INT_MAX)));
         reply = manager->post(large, &body);
@@ -324,6 +317,10 @@ Arrival awaitReply(const QNetworkRequest &request, OneShotBody &body, qint64 lim
             return;
         try {
             const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            if (reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > limit) {
+                arrival.tooLarge = true; // announced: not waited for
+                return stop();
+            }
             for (qint64 available = reply->bytesAvailable(); available > 0; available = reply->bytesAvailable()) {
                 if (received + available > limit) {
                     arrival.tooLarge = true;
@@ -370,6 +367,69 @@ Arrival awaitReply(const QNetworkRequest &request, OneShotBody &body, qint64 lim
     return arrival;
 }
 
+// What came of a post: the answer, or which failure and why (with Qt's own
+// text for the log alone).
+struct Verdict {
+    std::optional<QString> answer;
+    ServiceFailure kind = ServiceFailure::None;
+    QString reason;
+    QString qtText;
+};
+
+Verdict classify(const Arrival &arrival, qint64 limit, const SoapEnvelope::AnswerReader *reader,
+                 const std::function<Result<QString>(ServiceFailure *)> &parsed)
+{
+    Verdict v;
+    const int status = arrival.status.toInt();
+    // Stopped by us at a refusal of what came: the reading says why.
+    const QNetworkReply::NetworkError error = arrival.refused ? QNetworkReply::NoError : arrival.error;
+    if (arrival.timedOut) {
+        v.kind = ServiceFailure::Timeout;
+        v.reason = QStringLiteral("Il servizio non ha risposto in tempo.");
+        v.qtText = QStringLiteral("nessuna risposta entro %1 ms").arg(Settings::serviceTimeoutMs());
+    } else if (arrival.outOfMemory) {
+        v.kind = ServiceFailure::OutOfMemory;
+        v.reason = outOfMemoryText();
+    } else if (arrival.tooLarge || (reader && reader->markupTooLarge())) {
+        v.kind = ServiceFailure::AnswerTooLarge;
+        v.reason = tooLargeText(arrival.tooLarge ? limit : MaxAnswerBytes);
+    } else if (arrival.refused && reader && reader->sinkRefused()) {
+        v.kind = ServiceFailure::ResultRefused;
+        v.reason = QStringLiteral("Il risultato della risposta non è valido.");
+    } else if (arrival.status.isValid() && status >= 300 && status < 400) {
+        v.kind = ServiceFailure::Redirect;
+        v.reason = QStringLiteral("Il servizio ha risposto con un reindirizzamento (HTTP %1).").arg(status);
+    } else if (!arrival.status.isValid() || error == QNetworkReply::SslHandshakeFailedError) {
+        v.kind = error == QNetworkReply::SslHandshakeFailedError ? ServiceFailure::Tls
+                 : error == QNetworkReply::TimeoutError          ? ServiceFailure::Timeout
+                                                                 : ServiceFailure::Transport;
+        v.reason = transportText(error);
+        v.qtText = arrival.qtText;
+    } else if (status == 500) {
+        // ASMX answers a Fault with status 500: read it for its reason.
+        ServiceFailure read = ServiceFailure::None;
+        Result<QString> r = parsed(&read);
+        v.kind = read == ServiceFailure::SoapFault ? ServiceFailure::SoapFault : ServiceFailure::HttpStatus;
+        v.reason = v.kind == ServiceFailure::SoapFault
+                       ? r.error()
+                       : QStringLiteral("Il servizio ha risposto con l'errore HTTP %1.").arg(status);
+    } else if (status < 200 || status >= 300) {
+        v.kind = ServiceFailure::HttpStatus;
+        v.reason = QStringLiteral("Il servizio ha risposto con l'errore HTTP %1.").arg(status);
+    } else if (error != QNetworkReply::NoError) {
+        v.kind = error == QNetworkReply::TimeoutError ? ServiceFailure::Timeout : ServiceFailure::Transport;
+        v.reason = transportText(error);
+        v.qtText = arrival.qtText;
+    } else {
+        Result<QString> r = parsed(&v.kind);
+        if (r)
+            v.answer = r.take();
+        else
+            v.reason = r.error();
+    }
+    return v;
+}
+
 // One call from its request to its outcome. With a sink the result's text
 // goes there as it arrives; otherwise the answer is collected (at most
 // `limit` bytes) and read once whole.
@@ -414,55 +474,15 @@ Result<QString> call(const ServiceEndpoint &endpoint, const QString &method, con
             return true;
         };
         const Arrival arrival = awaitReply(request.value(), body, limit, sink != nullptr, take);
-        const int status = arrival.status.toInt();
-        // Stopped by us at a refusal of what came: the reading says why.
-        const QNetworkReply::NetworkError error = arrival.refused ? QNetworkReply::NoError : arrival.error;
         const auto parsed = [&](ServiceFailure *f) {
             return reader ? reader->finish(f) : SoapEnvelope::answer(collected, endpoint.ns, method, f);
         };
-        if (arrival.timedOut) {
-            kind = ServiceFailure::Timeout;
-            reason = QStringLiteral("Il servizio non ha risposto in tempo.");
-            qtText = QStringLiteral("nessuna risposta entro %1 ms").arg(Settings::serviceTimeoutMs());
-        } else if (arrival.outOfMemory) {
-            kind = ServiceFailure::OutOfMemory;
-            reason = outOfMemoryText();
-        } else if (arrival.tooLarge || (reader && reader->markupTooLarge())) {
-            kind = ServiceFailure::AnswerTooLarge;
-            reason = tooLargeText(arrival.tooLarge ? limit : MaxAnswerBytes);
-        } else if (arrival.refused && reader && reader->sinkRefused()) {
-            kind = ServiceFailure::ResultRefused;
-            reason = QStringLiteral("Il risultato della risposta non è valido.");
-        } else if (arrival.status.isValid() && status >= 300 && status < 400) {
-            kind = ServiceFailure::Redirect;
-            reason = QStringLiteral("Il servizio ha risposto con un reindirizzamento (HTTP %1).").arg(status);
-        } else if (!arrival.status.isValid() || error == QNetworkReply::SslHandshakeFailedError) {
-            kind = error == QNetworkReply::SslHandshakeFailedError ? ServiceFailure::Tls
-                   : error == QNetworkReply::TimeoutError          ? ServiceFailure::Timeout
-                                                                   : ServiceFailure::Transport;
-            reason = transportText(error);
-            qtText = arrival.qtText;
-        } else if (status == 500 && error != QNetworkReply::RemoteHostClosedError) {
-            // ASMX answers a Fault with status 500: read it for its reason.
-            ServiceFailure read = ServiceFailure::None;
-            Result<QString> r = parsed(&read);
-            kind = read == ServiceFailure::SoapFault ? ServiceFailure::SoapFault : ServiceFailure::HttpStatus;
-            reason = kind == ServiceFailure::SoapFault
-                         ? r.error()
-                         : QStringLiteral("Il servizio ha risposto con l'errore HTTP %1.").arg(status);
-        } else if (status < 200 || status >= 300) {
-            kind = ServiceFailure::HttpStatus;
-            reason = QStringLiteral("Il servizio ha risposto con l'errore HTTP %1.").arg(status);
-        } else if (error != QNetworkReply::NoError) {
-            kind = error == QNetworkReply::TimeoutError ? ServiceFailure::Timeout : ServiceFailure::Transport;
-            reason = transportText(error);
-            qtText = arrival.qtText;
-        } else {
-            Result<QString> r = parsed(&kind);
-            if (r)
-                return r;
-            reason = r.error();
-        }
+        Verdict verdict = classify(arrival, limit, reader ? &*reader : nullptr, parsed);
+        if (verdict.answer)
+            return Result<QString>::ok(std::move(*verdict.answer));
+        kind = verdict.kind;
+        reason = verdict.reason;
+        qtText = verdict.qtText;
     } catch (const std::bad_alloc &) {
         kind = ServiceFailure::OutOfMemory;
         reason = outOfMemoryText();
