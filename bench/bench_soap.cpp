@@ -1,10 +1,12 @@
-// 1,000 Login calls through the SOAP client against the HTTPS test service on
-// loopback, against a bare loop posting the same 1,000 requests with
+// 1,000 Login calls through the SOAP client (in one session, as one
+// transmission walk makes them) against the HTTPS test service on loopback,
+// against a bare loop posting the same 1,000 requests with one kept
 // QNetworkAccessManager. Prints both times and their ratio.
 #include "BareSoapPost.h"
 #include "common/Settings.h"
 #include "fakeservice/FakeService.h"
 #include "fakeservice/TestCertificates.h"
+#include "service/ServiceSession.h"
 #include "service/SoapEnvelope.h"
 #include "service/WebMethods.h"
 #include "support/ServiceFixture.h"
@@ -84,7 +86,10 @@ int main(int argc, char *argv[])
     const TestCertificates &certificates = fixture.certificates;
     service.addAccount(kUser, kPassword);
 
-    // Warm both paths up (TLS backend, handshake, first allocations).
+    // Warm both paths up (TLS backend, handshake, first allocations). The
+    // client's calls go through one session, as one transmission walk's do,
+    // and the bare loop through one kept manager.
+    ServiceSession session;
     QNetworkAccessManager manager;
     if (clientLoop(20) < 0 || bareLoop(manager, 20, service.host(), certificates.caFile()) < 0)
         return 1;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/Wipe.h"
+
 #include <QString>
 
 // Where the database lives, as start-up decided it: the configuration page
@@ -28,6 +30,13 @@ struct AppState {
     // Service credentials: memory only, never written or logged.
     QString sUsername;
     QString sPassword;
+    // Clears the password, overwriting its characters first. Best effort: the
+    // copies of it that this program holds share this one buffer (the login
+    // box's text, the credentials of a transmission, the calls' parameters),
+    // so they are wiped with it; the envelopes are wiped once sent. Copies
+    // made inside Qt (a line edit's undo text, the TLS library's buffers)
+    // are beyond reach.
+    void forgetPassword() { Wipe::text(sPassword); }
 
     bool AnnullaButton = false;
     // True from the send item's click to the end of its transmission: no

@@ -71,6 +71,13 @@ qint64 Settings::maxPackageBytes()
     return ok && bytes > 0 ? bytes : 50LL * 1024 * 1024;
 }
 
+qint64 Settings::maxInstallerBytes()
+{
+    bool ok = false;
+    const qint64 bytes = value(QStringLiteral("upgrade/maxInstallerBytes")).toLongLong(&ok);
+    return ok && bytes > 0 ? bytes : 200LL * 1024 * 1024;
+}
+
 QString Settings::installationId()
 {
     const QString key = QStringLiteral("installation/id");

@@ -22,6 +22,8 @@ public:
     static QString siteAddress();
     // Largest attachment package a message may send (service/maxPackageBytes).
     static qint64 maxPackageBytes();
+    // Largest installer an upgrade accepts (upgrade/maxInstallerBytes).
+    static qint64 maxInstallerBytes();
     // This installation's identity, made once and kept in the user's file.
     static QString installationId();
 };

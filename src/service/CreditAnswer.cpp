@@ -3,14 +3,23 @@
 #include <QLocale>
 #include <cmath>
 
+namespace {
+constexpr double MaxCredit = 1000000000.0;
+} // namespace
+
 std::optional<QString> CreditAnswer::amountText(const QString &answer)
 {
     const QLocale italian(QLocale::Italian);
     bool ok = false;
     // The Italian reader refuses a dot that cannot be a grouping dot, so
     // "1234.5" is no number rather than 12.345; it does accept "nan" and "inf".
-    const double value = italian.toDouble(answer.mid(4).trimmed(), &ok);
-    if (!ok || !std::isfinite(value))
+    const QString text = answer.mid(4).trimmed();
+    // No credit is written in exponent form or runs to ten digits: such an
+    // amount would be shown with hundreds of digits.
+    if (text.contains(u'e', Qt::CaseInsensitive))
+        return std::nullopt;
+    const double value = italian.toDouble(text, &ok);
+    if (!ok || !std::isfinite(value) || std::fabs(value) > MaxCredit)
         return std::nullopt;
     return italian.toString(value, 'f', 2);
 }

@@ -10,7 +10,8 @@ namespace CreditAnswer {
 
 // The amount of a success answer (the text from its fifth character on, in
 // the Italian number form) written back with two decimals and digit
-// grouping: "1.234,50". Nothing when that text is no finite number.
+// grouping: "1.234,50". Nothing when that text is no finite number, is in
+// exponent form or is beyond 1.000.000.000.
 std::optional<QString> amountText(const QString &answer);
 
 // The one message the inquiry shows for a call's outcome: the credit, or the

@@ -15,5 +15,8 @@ enum class ServiceFailure {
     HttpStatus, // any other status but 2xx
     SoapFault,
     MissingResult, // no result element, or one marked nil
-    BadXml,
+    BadXml, // not well-formed, nested too deep, elements inside a value, two results
+    AnswerTooLarge, // the answer passed its limit while it arrived: it was aborted there
+    OutOfMemory, // no memory left to read the answer
+    ResultRefused, // the receiver of a streamed result refused its text
 };

@@ -67,6 +67,15 @@ RowResult singleAnswer(const QString &answer)
     return r;
 }
 
+// A failed call keeps its row queued with the generic text, or with the call's
+// own text where it says why (an answer over its limit, memory run out).
+QString failedCallText(const Result<QString> &answer, ServiceFailure failure)
+{
+    if (failure == ServiceFailure::AnswerTooLarge || failure == ServiceFailure::OutOfMemory)
+        return QStringLiteral("KO - locale - ") + answer.error();
+    return Transmission::CommunicationFailure;
+}
+
 bool mayCall(const BeforeCall &beforeCall, const QList<NumberAnswer> &answers = {})
 {
     return !beforeCall || beforeCall(answers);
@@ -99,9 +108,9 @@ bool voiceAccepted(const QString &answer)
 }
 
 // The SMS result text of `answers`: each answer, " - " and its number, joined
-// by "|"; after a failed call the local failure text first, after a refusal
+// by "|"; after a failed call its failure text first, after a refusal
 // "KO - " and the text of the first refusal's code.
-QString smsText(const QList<NumberAnswer> &answers, bool callFailed)
+QString smsText(const QList<NumberAnswer> &answers, const QString &failedCallText = QString())
 {
     QString joined;
     QString firstRefusal;
@@ -110,8 +119,8 @@ QString smsText(const QList<NumberAnswer> &answers, bool callFailed)
             firstRefusal = a.answer;
         joined += QLatin1Char('|') + a.answer + QStringLiteral(" - ") + a.number;
     }
-    if (callFailed)
-        return Transmission::CommunicationFailure + joined;
+    if (!failedCallText.isEmpty())
+        return failedCallText + joined;
     if (!joined.isEmpty())
         joined.remove(0, 1);
     if (!firstRefusal.isEmpty())
@@ -173,6 +182,7 @@ RowResult sendSms(const QueuedMessage &row, const TransmissionCredentials &c, co
     const QStringList numbers = numbersOf(row.value(QStringLiteral("SMSdestinatario")));
     QList<NumberAnswer> answers;
     bool callFailed = false;
+    QString failedText;
     QStringList reached = numbers;
     for (const QString &number : numbers) {
         if (!mayCall(beforeCall, answers)) {
@@ -183,9 +193,11 @@ RowResult sendSms(const QueuedMessage &row, const TransmissionCredentials &c, co
             break;
         }
         request.Destinatario = number;
-        const auto answer = WebMethod::SendSMSEx(request);
+        ServiceFailure callFailure = ServiceFailure::None;
+        const auto answer = WebMethod::SendSMSEx(request, &callFailure);
         if (!answer) {
             callFailed = true;
+            failedText = failedCallText(answer, callFailure);
             break;
         }
         answers.append({number, answer.value()});
@@ -196,7 +208,8 @@ RowResult sendSms(const QueuedMessage &row, const TransmissionCredentials &c, co
     r.handled = true;
     r.answers = answers;
     r.callFailed = callFailed;
-    r.risultato = smsText(all, callFailed);
+    r.failedCallText = failedText;
+    r.risultato = smsText(all, failedText);
     for (const NumberAnswer &a : all)
         r.wrongCredentials |= a.answer.contains(QLatin1String("KO - 280"));
     // Numbers already accepted are not sent again; the rest stay queued.
@@ -241,9 +254,10 @@ RowResult sendFax(const QueuedMessage &row, const TransmissionCredentials &c, co
     request.DeliveryTime = *delivery;
     if (!mayCall(beforeCall))
         return vanishedRow();
-    const auto answer = WebMethod::SendFaxEx(request);
+    ServiceFailure callFailure = ServiceFailure::None;
+    const auto answer = WebMethod::SendFaxEx(request, &callFailure);
     if (!answer)
-        return localFailure(Transmission::CommunicationFailure);
+        return localFailure(failedCallText(answer, callFailure));
     // A fax refused for wrong credentials is an ordinary failure.
     return singleAnswer(answer.value());
 }
@@ -281,9 +295,10 @@ RowResult sendLetter(const QueuedMessage &row, const TransmissionCredentials &c,
     request.DeliveryTime = *delivery;
     if (!mayCall(beforeCall))
         return vanishedRow();
-    const auto answer = WebMethod::SendPostaEx(request);
+    ServiceFailure callFailure = ServiceFailure::None;
+    const auto answer = WebMethod::SendPostaEx(request, &callFailure);
     if (!answer)
-        return localFailure(Transmission::CommunicationFailure);
+        return localFailure(failedCallText(answer, callFailure));
     RowResult r = singleAnswer(answer.value());
     r.wrongCredentials = answer.value().contains(QLatin1String("KO - 280"));
     return r;
@@ -322,8 +337,9 @@ RowResult sendVoice(const QueuedMessage &row, const TransmissionCredentials &c, 
             request.files = package.take();
             request.txtMessage = QString(QStringLiteral(""));
             request.Voice = false;
-            const auto answer = WebMethod::SendPhone(request);
-            answerText = answer ? answer.value() : Transmission::CommunicationFailure;
+            ServiceFailure callFailure = ServiceFailure::None;
+            const auto answer = WebMethod::SendPhone(request, &callFailure);
+            answerText = answer ? answer.value() : failedCallText(answer, callFailure);
         }
         answers.append({number, answerText});
     }
@@ -428,8 +444,11 @@ RowResult Transmission::sendRow(const QueuedMessage &row, const TransmissionCred
             return sendFax(row, credentials, beforeCall);
     } catch (const std::bad_alloc &) {
         // A package or envelope larger than the memory at hand: this row
-        // fails, the rows behind it still go out.
-        return localFailure(AttachmentTooLarge);
+        // fails, the rows behind it still go out. An SMS has no attachment:
+        // its memory ran out over the answers.
+        return localFailure(kind == QLatin1String("SMS") ? QStringLiteral(
+                                "KO - locale - Memoria insufficiente per leggere la risposta del servizio.")
+                                                         : AttachmentTooLarge);
     }
     return RowResult(); // no channel takes it: it stays queued, untouched
 }
@@ -633,7 +652,7 @@ TransmissionOutcome Transmission::run(Database &db, const QList<QueuedMessage> &
             if (!unrecorded.isEmpty()) {
                 answered.unrecorded
                     = SentArchive::AnsweredOneByOne::Entry{isVoice ? voiceText(unrecorded)
-                                                                   : smsText(unrecorded, result.callFailed),
+                                                                   : smsText(unrecorded, result.failedCallText),
                                                            numbers.queuedAtStart(numbers.recordedNow(),
                                                                                  unrecorded.size())};
             }

@@ -10,6 +10,8 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <array>
+#include <functional>
 
 #ifndef Q_OS_WIN
 #include <cerrno>
@@ -19,18 +21,156 @@
 
 namespace UpgradeDownload {
 
+namespace {
+
+QString invalidText() { return QStringLiteral("Il file di aggiornamento ricevuto non è valido."); }
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+bool isBase64(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/'
+           || c == '=';
+}
+
+// Strict Base64 decoding of a text that comes in pieces: blanks and line
+// breaks are dropped, anything else that is not Base64 is refused, and so is
+// anything after the padding. Whole groups of four are decoded as soon as a
+// piece is in, so only a piece's worth is ever held.
+class Base64Pieces {
+public:
+    // False once the text is refused.
+    bool add(QByteArrayView text, const std::function<bool(const QByteArray &)> &decoded)
+    {
+        // Copied in one pass, blanks dropped, into the room made for it.
+        const qsizetype at = m_pending.size();
+        m_pending.resize(at + text.size());
+        char *out = m_pending.data() + at;
+        for (char c : text) {
+            const Kind kind = kinds()[static_cast<unsigned char>(c)];
+            if (kind == Kind::Blank)
+                continue;
+            if (kind == Kind::Other || m_ended)
+                return false;
+            *out++ = c;
+        }
+        m_pending.truncate(out - m_pending.constData());
+        if (m_pending.size() < Piece)
+            return true;
+        return flush(m_pending.size() / 4 * 4, decoded);
+    }
+    bool finish(const std::function<bool(const QByteArray &)> &decoded) { return flush(m_pending.size(), decoded); }
+
+private:
+    static constexpr qsizetype Piece = 256 * 1024;
+    enum class Kind : quint8 { Other, Blank, Base64 };
+
+    static const std::array<Kind, 256> &kinds()
+    {
+        static const std::array<Kind, 256> table = [] {
+            std::array<Kind, 256> t{};
+            for (int c = 0; c < 256; ++c)
+                t[size_t(c)] = isBlank(char(c)) ? Kind::Blank : isBase64(char(c)) ? Kind::Base64 : Kind::Other;
+            return t;
+        }();
+        return table;
+    }
+
+    bool flush(qsizetype n, const std::function<bool(const QByteArray &)> &decoded)
+    {
+        if (n == 0)
+            return true;
+        if (m_ended)
+            return false; // text after the padding
+        auto bytes = QByteArray::fromBase64Encoding(QByteArray::fromRawData(m_pending.constData(), n),
+                                                    QByteArray::AbortOnBase64DecodingErrors);
+        if (!bytes)
+            return false;
+        m_ended = m_pending.at(n - 1) == '=';
+        m_pending.remove(0, n);
+        return decoded(bytes.decoded);
+    }
+
+    QByteArray m_pending;
+    bool m_ended = false;
+};
+
+// The installer's text decoded straight into its file as it arrives; the file
+// replaces the installer only once the whole text was good.
+class InstallerSink : public SoapEnvelope::ResultSink {
+public:
+    explicit InstallerSink(const QString &path) : m_out(path) { }
+
+    bool open()
+    {
+        if (m_out.open(QIODevice::WriteOnly))
+            return true;
+        m_error = writeError();
+        return false;
+    }
+
+    bool take(QByteArrayView text) override
+    {
+        if (m_pieces.add(text, [this](const QByteArray &bytes) { return write(bytes); }))
+            return true;
+        if (m_error.isEmpty())
+            m_error = invalidText();
+        return false;
+    }
+
+    Status commit()
+    {
+        if (!m_pieces.finish([this](const QByteArray &bytes) { return write(bytes); }) || m_written == 0) {
+            m_out.cancelWriting();
+            return Status::fail(m_error.isEmpty() ? invalidText() : m_error);
+        }
+        if (!m_out.commit())
+            return Status::fail(writeError());
+        return Status::ok();
+    }
+
+    void cancel() { m_out.cancelWriting(); }
+    const QString &error() const { return m_error; }
+
+private:
+    QString writeError() const
+    {
+        return QStringLiteral("Impossibile scrivere il file %1: %2")
+            .arg(QDir::toNativeSeparators(m_out.fileName()), m_out.errorString());
+    }
+
+    bool write(const QByteArray &bytes)
+    {
+        if (m_out.write(bytes) != bytes.size()) {
+            m_error = writeError();
+            return false;
+        }
+        m_written += bytes.size();
+        return true;
+    }
+
+    QSaveFile m_out;
+    Base64Pieces m_pieces;
+    qint64 m_written = 0;
+    QString m_error;
+};
+
+} // namespace
+
 Result<QByteArray> decode(const QString &answer)
 {
     // A character beyond Latin-1 turns into "?" and one beyond ASCII stays
     // above 0x7f: neither is Base64, so the strict decoder refuses both.
-    QByteArray text = answer.toLatin1();
-    text.erase(std::remove_if(text.begin(), text.end(),
-                              [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }),
-               text.end());
-    auto decoded = QByteArray::fromBase64Encoding(std::move(text), QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded || decoded.decoded.isEmpty())
-        return Result<QByteArray>::fail(QStringLiteral("Il file di aggiornamento ricevuto non è valido."));
-    return Result<QByteArray>::ok(std::move(decoded.decoded));
+    const QByteArray text = answer.toLatin1();
+    QByteArray out;
+    Base64Pieces pieces;
+    const auto append = [&out](const QByteArray &bytes) {
+        out += bytes;
+        return true;
+    };
+    if (!pieces.add(text, append) || !pieces.finish(append) || out.isEmpty())
+        return Result<QByteArray>::fail(invalidText());
+    return Result<QByteArray>::ok(std::move(out));
 }
 
 QString folder()
@@ -124,16 +264,21 @@ Status write(const QString &path, const QByteArray &bytes)
 
 Result<QString> download(const QString &folder)
 {
-    const Result<QString> answer = WebMethod::GetInstallFile();
-    if (!answer)
-        return Result<QString>::fail(answer.error());
-    Result<QByteArray> bytes = decode(answer.value());
-    if (!bytes)
-        return Result<QString>::fail(bytes.error());
+    // The folder first: the installer is written as its text arrives.
     if (Status s = prepareFolder(folder); !s)
         return Result<QString>::fail(s.error());
     const QString path = installerPath(folder);
-    if (Status s = write(path, bytes.value()); !s)
+    InstallerSink sink(path);
+    if (!sink.open())
+        return Result<QString>::fail(sink.error());
+    ServiceFailure failure = ServiceFailure::None;
+    const Status answer = WebMethod::GetInstallFile(sink, &failure);
+    if (!answer) {
+        sink.cancel();
+        return Result<QString>::fail(
+            failure == ServiceFailure::ResultRefused && !sink.error().isEmpty() ? sink.error() : answer.error());
+    }
+    if (Status s = sink.commit(); !s)
         return Result<QString>::fail(s.error());
     return Result<QString>::ok(path);
 }

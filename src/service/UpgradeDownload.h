@@ -27,7 +27,8 @@ Status prepareFolder(const QString &folder);
 // Writes the whole file or nothing.
 Status write(const QString &path, const QByteArray &bytes);
 
-// GetInstallFile, decoding, folder and write: the written file's path.
+// Folder, GetInstallFile decoded into the file as its text arrives: the
+// written file's path. The file is replaced only by a whole, valid installer.
 Result<QString> download(const QString &folder);
 
 // Execute rights for the owner alone.

@@ -1,5 +1,6 @@
 #include "service/WebMethods.h"
 
+#include "common/Settings.h"
 #include "service/ServiceCall.h"
 
 namespace {
@@ -35,9 +36,16 @@ Result<QString> GetClientVersion(ServiceFailure *failure)
     return ServiceCall(ServiceEndpoint::users(), QStringLiteral("GetClientVersion"), {}, failure);
 }
 
-Result<QString> GetInstallFile(ServiceFailure *failure)
+qint64 installFileAnswerLimit()
 {
-    return ServiceCall(ServiceEndpoint::users(), QStringLiteral("GetInstallFile"), {}, failure);
+    const qint64 base64 = (Settings::maxInstallerBytes() + 2) / 3 * 4;
+    return base64 + base64 / 76 * 2 + MaxAnswerBytes; // a CR LF every 76 characters at most
+}
+
+Status GetInstallFile(SoapEnvelope::ResultSink &sink, ServiceFailure *failure)
+{
+    return ServiceCallStreamed(ServiceEndpoint::users(), QStringLiteral("GetInstallFile"), {}, sink,
+                               installFileAnswerLimit(), failure);
 }
 
 Result<QString> Purchase(const QString &username, const QString &password, double CreditPurchased, qint16 PaymentType,

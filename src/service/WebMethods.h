@@ -3,6 +3,7 @@
 #include "common/Result.h"
 #include "service/AttachmentPackage.h"
 #include "service/ServiceFailure.h"
+#include "service/SoapEnvelope.h"
 
 #include <QDateTime>
 #include <QString>
@@ -64,7 +65,11 @@ Result<QString> Login(const QString &username, const QString &password, ServiceF
 Result<QString> GetAdminData(const QString &username, const QString &password, ServiceFailure *failure = nullptr);
 Result<QString> CheckCredit(const QString &username, const QString &password, ServiceFailure *failure = nullptr);
 Result<QString> GetClientVersion(ServiceFailure *failure = nullptr);
-Result<QString> GetInstallFile(ServiceFailure *failure = nullptr);
+// The installer's Base64 text goes to `sink` as it arrives; the answer may be
+// as long as the Base64 of upgrade/maxInstallerBytes (with line breaks) plus
+// an envelope of the ordinary size.
+Status GetInstallFile(SoapEnvelope::ResultSink &sink, ServiceFailure *failure = nullptr);
+qint64 installFileAnswerLimit();
 
 // credit.asmx, namespace Wrapper.Credit
 Result<QString> Purchase(const QString &username, const QString &password, double CreditPurchased, qint16 PaymentType,

@@ -18,6 +18,7 @@
 #include <QXmlStreamWriter>
 
 #include <atomic>
+#include <memory>
 
 namespace {
 
@@ -167,6 +168,7 @@ protected:
         rec.soapAction = QString::fromUtf8(request.value("SOAPAction"));
         rec.contentType = QString::fromUtf8(request.value("Content-Type"));
         rec.body = request.body();
+        rec.clientPort = socket->peerPort();
         const bool parsed = parseRequest(rec.body, rec);
         m_service->record(rec);
 
@@ -228,6 +230,41 @@ protected:
         case FakeService::Fault::CloseWithoutAnswer:
             socket->abort();
             return true;
+        case FakeService::Fault::RawBody:
+            writeRaw(socket, 200, "OK", "text/xml; charset=utf-8", reply.raw);
+            return true;
+        case FakeService::Fault::EndlessAnswer: {
+            QByteArray head = soapAnswer(ns, rec.method, QStringLiteral("@"));
+            head.truncate(head.indexOf('@'));
+            const auto chunk
+                = [](const QByteArray &b) { return QByteArray::number(b.size(), 16) + "\r\n" + b + "\r\n"; };
+            socket->write(
+                "HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\nTransfer-Encoding: chunked\r\n\r\n"
+                + chunk(head));
+            // Written as the client takes it, until it goes away (or 1 GB, for a client that never stops).
+            const QByteArray filler = chunk(QByteArray(64 * 1024, 'A'));
+            auto sent = std::make_shared<qint64>(0);
+            QPointer<QTcpSocket> guard(socket);
+            const auto more = [guard, filler, sent] {
+                while (guard && guard->state() == QAbstractSocket::ConnectedState && guard->bytesToWrite() < 512 * 1024
+                       && *sent < (qint64(1) << 30)) {
+                    guard->write(filler);
+                    *sent += filler.size();
+                }
+            };
+            QObject::connect(socket, &QIODevice::bytesWritten, socket, more);
+            more();
+            return true;
+        }
+        case FakeService::Fault::CloseWhenIdle: {
+            writeRaw(socket, 200, "OK", "text/xml; charset=utf-8", soapAnswer(ns, rec.method, reply.text));
+            QPointer<QTcpSocket> guard(socket);
+            QTimer::singleShot(reply.delayMs, socket, [guard] {
+                if (guard)
+                    guard->disconnectFromHost();
+            });
+            return true;
+        }
         case FakeService::Fault::Redirect:
             writeRaw(socket, 307, "Temporary Redirect", "text/plain", "moved",
                      "Location: " + request.url().resolved(QUrl(QStringLiteral("/elsewhere.asmx"))).toEncoded()
@@ -397,10 +434,18 @@ void FakeService::setMethodFault(const QString &method, Fault fault)
     m_methodFaults.insert(method, fault);
 }
 
+void FakeService::setRawBody(const QByteArray &body)
+{
+    QMutexLocker lock(&m_mutex);
+    m_fault = Fault::RawBody;
+    m_rawBody = body;
+}
+
 void FakeService::reset()
 {
     QMutexLocker lock(&m_mutex);
     m_methodFaults.clear();
+    m_rawBody.clear();
     m_accounts.clear();
     m_answers.clear();
     m_numberAnswers.clear();
@@ -439,6 +484,7 @@ FakeService::Reply FakeService::answerFor(const RecordedRequest &request)
     Reply reply;
     reply.fault = m_methodFaults.value(request.method, m_fault);
     reply.delayMs = m_delayMs;
+    reply.raw = m_rawBody;
     const QString number = request.method == QLatin1String("SendPhone") ? request.value(QStringLiteral("DestNumber"))
                                                                         : request.value(QStringLiteral("Destinatario"));
     const auto perNumber = m_numberAnswers.constFind(request.method);

@@ -29,6 +29,9 @@ public:
         CloseWithoutAnswer, // the connection is dropped once the request is read
         SlowAnswer, // the answer comes after `delayMs`
         Redirect, // 307 to another path of the same host
+        RawBody, // HTTP 200 with the body given to setRawBody, whatever it holds
+        EndlessAnswer, // HTTP 200, chunked, an envelope whose result never ends
+        CloseWhenIdle, // the answer, then the kept connection closed after `delayMs`
     };
 
     FakeService();
@@ -64,6 +67,8 @@ public:
     void setFault(Fault fault, int delayMs = 0);
     // The fault for `method` alone (over setFault's), the other methods answering.
     void setMethodFault(const QString &method, Fault fault);
+    // Every later call answers these bytes as its body (Fault::RawBody).
+    void setRawBody(const QByteArray &body);
     // Forgets answers, faults, accounts and records.
     void reset();
 
@@ -76,6 +81,7 @@ public:
         Fault fault = Fault::None;
         int delayMs = 0;
         QString text;
+        QByteArray raw;
     };
     Reply answerFor(const RecordedRequest &request);
     void record(const RecordedRequest &request);
@@ -92,6 +98,7 @@ private:
     Fault m_fault = Fault::None;
     QHash<QString, Fault> m_methodFaults;
     int m_delayMs = 0;
+    QByteArray m_rawBody;
     QList<RecordedRequest> m_requests;
     std::unique_ptr<FakeServiceThread> m_thread;
 };

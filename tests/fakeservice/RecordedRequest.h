@@ -18,6 +18,7 @@ struct RecordedRequest {
     QList<QPair<QString, QString>> parameters; // child elements in order: name, text
     QByteArray filesData; // FilesData decoded from base64
     QByteArray body;
+    quint16 clientPort = 0; // the client's end of the connection it came on
 
     QStringList names() const
     {

@@ -116,6 +116,12 @@ private slots:
         QTest::newRow("nan is no amount") << "OK - nan" << Retrieval;
         QTest::newRow("infinity is no amount") << "OK - inf" << Retrieval;
         QTest::newRow("decimal dot is no number") << "OK - 1234.5" << Retrieval;
+        QTest::newRow("exponent form") << "OK - 1e308" << Retrieval;
+        QTest::newRow("small exponent form") << "OK - 2,5E3" << Retrieval;
+        QTest::newRow("a billion is the largest credit")
+            << "OK - 1.000.000.000" << credit.arg(QStringLiteral("1.000.000.000,00"));
+        QTest::newRow("beyond a billion") << "OK - 1.000.000.000,01" << Retrieval;
+        QTest::newRow("309 digits") << QStringLiteral("OK - 1") + QString(308, u'0') << Retrieval;
         QTest::newRow("fault") << "" << Retrieval;
     }
 

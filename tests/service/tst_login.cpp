@@ -89,6 +89,25 @@ private slots:
         MessageBox::clear();
     }
 
+    void aForgottenPasswordIsOverwrittenWhereverItIsHeld()
+    {
+        AppState state;
+        // As the login box hands it over: a text of its own, held also by
+        // the transmission's credentials and the calls' parameters.
+        state.sPassword = QString::fromUtf8("segreta-\xc3\xa8-123");
+        const QString credentials = state.sPassword;
+        const qsizetype size = credentials.size();
+        state.forgetPassword();
+        QVERIFY(state.sPassword.isEmpty());
+        QCOMPARE(credentials.size(), size);
+        QCOMPARE(credentials, QString(size, QChar(0)));
+
+        state.sPassword = QStringLiteral("fissa"); // text the program does not own is only dropped
+        state.forgetPassword();
+        QVERIFY(state.sPassword.isEmpty());
+        QCOMPARE(QStringLiteral("fissa"), QString::fromLatin1("fissa"));
+    }
+
     void submitDecidesFromTheAnswer_data()
     {
         QTest::addColumn<QString>("user");

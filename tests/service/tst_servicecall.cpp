@@ -3,12 +3,17 @@
 #include "ServiceFixture.h"
 #include "common/Log.h"
 #include "service/ServiceCall.h"
+#include "service/ServiceSession.h"
 #include "service/SoapEnvelope.h"
+#include "service/Transmission.h"
 #include "service/WebMethods.h"
 
 #include <QLineEdit>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <functional>
+
+#include <sys/resource.h>
 
 using Call = std::function<Result<QString>(ServiceFailure *)>;
 Q_DECLARE_METATYPE(Call)
@@ -22,6 +27,98 @@ const QString kPassword = QStringLiteral(" pa&ss<è€> ");
 const QString kText = QStringLiteral("Caffè & brioche < 2 €");
 const QDateTime kWhen(QDate(2024, 3, 5), QTime(14, 7, 9));
 const QByteArray kFiles = QByteArray("0123456789") + QByteArray(1, '\0');
+
+// The child of memoryRunningOutWhileAnAnswerIsReadFailsTheCall: over a kept
+// connection, with its address space capped just above what it uses, it
+// calls Login (whose answer is too large for the cap) and sends a row of two
+// SMS (the second number's answer is); prints what came of each.
+int runChild(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    Settings::setValue(QStringLiteral("service/host"), qEnvironmentVariable("REVO_MEMORY_HOST"));
+    Settings::setValue(QStringLiteral("service/caCertificates"), qEnvironmentVariable("REVO_MEMORY_CA"));
+    Settings::setValue(QStringLiteral("service/timeoutMs"), 60000);
+    ServiceSession session;
+    if (!WebMethod::GetClientVersion())
+        return 2;
+    QueuedMessage row;
+    row.tipomessaggio = QStringLiteral("SMS");
+    row.SMSqualita = QStringLiteral("SMSNORMAL");
+    row.SMSmessaggio = QStringLiteral("Ciao");
+    row.SMSdestinatario = QStringLiteral("+393330000001;+393330000002");
+    row.DeliveryTime = QStringLiteral("05/03/2024 10:00:00");
+    const QString user = QStringLiteral("mario@example.it");
+    const QString password = QStringLiteral("segreta");
+
+    QFile status(QStringLiteral("/proc/self/status"));
+    qint64 vmKb = 0;
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : status.readAll().split('\n'))
+            if (line.startsWith("VmSize:"))
+                vmKb = line.mid(7).trimmed().split(' ').first().toLongLong();
+    }
+    if (vmKb == 0)
+        return 3;
+    // Small allocations still come from the heaps already mapped; an answer
+    // of 700 KB (1.4 MB as text) does not fit.
+    const rlim_t cap = rlim_t(vmKb + 512) * 1024;
+    const rlimit limit{cap, cap};
+    if (setrlimit(RLIMIT_AS, &limit) != 0)
+        return 4;
+    // One failing call per process: after a failure the session's connection
+    // is dropped, and a new network thread needs more room than the cap leaves.
+    QTextStream out(stdout);
+    if (qEnvironmentVariable("REVO_MEMORY_CHILD") == QLatin1String("login")) {
+        ServiceFailure failure = ServiceFailure::None;
+        const Result<QString> login = WebMethod::Login(user, password, &failure);
+        const rlimit unlimited{RLIM_INFINITY, RLIM_INFINITY};
+        setrlimit(RLIMIT_AS, &unlimited);
+        out << (login ? QStringLiteral("answer") : login.error()) << '\n' << int(failure) << '\n';
+    } else {
+        const RowResult sent = Transmission::sendRow(row, {user, password});
+        const rlimit unlimited{RLIM_INFINITY, RLIM_INFINITY};
+        setrlimit(RLIMIT_AS, &unlimited);
+        out << sent.risultato << '\n' << (sent.failed && !sent.removeFromQueue ? "queued" : "gone") << '\n';
+    }
+    return 0;
+}
+
+// A streamed result's text, collected.
+struct CollectedText : SoapEnvelope::ResultSink {
+    QByteArray text;
+    bool take(QByteArrayView piece) override
+    {
+        text += piece;
+        return true;
+    }
+};
+
+Result<QString> installFile(ServiceFailure *failure)
+{
+    CollectedText sink;
+    const Status s = WebMethod::GetInstallFile(sink, failure);
+    return s ? Result<QString>::ok(QString::fromUtf8(sink.text)) : Result<QString>::fail(s.error());
+}
+
+const QByteArray kOpen
+    = "<?xml version=\"1.0\"?><soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\">"
+      "<soap:Body>";
+const QByteArray kClose = "</soap:Body></soap:Envelope>";
+
+QByteArray nested(int depth, const QByteArray &name = "x")
+{
+    QByteArray out;
+    for (int i = 0; i < depth; ++i)
+        out += '<' + name + '>';
+    for (int i = 0; i < depth; ++i)
+        out += "</" + name + '>';
+    return out;
+}
+
+QByteArray loginAnswer(const QByteArray &inside)
+{
+    return kOpen + "<LoginResponse xmlns=\"Wrapper.Users\">" + inside + "</LoginResponse>" + kClose;
+}
 
 // A PEM-looking file just over the 1 MB that an authority file may hold.
 QString hugeAuthorityFile()
@@ -78,9 +175,8 @@ private slots:
         QTest::newRow("GetClientVersion")
             << Call([](ServiceFailure *f) { return WebMethod::GetClientVersion(f); }) << "GetClientVersion" << users
             << "Wrapper.Users" << QStringList() << QStringList();
-        QTest::newRow("GetInstallFile") << Call([](ServiceFailure *f) { return WebMethod::GetInstallFile(f); })
-                                        << "GetInstallFile" << users << "Wrapper.Users" << QStringList()
-                                        << QStringList();
+        QTest::newRow("GetInstallFile") << Call(installFile) << "GetInstallFile" << users << "Wrapper.Users"
+                                        << QStringList() << QStringList();
         QTest::newRow("Purchase under Italian locale")
             << Call([](ServiceFailure *f) {
                    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
@@ -423,43 +519,351 @@ private slots:
         QCOMPARE(box.text(), QStringLiteral("ab"));
     }
 
-    void onlyTheFirstResultElementIsTheAnswer_data()
+    void theAnswerIsTheMethodsResultAlone_data()
     {
         QTest::addColumn<QByteArray>("body");
-        QTest::addColumn<bool>("ok");
+        QTest::addColumn<ServiceFailure>("expected");
         QTest::addColumn<QString>("answer");
-        const QByteArray open
-            = "<?xml version=\"1.0\"?><soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body>";
-        const QByteArray close = "</soap:Body></soap:Envelope>";
-        QTest::newRow("two result elements")
-            << open
-                   + "<LoginResponse xmlns=\"Wrapper.Users\"><LoginResult>OK</LoginResult><Other>KO</Other></LoginResponse>"
-                   + close
-            << true << "OK";
-        QTest::newRow("escaped text") << open + "<R xmlns=\"x\"><V>a &amp; b &lt; c \xc3\xa8 \xe2\x82\xac</V></R>"
-                                             + close
-                                      << true << QString::fromUtf8("a & b < c è €");
-        QTest::newRow("empty result is an answer") << open + "<R xmlns=\"x\"><V/></R>" + close << true << "";
+        const auto ok = ServiceFailure::None;
+        const auto bad = ServiceFailure::BadXml;
+        const auto missing = ServiceFailure::MissingResult;
+        QTest::newRow("the result") << loginAnswer("<LoginResult>OK</LoginResult>") << ok << "OK";
+        QTest::newRow("another element beside the result")
+            << loginAnswer("<LoginResult>OK</LoginResult><Other>KO</Other>") << ok << "OK";
+        QTest::newRow("escaped text and CDATA")
+            << loginAnswer("<LoginResult>a &amp; b &lt; c \xc3\xa8 \xe2\x82\xac<![CDATA[ <d> ]]>&#13;</LoginResult>")
+            << ok << QString::fromUtf8("a & b < c è € <d> \r");
+        QTest::newRow("empty result is an answer") << loginAnswer("<LoginResult/>") << ok << "";
+        QTest::newRow("nesting up to the limit in a header")
+            << kOpen.left(kOpen.indexOf("<soap:Body>")) + "<soap:Header>" + nested(14) + "</soap:Header><soap:Body>"
+                   + "<LoginResponse xmlns=\"Wrapper.Users\"><LoginResult>OK</LoginResult></LoginResponse>" + kClose
+            << ok << "OK";
+        QTest::newRow("two results") << loginAnswer("<LoginResult>OK</LoginResult><LoginResult>KO - 280</LoginResult>")
+                                     << bad << "";
+        QTest::newRow("two responses")
+            << kOpen + "<LoginResponse xmlns=\"Wrapper.Users\"><LoginResult>OK</LoginResult></LoginResponse>"
+                   + "<LoginResponse xmlns=\"Wrapper.Users\"><LoginResult>KO</LoginResult></LoginResponse>" + kClose
+            << bad << "";
+        QTest::newRow("an element inside the result")
+            << loginAnswer("<LoginResult>OK<b>KO - 280</b></LoginResult>") << bad << "";
+        QTest::newRow("60,000 levels inside the result")
+            << loginAnswer("<LoginResult>" + nested(60000) + "</LoginResult>") << bad << "";
+        QTest::newRow("60,000 levels beside the result")
+            << loginAnswer("<LoginResult>OK</LoginResult>" + nested(60000)) << bad << "";
+        QTest::newRow("one level too deep in a header")
+            << kOpen.left(kOpen.indexOf("<soap:Body>")) + "<soap:Header>" + nested(15) + "</soap:Header><soap:Body>"
+                   + "<LoginResponse xmlns=\"Wrapper.Users\"><LoginResult>OK</LoginResult></LoginResponse>" + kClose
+            << bad << "";
+        QTest::newRow("another method's response")
+            << kOpen
+                   + "<CheckCreditResponse xmlns=\"Wrapper.Users\"><CheckCreditResult>OK - 5</CheckCreditResult>"
+                     "</CheckCreditResponse>"
+                   + kClose
+            << missing << "";
+        QTest::newRow("response in another namespace")
+            << kOpen + "<LoginResponse xmlns=\"Wrapper.Credit\"><LoginResult>OK</LoginResult></LoginResponse>" + kClose
+            << missing << "";
+        QTest::newRow("result in another namespace")
+            << loginAnswer("<LoginResult xmlns=\"urn:other\">OK</LoginResult>") << missing << "";
+        QTest::newRow("nil result") << loginAnswer(
+            "<LoginResult xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+            "xsi:nil=\"true\"/>") << missing
+                                    << "";
         QTest::newRow("fault with status 200")
-            << open + "<soap:Fault><faultcode>soap:Server</faultcode><faultstring>boom</faultstring></soap:Fault>"
-                   + close
-            << false << "";
-        QTest::newRow("not an envelope") << QByteArray("<html><body>OK</body></html>") << false << "";
-        QTest::newRow("empty body") << QByteArray() << false << "";
-        QTest::newRow("break after the result") << open + "<R xmlns=\"x\"><V>OK</V></R></soap:Bod>" << false << "";
+            << kOpen + "<soap:Fault><faultcode>soap:Server</faultcode><faultstring>boom</faultstring></soap:Fault>"
+                   + kClose
+            << ServiceFailure::SoapFault << "";
+        QTest::newRow("fault in another namespace")
+            << kOpen + "<x:Fault xmlns:x=\"urn:other\"><faultstring>no</faultstring></x:Fault>" + kClose << missing
+            << "";
+        QTest::newRow("a document type with entities")
+            << "<?xml version=\"1.0\"?><!DOCTYPE e [<!ENTITY a \"OK\">]>" + kOpen.mid(kOpen.indexOf("<soap:Envelope"))
+                   + "<LoginResponse xmlns=\"Wrapper.Users\"><LoginResult>&a;</LoginResult></LoginResponse>" + kClose
+            << bad << "";
+        QTest::newRow("not an envelope") << QByteArray("<html><body>OK</body></html>") << bad << "";
+        QTest::newRow("empty body") << QByteArray() << bad << "";
+        QTest::newRow("break after the result")
+            << loginAnswer("<LoginResult>OK</LoginResult>").chopped(10) << bad << "";
+        QTest::newRow("text after the envelope") << loginAnswer("<LoginResult>OK</LoginResult>") + "<x/>" << bad << "";
     }
 
-    void onlyTheFirstResultElementIsTheAnswer()
+    // The same reading whole, and streamed in pieces of every size.
+    void theAnswerIsTheMethodsResultAlone()
     {
         QFETCH(QByteArray, body);
-        QFETCH(bool, ok);
+        QFETCH(ServiceFailure, expected);
         QFETCH(QString, answer);
-        const Result<QString> r = SoapEnvelope::answer(body);
-        QCOMPARE(r.isOk(), ok);
-        if (ok)
-            QCOMPARE(r.value(), answer);
+        const QString ns = QStringLiteral("Wrapper.Users");
+        const QString method = QStringLiteral("Login");
+        ServiceFailure failure = ServiceFailure::Transport;
+        const Result<QString> whole = SoapEnvelope::answer(body, ns, method, &failure);
+        QCOMPARE(failure, expected);
+        QCOMPARE(whole.isOk(), expected == ServiceFailure::None);
+        if (whole)
+            QCOMPARE(whole.value(), answer);
+        else
+            QVERIFY(!whole.error().isEmpty());
+
+        for (const qsizetype piece : {qsizetype(1), qsizetype(7), qsizetype(4096)}) {
+            CollectedText sink;
+            SoapEnvelope::AnswerReader reader(ns, method, &sink, MaxAnswerBytes);
+            for (qsizetype at = 0; at < body.size(); at += piece) {
+                if (!reader.feed(QByteArrayView(body).sliced(at, qMin(piece, body.size() - at))))
+                    break;
+            }
+            ServiceFailure streamed = ServiceFailure::Transport;
+            const Result<QString> r = reader.finish(&streamed);
+            QVERIFY2(streamed == expected,
+                     qPrintable(QStringLiteral("pieces of %1: ").arg(piece) + (r ? r.value() : r.error())));
+            if (r)
+                QCOMPARE(QString::fromUtf8(sink.text), answer);
+        }
+    }
+
+    void hostileAnswersFailTheCallAndAreCutShort_data()
+    {
+        QTest::addColumn<FakeService::Fault>("fault");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<ServiceFailure>("expected");
+        QTest::addColumn<QString>("text");
+        const QString tooLarge = QStringLiteral("La risposta del servizio supera il limite di 1 MB.");
+        QTest::newRow("3 MB answer") << FakeService::Fault::RawBody
+                                     << loginAnswer("<LoginResult>" + QByteArray(3 * 1024 * 1024, 'A')
+                                                    + "</LoginResult>")
+                                     << ServiceFailure::AnswerTooLarge << tooLarge;
+        QTest::newRow("endless chunked answer")
+            << FakeService::Fault::EndlessAnswer << QByteArray() << ServiceFailure::AnswerTooLarge << tooLarge;
+        QTest::newRow("60,000 levels deep")
+            << FakeService::Fault::RawBody << loginAnswer("<LoginResult>" + nested(60000) + "</LoginResult>")
+            << ServiceFailure::BadXml << QStringLiteral("La risposta contiene elementi dentro un valore.");
+        QTest::newRow("fault in another namespace")
+            << FakeService::Fault::RawBody
+            << kOpen + "<x:Fault xmlns:x=\"urn:other\"><faultstring>no</faultstring></x:Fault>" + kClose
+            << ServiceFailure::MissingResult << QStringLiteral("La risposta non contiene il risultato.");
+    }
+
+    void hostileAnswersFailTheCallAndAreCutShort()
+    {
+        QFETCH(FakeService::Fault, fault);
+        QFETCH(QByteArray, body);
+        QFETCH(ServiceFailure, expected);
+        QFETCH(QString, text);
+        QTemporaryDir logs;
+        Log::setFolder(logs.path());
+        if (fault == FakeService::Fault::RawBody)
+            fx.service.setRawBody(body);
+        else
+            fx.service.setFault(fault);
+        ServiceFailure failure = ServiceFailure::None;
+        const Result<QString> r = WebMethod::Login(kUser, kPassword, &failure);
+        Log::setFolder(QString());
+        QVERIFY(!r);
+        QCOMPARE(failure, expected);
+        QCOMPARE(r.error(), text);
+        QCOMPARE(fx.service.requests().size(), 1);
+        QFile log(logs.filePath(QStringLiteral("revo.log")));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromUtf8(log.readAll()).contains(QStringLiteral("Servizio Login: chiamata fallita (") + text));
+    }
+
+    void anSmsWhoseAnswerIsTooLargeStaysQueuedWithTheReason()
+    {
+        fx.service.setNumberAnswer(QStringLiteral("SendSMSEx"), QStringLiteral("+393330000001"), QStringLiteral("OK"));
+        fx.service.setNumberAnswer(QStringLiteral("SendSMSEx"), QStringLiteral("+393330000002"),
+                                   QString(2 * 1024 * 1024, u'K'));
+        QueuedMessage row;
+        row.ID = 1;
+        row.tipomessaggio = QStringLiteral("SMS");
+        row.SMSqualita = QStringLiteral("SMSNORMAL");
+        row.SMSmittente = QStringLiteral("Io");
+        row.SMSmessaggio = QStringLiteral("Ciao");
+        row.SMSdestinatario = QStringLiteral("+393330000001;+393330000002;+393330000003");
+        row.DeliveryTime = QStringLiteral("05/03/2024 10:00:00");
+        const RowResult r = Transmission::sendRow(row, {kUser, kPassword});
+        QVERIFY(r.failed);
+        QVERIFY(!r.removeFromQueue);
+        QCOMPARE(r.risultato,
+                 QStringLiteral("KO - locale - La risposta del servizio supera il limite di 1 MB.|OK - +393330000001"));
+        QVERIFY(r.keepNumbers);
+        QCOMPARE(*r.keepNumbers, QStringList({QStringLiteral("+393330000002"), QStringLiteral("+393330000003")}));
+        QCOMPARE(fx.service.requests().size(), 2);
+    }
+
+    void memoryRunningOutWhileAnAnswerIsReadFailsTheCall()
+    {
+        const QString answer(700 * 1024, u'O');
+        fx.service.setAnswer(QStringLiteral("Login"), answer);
+        fx.service.setNumberAnswer(QStringLiteral("SendSMSEx"), QStringLiteral("+393330000002"), answer);
+        const auto runChild = [&](const QString &scenario) {
+            QProcess child;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("REVO_MEMORY_CHILD"), scenario);
+            env.insert(QStringLiteral("REVO_MEMORY_HOST"), fx.service.host());
+            env.insert(QStringLiteral("REVO_MEMORY_CA"), fx.certificates.caFile());
+            child.setProcessEnvironment(env);
+            child.start(QCoreApplication::applicationFilePath(), {});
+            if (!child.waitForFinished(60000) || child.exitStatus() != QProcess::NormalExit) // no abort
+                return QStringList{QStringLiteral("no normal end")};
+            if (child.exitCode() != 0)
+                return QStringList{QStringLiteral("exit %1").arg(child.exitCode())};
+            return QString::fromUtf8(child.readAllStandardOutput()).split(u'\n');
+        };
+        const QStringList login = runChild(QStringLiteral("login"));
+        QVERIFY2(login.size() >= 2, qPrintable(login.join(u' ')));
+        QCOMPARE(login.at(0), QStringLiteral("Memoria insufficiente per leggere la risposta del servizio."));
+        QCOMPARE(login.at(1).toInt(), int(ServiceFailure::OutOfMemory));
+        const QStringList sms = runChild(QStringLiteral("sms"));
+        QVERIFY2(sms.size() >= 2, qPrintable(sms.join(u' ')));
+        QCOMPARE(sms.at(0), QStringLiteral("KO - locale - Memoria insufficiente per leggere la risposta del "
+                                           "servizio.|OK - +393330000001"));
+        QCOMPARE(sms.at(1), QStringLiteral("queued"));
+    }
+
+    void aStreamedResultMayBeLargeButItsEnvelopeMayNot()
+    {
+        // 3 MB of text pass where the limit allows them, and never through a buffer of the call.
+        const QString big(3 * 1024 * 1024, u'Q');
+        fx.service.setAnswer(QStringLiteral("GetInstallFile"), big);
+        ServiceFailure failure = ServiceFailure::Transport;
+        const Result<QString> r = installFile(&failure);
+        QVERIFY2(r, qPrintable(r.error()));
+        QCOMPARE(r.value().size(), big.size());
+
+        Settings::setValue(QStringLiteral("upgrade/maxInstallerBytes"), 1024 * 1024);
+        fx.service.setAnswer(QStringLiteral("GetInstallFile"), big);
+        QVERIFY(!installFile(&failure));
+        QCOMPARE(failure, ServiceFailure::AnswerTooLarge);
+        Settings::setValue(QStringLiteral("upgrade/maxInstallerBytes"), QVariant());
+
+        // 2 MB of envelope around a small result.
+        fx.service.setRawBody(kOpen + "<soap:Header>" + QByteArray(2 * 1024 * 1024, ' ') + "</soap:Header>"
+                              + "<GetInstallFileResponse xmlns=\"Wrapper.Users\"><GetInstallFileResult>QUJD"
+                                "</GetInstallFileResult></GetInstallFileResponse>"
+                              + kClose);
+        const Result<QString> padded = installFile(&failure);
+        QVERIFY(!padded);
+        QCOMPARE(failure, ServiceFailure::AnswerTooLarge);
+        QCOMPARE(padded.error(), QStringLiteral("La risposta del servizio supera il limite di 1 MB."));
+    }
+
+    void transportFailuresSayWhatHappenedInItalian_data()
+    {
+        QTest::addColumn<int>("situation");
+        QTest::addColumn<ServiceFailure>("expected");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("refused") << 0 << ServiceFailure::Transport
+                                 << "Impossibile contattare il servizio: la connessione è stata rifiutata.";
+        QTest::newRow("closed by the service")
+            << 1 << ServiceFailure::Transport << "Impossibile contattare il servizio: la connessione si è interrotta.";
+        QTest::newRow("host not found") << 2 << ServiceFailure::Transport
+                                        << "Impossibile contattare il servizio: l'indirizzo del servizio non è stato "
+                                           "trovato.";
+        QTest::newRow("certificate not trusted")
+            << 3 << ServiceFailure::Tls
+            << "Impossibile contattare il servizio: la connessione sicura non è riuscita (certificato non verificato).";
+        QTest::newRow("time-out") << 4 << ServiceFailure::Timeout << "Il servizio non ha risposto in tempo.";
+    }
+
+    void transportFailuresSayWhatHappenedInItalian()
+    {
+        QFETCH(int, situation);
+        QFETCH(ServiceFailure, expected);
+        QFETCH(QString, text);
+        if (situation == 0)
+            Settings::setValue(QStringLiteral("service/host"), QStringLiteral("127.0.0.1:1"));
+        else if (situation == 1)
+            fx.service.setFault(FakeService::Fault::CloseWithoutAnswer);
+        else if (situation == 2)
+            Settings::setValue(QStringLiteral("service/host"), QStringLiteral("nessun-servizio.invalid"));
+        else if (situation == 3)
+            Settings::setValue(QStringLiteral("service/host"), fx.service.otherAuthorityHost());
+        else {
+            fx.service.setFault(FakeService::Fault::SlowAnswer, 3000);
+            fx.pointAtService(300);
+        }
+        ServiceFailure failure = ServiceFailure::None;
+        const Result<QString> r = WebMethod::Login(kUser, kPassword, &failure);
+        QVERIFY(!r);
+        QCOMPARE(failure, expected);
+        QCOMPARE(r.error(), text);
+    }
+
+    void aSessionKeepsOneConnectionAndDropsItAfterAFailure()
+    {
+        {
+            ServiceSession session;
+            for (int i = 0; i < 4; ++i)
+                QVERIFY(WebMethod::GetClientVersion());
+            fx.service.setFault(FakeService::Fault::SoapFault);
+            QVERIFY(!WebMethod::GetClientVersion());
+            fx.service.setFault(FakeService::Fault::None);
+            QVERIFY(WebMethod::GetClientVersion());
+            QVERIFY(WebMethod::GetClientVersion());
+        }
+        QVERIFY(WebMethod::GetClientVersion());
+        QVERIFY(WebMethod::GetClientVersion());
+        const QList<RecordedRequest> r = fx.service.requests();
+        QCOMPARE(r.size(), 9); // one request per call
+        for (int i = 1; i < 5; ++i)
+            QCOMPARE(r.at(i).clientPort, r.at(0).clientPort);
+        QVERIFY(r.at(5).clientPort != r.at(4).clientPort); // a fresh connection after the failure
+        QCOMPARE(r.at(6).clientPort, r.at(5).clientPort);
+        QVERIFY(r.at(7).clientPort != r.at(6).clientPort); // outside the session: one connection per call
+        QVERIFY(r.at(8).clientPort != r.at(7).clientPort);
+    }
+
+    void aKeptConnectionDroppedAfterTheRequestFailsTheCallOnce()
+    {
+        ServiceSession session;
+        QVERIFY(WebMethod::Login(kUser, kPassword));
+        // Read on the kept connection, then the connection is dropped: a
+        // layer below could post it again on a new one; none does.
+        fx.service.setFault(FakeService::Fault::CloseWithoutAnswer);
+        ServiceFailure failure = ServiceFailure::None;
+        QVERIFY(!WebMethod::Login(kUser, kPassword, &failure));
+        QCOMPARE(failure, ServiceFailure::Transport);
+        QTest::qWait(200); // a late second post would arrive meanwhile
+        QCOMPARE(fx.service.requests().size(), 2);
+        fx.service.setFault(FakeService::Fault::None);
+        QVERIFY(WebMethod::Login(kUser, kPassword));
+        const QList<RecordedRequest> r = fx.service.requests();
+        QCOMPARE(r.size(), 3);
+        QCOMPARE(r.at(1).clientPort, r.at(0).clientPort);
+        QVERIFY(r.at(2).clientPort != r.at(1).clientPort);
+    }
+
+    void aKeptConnectionDroppedByTheServiceIsNeverPostedTwice_data()
+    {
+        QTest::addColumn<int>("closeAfterMs");
+        QTest::addColumn<int>("waitMs");
+        QTest::newRow("closed right after the answer") << 0 << 0;
+        QTest::newRow("closed while idle") << 100 << 400;
+    }
+
+    void aKeptConnectionDroppedByTheServiceIsNeverPostedTwice()
+    {
+        QFETCH(int, closeAfterMs);
+        QFETCH(int, waitMs);
+        ServiceSession session;
+        fx.service.setFault(FakeService::Fault::CloseWhenIdle, closeAfterMs);
+        int answered = 0;
+        const int calls = 6;
+        for (int i = 0; i < calls; ++i) {
+            if (WebMethod::Login(kUser, kPassword))
+                ++answered;
+            if (waitMs > 0)
+                QTest::qWait(waitMs);
+        }
+        const QList<RecordedRequest> r = fx.service.requests();
+        QVERIFY(r.size() <= calls); // never a second post of one call
+        QCOMPARE(r.size(), answered == calls ? calls : r.size());
+        QVERIFY(answered <= r.size());
+        if (waitMs > 0)
+            QCOMPARE(answered, calls); // an idle close is seen before the next call: each goes on a new connection
+        // A call that failed on the dropped connection is followed by one that succeeds.
+        QVERIFY(WebMethod::Login(kUser, kPassword));
     }
 };
 
-REVO_TEST_MAIN(ServiceCallTest)
+REVO_TEST_MAIN_WITH_CHILD(ServiceCallTest, "REVO_MEMORY_CHILD", runChild)
 #include "tst_servicecall.moc"

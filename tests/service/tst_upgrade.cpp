@@ -252,6 +252,12 @@ private slots:
         QTest::newRow("only blanks") << QStringLiteral(" \r\n ") << false << QByteArray();
         QTest::newRow("foreign characters") << QStringLiteral("aGVs@bG8=") << false << QByteArray();
         QTest::newRow("non-ascii") << QStringLiteral("aGVsè") << false << QByteArray();
+        QTest::newRow("text after the padding") << QStringLiteral("aGk=aGVsbG8=") << false << QByteArray();
+        QTest::newRow("padding inside a group") << QStringLiteral("aG=sbG8=") << false << QByteArray();
+        QTest::newRow("long text, blanks across pieces")
+            << QString::fromLatin1(QByteArray(600000, 'x').toBase64())
+                   .replace(QStringLiteral("eHh4"), QStringLiteral("eH\nh4"))
+            << true << QByteArray(600000, 'x');
     }
 
     void installerTextDecodesStrictly()
@@ -373,6 +379,23 @@ private slots:
         QVERIFY(!InstallerSignature::verifyFile(path.value()));
     }
 
+    void aLargeInstallerIsWrittenAsItArrives()
+    {
+        QTemporaryDir root;
+        const QString folder = root.filePath(QStringLiteral("upgrade"));
+        QByteArray payload(12 * 1024 * 1024 + 5, Qt::Uninitialized);
+        for (qsizetype i = 0; i < payload.size(); ++i)
+            payload[i] = char(i * 7919 >> 3);
+        const QByteArray installer = m_fixture.service.signer().sign(payload);
+        m_fixture.service.setAnswer(QStringLiteral("GetInstallFile"), QString::fromLatin1(installer.toBase64()));
+        const Result<QString> path = UpgradeDownload::download(folder);
+        QVERIFY2(path, qPrintable(path.error()));
+        QCOMPARE(readAll(path.value()), installer);
+        QVERIFY(InstallerSignature::verifyFile(path.value()));
+        // Nothing of the download is left beside it.
+        QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("Upgrade.exe")});
+    }
+
     void failedDownloadsSayWhy_data()
     {
         QTest::addColumn<QString>("answer");
@@ -381,6 +404,12 @@ private slots:
         QTest::newRow("refusal") << "KO - 101" << false << "Il file di aggiornamento ricevuto non è valido.";
         QTest::newRow("empty") << "" << false << "Il file di aggiornamento ricevuto non è valido.";
         QTest::newRow("fault") << "" << true << "Server was unable to process request.";
+        QTest::newRow("garbage after 1 MB of good text")
+            << QString::fromLatin1(QByteArray(1024 * 1024, 'y').toBase64()) + QStringLiteral("!") << false
+            << "Il file di aggiornamento ricevuto non è valido.";
+        QTest::newRow("larger than the largest installer")
+            << QString::fromLatin1(QByteArray(3 * 1024 * 1024, 'y').toBase64()) << false
+            << "La risposta del servizio supera il limite di 3 MB.";
     }
 
     void failedDownloadsSayWhy()
@@ -393,10 +422,14 @@ private slots:
         m_fixture.service.setAnswer(QStringLiteral("GetInstallFile"), answer);
         if (fault)
             m_fixture.service.setFault(FakeService::Fault::SoapFault);
+        // 1 MB of installer: an answer of at most its Base64, its line breaks and 1 MB of envelope.
+        Settings::setValue(QStringLiteral("upgrade/maxInstallerBytes"), 1024 * 1024);
         const Result<QString> path = UpgradeDownload::download(folder);
+        Settings::setValue(QStringLiteral("upgrade/maxInstallerBytes"), QVariant());
         QVERIFY(!path);
         QVERIFY2(path.error().contains(message), qPrintable(path.error()));
         QVERIFY(!QFile::exists(UpgradeDownload::installerPath(folder)));
+        QVERIFY(QDir(folder).entryList(QDir::Files).isEmpty()); // no partial file left
     }
 
     // What runs is the copy that was checked, whatever happens to the file

@@ -4,11 +4,12 @@
 #include "common/IsOnline.h"
 #include "common/ui/MessageBox.h"
 #include "service/ServiceCall.h"
+#include "service/ServiceSession.h"
 #include "service/ui/frmLogin.h"
 
 bool LoginGate(AppState &state, QWidget *parent)
 {
-    state.sPassword.clear();
+    state.forgetPassword();
     // Without a service host no probe or login can help, and the machine is
     // not offline: say what to set, and the caller stays quiet.
     if (!serviceHostConfigured()) {
@@ -19,6 +20,7 @@ bool LoginGate(AppState &state, QWidget *parent)
     if (!IsOnline())
         return false;
     {
+        ServiceSession session; // the caller's, when it holds one
         frmLogin dialog(state, parent);
         dialog.exec();
     }

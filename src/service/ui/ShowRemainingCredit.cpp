@@ -6,6 +6,7 @@
 #include "common/ui/PageHost.h"
 #include "service/CreditAnswer.h"
 #include "service/SenderAddress.h"
+#include "service/ServiceSession.h"
 #include "service/WebMethods.h"
 #include "service/ui/LoginGate.h"
 #include "store/Database.h"
@@ -25,7 +26,7 @@ public:
             QApplication::restoreOverrideCursor();
         m_state.AnnullaButton = false;
         // Held only for the inquiry's own calls: the next online action asks again.
-        m_state.sPassword.clear();
+        m_state.forgetPassword();
     }
     void startWaiting()
     {
@@ -44,6 +45,7 @@ void ShowRemainingCredit(PageHost &main)
 {
     AppState &state = main.state();
     InquiryEnd end(state);
+    ServiceSession session; // one kept connection for the login and the inquiry
     if (!LoginGate(state, main.hostWindow())) {
         if (!state.AnnullaButton)
             MessageBox::show(

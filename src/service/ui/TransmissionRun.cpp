@@ -8,6 +8,7 @@
 #include "common/ui/MessageBox.h"
 #include "common/ui/PageHost.h"
 #include "service/SenderAddress.h"
+#include "service/ServiceSession.h"
 #include "service/Transmission.h"
 #include "service/ui/FrameINVIOINCORSO.h"
 #include "service/ui/LoginGate.h"
@@ -142,9 +143,10 @@ void InviaMessaggiInInternet(PageHost &main)
         {
             state.isTransmitting = false;
             // Held only for this transmission's calls: the next one asks again.
-            state.sPassword.clear();
+            state.forgetPassword();
         }
     } running(state);
+    ServiceSession session; // one kept connection for the login, the walk and the sender's address
     if (!LoginGate(state, main.hostWindow())) {
         if (!state.AnnullaButton)
             MessageBox::show(main.hostWindow(), QString(), MessageBox::Critical,

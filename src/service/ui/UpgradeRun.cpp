@@ -3,12 +3,14 @@
 #include "common/IsOnline.h"
 #include "common/ui/MessageBox.h"
 #include "common/ui/PageHost.h"
+#include "service/ServiceSession.h"
 #include "service/VersionCheck.h"
 #include "service/WebMethods.h"
 #include "service/ui/frmUpgrade.h"
 
 void ControllaVersione(PageHost &main)
 {
+    ServiceSession session; // one kept connection for the version check and the download
     if (!IsOnline()) {
         MessageBox::show(main.hostWindow(), QStringLiteral("Calvento Revo"), MessageBox::Critical,
                          QStringLiteral("E' necessario effettuare una connessione ad internet per controllare se "
