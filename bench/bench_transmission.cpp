@@ -1,6 +1,8 @@
-// Transmitting 1,000 queued SMS rows to the HTTPS test service on loopback,
-// against a bare loop posting the same 1,000 SOAP requests with the same
-// network classes. Prints both times and their ratio. Then the same 1,000
+// Transmitting 1,000 queued SMS rows to the HTTPS test service on loopback
+// (on one kept connection, as the program's walk), against the same 1,000
+// SOAP requests posted bare with the same network classes plus the walk's
+// durable commits done bare (claim, renew and archive per row); the posts
+// alone and the sending alone are printed too. Then the same 1,000
 // rows on one shared database sent by two processes (two installations) at
 // once, against one process alone: total times, their ratio, and the
 // messages the service received (must equal the rows). Then 100 rows of 21
