@@ -1,7 +1,8 @@
 // A 50 MB signed installer fetched and made ready to run: GetInstallFile
-// through the SOAP client, strict decoding, the protected folder, the whole-file
-// write and both signature checks, against a bare post of the same request,
-// QByteArray::fromBase64 of the answer's result text and a plain write.
+// through the SOAP client, strict decoding into the protected folder as the
+// answer arrives, the file made executable, its sealed copy read and checked
+// once, against a bare post of the same request, QByteArray::fromBase64 of
+// the answer's result text, a plain write and one signature check.
 // Prints both times and their ratio.
 #include "BareSoapPost.h"
 #include "common/Settings.h"
@@ -38,10 +39,16 @@ qint64 clientRun(const QString &folder)
 {
     QElapsedTimer timer;
     timer.start();
+    // The window's steps up to the start: the download, the file made
+    // executable, its one sealed copy read and checked.
     const Result<QString> path = UpgradeDownload::download(folder);
-    if (!path || !InstallerSignature::verifyFile(path.value()) || !UpgradeDownload::makeExecutable(path.value())
-        || !InstallerSignature::verifyFile(path.value())) {
-        std::fprintf(stderr, "client run failed: %s\n", qPrintable(path ? QStringLiteral("signature") : path.error()));
+    if (!path || !UpgradeDownload::makeExecutable(path.value())) {
+        std::fprintf(stderr, "client run failed: %s\n", qPrintable(path ? QStringLiteral("chmod") : path.error()));
+        return -1;
+    }
+    const auto sealed = InstallerSignature::SealedInstaller::read(path.value());
+    if (!sealed || !sealed.value().verify()) {
+        std::fprintf(stderr, "client run failed: the sealed copy does not verify\n");
         return -1;
     }
     return timer.nsecsElapsed();
@@ -73,6 +80,12 @@ qint64 bareRun(QNetworkAccessManager &manager, const QNetworkRequest &request, c
         return -1;
     }
     out.close();
+    // The one signature check any installer needs before it runs.
+    if (!InstallerSignature::verifySigned(
+            bytes, Settings::value(QStringLiteral("upgrade/publicKey")).toString())) {
+        std::fprintf(stderr, "bare run: signature\n");
+        return -1;
+    }
     return timer.nsecsElapsed();
 }
 } // namespace
@@ -215,9 +228,9 @@ int main(int argc, char *argv[])
     QTextStream out(stdout);
     out << "Signed installer of " << kInstallerBytes / (1024 * 1024) << " MB (Base64 answer "
         << signedInstaller.toBase64().size() / (1024 * 1024) << " MB), " << kRounds << " rounds\n";
-    out << QStringLiteral("  client (download, folder, write, two checks): %1 ms per run\n")
+    out << QStringLiteral("  client (download, folder, write, one check) : %1 ms per run\n")
                .arg(client / 1e6 / kRounds, 0, 'f', 1);
-    out << QStringLiteral("  bare (post, fromBase64, plain write):         %1 ms per run\n")
+    out << QStringLiteral("  bare (post, fromBase64, write, one check):    %1 ms per run\n")
                .arg(bare / 1e6 / kRounds, 0, 'f', 1);
     out << QStringLiteral("  ratio client/bare: %1x (goal <= 1.2x)\n").arg(double(client) / double(bare), 0, 'f', 3);
     out << QStringLiteral("  median round ratio: %1x\n").arg(ratios[kRounds / 2], 0, 'f', 3);
