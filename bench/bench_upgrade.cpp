@@ -228,9 +228,9 @@ int main(int argc, char *argv[])
     QTextStream out(stdout);
     out << "Signed installer of " << kInstallerBytes / (1024 * 1024) << " MB (Base64 answer "
         << signedInstaller.toBase64().size() / (1024 * 1024) << " MB), " << kRounds << " rounds\n";
-    out << QStringLiteral("  client (download, folder, write, one check) : %1 ms per run\n")
+    out << QStringLiteral("  client (download, folder, write, one check): %1 ms per run\n")
                .arg(client / 1e6 / kRounds, 0, 'f', 1);
-    out << QStringLiteral("  bare (post, fromBase64, write, one check):    %1 ms per run\n")
+    out << QStringLiteral("  bare (post, fromBase64, write, one check):   %1 ms per run\n")
                .arg(bare / 1e6 / kRounds, 0, 'f', 1);
     out << QStringLiteral("  ratio client/bare: %1x (goal <= 1.2x)\n").arg(double(client) / double(bare), 0, 'f', 3);
     out << QStringLiteral("  median round ratio: %1x\n").arg(ratios[kRounds / 2], 0, 'f', 3);
