@@ -9,7 +9,7 @@
 #include "common/ui/ScreenPlacement.h"
 #include "export/SentExport.h"
 #include "export/SentExportProfile.h"
-#include "export/ui/CsvSaveTarget.h"
+#include "platform/ui/CsvSaveTarget.h"
 #include "store/Database.h"
 
 #include <QComboBox>
