@@ -1,6 +1,6 @@
 #include "export/ui/frmexportInviatiCSV.h"
 
-#include "app/AppState.h"
+#include "common/AppState.h"
 #include "common/ui/Icons.h"
 #include "common/ui/Look.h"
 #include "common/ui/MessageBox.h"

@@ -1,6 +1,6 @@
 #include "service/ui/LoginGate.h"
 
-#include "app/AppState.h"
+#include "common/AppState.h"
 #include "common/IsOnline.h"
 #include "common/ui/MessageBox.h"
 #include "service/ServiceCall.h"
