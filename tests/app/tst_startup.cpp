@@ -1,5 +1,6 @@
 #include "TestMain.h"
 
+#include "app/Sha256.h"
 #include "app/Startup.h"
 #include "app/StartupPassword.h"
 #include "app/ui/Form1.h"
@@ -7,7 +8,6 @@
 #include "app/ui/frmSplash.h"
 #include "common/Log.h"
 #include "common/Settings.h"
-#include "common/Sha256.h"
 #include "common/ui/MessageBox.h"
 #include "platform/ProcessProtection.h"
 #include "platform/Registry.h"
