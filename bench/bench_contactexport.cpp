@@ -7,8 +7,8 @@
 
 #include "addressbook/ContactCsvExport.h"
 #include "app/ui/Form1.h"
+#include "common/CsvFile.h"
 #include "common/ui/MessageBox.h"
-#include "export/CsvFile.h"
 #include "store/Database.h"
 
 #include <QApplication>

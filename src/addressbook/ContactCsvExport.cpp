@@ -1,7 +1,7 @@
 #include "addressbook/ContactCsvExport.h"
 
-#include "export/CsvFile.h"
-#include "export/ExportProgress.h"
+#include "common/CsvFile.h"
+#include "common/ExportProgress.h"
 #include "store/ContactRepository.h"
 #include "store/Database.h"
 

@@ -1,6 +1,6 @@
 #include "app/DatabaseLocationChange.h"
 
-#include "common/FileCopy.h"
+#include "app/FileCopy.h"
 #include "store/Database.h"
 
 #include <QDir>

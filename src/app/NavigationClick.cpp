@@ -1,6 +1,6 @@
 #include "app/NavigationClick.h"
 
-#include "app/AppState.h"
+#include "common/AppState.h"
 
 NavigationClick NavigationClick::forItem(const QString &key, AppState &state)
 {

@@ -1,8 +1,8 @@
 #include "app/Startup.h"
 
 #include "app/StartupPassword.h"
-#include "common/Registry.h"
 #include "common/TextDecoding.h"
+#include "platform/Registry.h"
 #include "store/Database.h"
 #include "store/Schema.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/AppState.h"
+#include "common/AppState.h"
 #include "common/Result.h"
 
 #include <QString>
@@ -9,16 +9,6 @@ class Database;
 
 // The start-up steps that need no window, in the order the main window runs them.
 namespace Startup {
-
-struct Folders {
-    QString documents;
-    QString programFolder;
-    QString dataFolder; // <Documents>/Calvento/Revo/data
-    QString tempFolder; // <data>/temp
-    QString workingDatabase; // <data>/database.mdb
-    QString templateDatabase; // <program>/data/database.mdb
-    QString locationFile; // <Documents>/Calvento/Revo/calvento.cfg
-};
 
 Folders folders(const QString &documents, const QString &programFolder);
 

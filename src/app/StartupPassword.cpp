@@ -1,6 +1,6 @@
 #include "app/StartupPassword.h"
 
-#include "common/Sha256.h"
+#include "app/Sha256.h"
 
 QString StartupPassword::markerDigest() { return SHA256(QString::fromLatin1(NoPasswordMarker)); }
 

@@ -1,8 +1,8 @@
 #include "export/SentExport.h"
 
 #include "archive/SentSearchClause.h"
-#include "export/CsvFile.h"
-#include "export/ExportProgress.h"
+#include "common/CsvFile.h"
+#include "common/ExportProgress.h"
 #include "export/SentExportProfile.h"
 #include "store/ArchiveRepository.h"
 #include "store/ContactRepository.h"

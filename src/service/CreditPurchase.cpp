@@ -1,6 +1,6 @@
 #include "service/CreditPurchase.h"
 
-#include "common/ServiceErrorText.h"
+#include "service/ServiceErrorText.h"
 #include "service/WebMethods.h"
 
 #include <QLocale>

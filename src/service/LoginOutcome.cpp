@@ -1,6 +1,6 @@
 #include "service/LoginOutcome.h"
 
-#include "common/ServiceErrorText.h"
+#include "service/ServiceErrorText.h"
 #include "service/WebMethods.h"
 
 LoginOutcome submitLogin(const QString &username, const QString &password)

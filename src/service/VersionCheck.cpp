@@ -1,7 +1,7 @@
 #include "service/VersionCheck.h"
 
-#include "common/Registry.h"
 #include "common/TextHelpers.h"
+#include "platform/Registry.h"
 
 namespace VersionCheck {
 

@@ -8,6 +8,7 @@
 
 #include "addressbook/ContactDeletion.h"
 #include "addressbook/ContactListModel.h"
+#include "addressbook/MailTo.h"
 #include "addressbook/ui/ContactGridView.h"
 #include "addressbook/ui/ContactRowActions.h"
 #include "addressbook/ui/FrameRUBRICA.h"
@@ -15,7 +16,6 @@
 #include "addressbook/ui/frmexportCSV.h"
 #include "app/ui/Form1.h"
 #include "app/ui/frmSplash.h"
-#include "common/MailTo.h"
 #include "common/Settings.h"
 #include "common/ui/MessageBox.h"
 #include "compose/ui/FrameFAX.h"

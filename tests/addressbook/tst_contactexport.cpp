@@ -9,8 +9,8 @@
 #include "addressbook/ui/FrameRUBRICA.h"
 #include "addressbook/ui/frmexportCSV.h"
 #include "app/ui/Form1.h"
+#include "common/ExportProgress.h"
 #include "common/ui/MessageBox.h"
-#include "export/ExportProgress.h"
 #include "store/Database.h"
 
 #include <QDir>

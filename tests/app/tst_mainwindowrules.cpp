@@ -1,9 +1,9 @@
 #include "TestMain.h"
 
-#include "app/AppState.h"
 #include "app/CloseDecision.h"
 #include "app/NavigationClick.h"
 #include "app/QueueIndicator.h"
+#include "common/AppState.h"
 #include "common/WindowPlacement.h"
 #include "common/ui/MessageBox.h"
 #include "service/ui/frmLogin.h"

@@ -2,9 +2,9 @@
 
 #include "OpenedUrls.h"
 
-#include "app/AppState.h"
-#include "app/GridClick.h"
 #include "app/ui/ApplicationSetup.h"
+#include "common/AppState.h"
+#include "common/GridClick.h"
 #include "compose/Attachments.h"
 #include "compose/ui/AttachmentList.h"
 #include "platform/FileFilter.h"

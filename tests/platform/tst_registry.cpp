@@ -1,6 +1,6 @@
 #include "TestMain.h"
 
-#include "common/Registry.h"
+#include "platform/Registry.h"
 #include "platform/RegistryStore.h"
 
 namespace {

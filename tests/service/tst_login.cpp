@@ -2,7 +2,7 @@
 #include "WhenShown.h"
 
 #include "ServiceFixture.h"
-#include "app/AppState.h"
+#include "common/AppState.h"
 #include "common/Settings.h"
 #include "common/ui/MessageBox.h"
 #include "service/LoginOutcome.h"

@@ -5,10 +5,10 @@
 #include "TestMain.h"
 #include "WhenShown.h"
 
-#include "common/ServiceErrorText.h"
 #include "common/ui/MessageBox.h"
 #include "platform/Launcher.h"
 #include "service/CreditPurchase.h"
+#include "service/ServiceErrorText.h"
 #include "service/ui/PurchaseRun.h"
 #include "service/ui/frmAcquistoRicariche.h"
 

@@ -7,11 +7,11 @@
 #include "common/ProgressPercent.h"
 
 #include "common/DateCodes.h"
-#include "common/ServiceErrorText.h"
 #include "service/AttachmentFiles.h"
 #include "service/QueueClaims.h"
 #include "service/SenderAddress.h"
 #include "service/SentArchive.h"
+#include "service/ServiceErrorText.h"
 #include "service/Transmission.h"
 #include "store/Database.h"
 #include "store/Schema.h"

@@ -3,8 +3,8 @@
 #include "ServiceFixture.h"
 #include "TestMain.h"
 
-#include "common/Registry.h"
 #include "platform/Launcher.h"
+#include "platform/Registry.h"
 #include "platform/RegistryStore.h"
 #include "service/InstallerSignature.h"
 #include "service/UpgradeDownload.h"

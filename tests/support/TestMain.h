@@ -1,8 +1,8 @@
 #pragma once
 
 #include "TestHome.h"
+#include "addressbook/MailTo.h"
 #include "common/Log.h"
-#include "common/MailTo.h"
 #include "common/ui/MessageBox.h"
 #include "common/ui/PopupMenu.h"
 #include "common/ui/StandInFonts.h"

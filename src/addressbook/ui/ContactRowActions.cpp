@@ -7,7 +7,7 @@
 #include "addressbook/ui/FrameNUOVOCONTATTO.h"
 #include "addressbook/ui/FrameRUBRICA.h"
 #include "addressbook/ui/InviaMessaggio.h"
-#include "app/AppState.h"
+#include "common/AppState.h"
 #include "common/GridRoles.h"
 #include "common/TextHelpers.h"
 #include "common/ui/Icons.h"

@@ -6,7 +6,7 @@
 #include "addressbook/ui/ImportaRubricaWindows.h"
 #include "addressbook/ui/frmCSVWizard.h"
 #include "addressbook/ui/frmexportCSV.h"
-#include "app/AppState.h"
+#include "common/AppState.h"
 #include "common/ProgressPercent.h"
 #include "common/ui/Icons.h"
 #include "common/ui/MessageBox.h"

@@ -1,8 +1,8 @@
 #include "addressbook/ui/InviaMessaggio.h"
 
+#include "addressbook/MailTo.h"
 #include "addressbook/SendToContacts.h"
 #include "addressbook/ui/FrameRUBRICA.h"
-#include "common/MailTo.h"
 #include "common/TextHelpers.h"
 #include "common/ui/MessageBox.h"
 #include "common/ui/PageHost.h"

@@ -4,7 +4,7 @@
 #include "addressbook/CsvMappingModel.h"
 #include "addressbook/CsvReader.h"
 #include "addressbook/ui/FrameRUBRICA.h"
-#include "app/Startup.h"
+#include "common/AppState.h"
 #include "common/Log.h"
 #include "common/ProgressPercent.h"
 #include "common/ui/GridLineDelegate.h"

@@ -2,13 +2,13 @@
 
 #include "addressbook/ContactCsvExport.h"
 #include "addressbook/ContactSearchClause.h"
+#include "common/ExportProgress.h"
 #include "common/ui/Icons.h"
 #include "common/ui/Look.h"
 #include "common/ui/MessageBox.h"
 #include "common/ui/PageHost.h"
 #include "common/ui/ScreenPlacement.h"
-#include "export/ExportProgress.h"
-#include "export/ui/CsvSaveTarget.h"
+#include "platform/ui/CsvSaveTarget.h"
 #include "store/Database.h"
 
 #include <QGuiApplication>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/AppState.h"
 #include "app/QueueIndicator.h"
 #include "app/Startup.h"
+#include "common/AppState.h"
 #include "common/ui/Page.h"
 #include "common/ui/PageHost.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/AppState.h"
+#include "common/AppState.h"
 #include "common/ui/Page.h"
 
 class QButtonGroup;

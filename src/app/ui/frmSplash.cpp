@@ -2,8 +2,8 @@
 
 #include "app/Startup.h"
 #include "app/ui/Form1.h"
+#include "app/ui/ShapedRegion.h"
 #include "app/ui/frmLoginHome.h"
-#include "common/ShapedRegion.h"
 #include "common/ui/ScreenPlacement.h"
 
 #include <QDir>

@@ -1,11 +1,11 @@
 #include "archive/ui/FrameINVIATI.h"
 
-#include "app/AppState.h"
-#include "app/GridClick.h"
 #include "archive/MessageListModel.h"
 #include "archive/MessageWindow.h"
 #include "archive/ui/MessageDeletionRun.h"
 #include "archive/ui/ReopenMessage.h"
+#include "common/AppState.h"
+#include "common/GridClick.h"
 #include "common/ui/Icons.h"
 #include "common/ui/Look.h"
 #include "common/ui/MessageBox.h"

@@ -1,10 +1,10 @@
 #include "archive/ui/FrameUSCITA.h"
 
-#include "app/AppState.h"
-#include "app/GridClick.h"
 #include "archive/MessageWindow.h"
 #include "archive/ui/MessageDeletionRun.h"
 #include "archive/ui/ReopenMessage.h"
+#include "common/AppState.h"
+#include "common/GridClick.h"
 #include "common/ui/PageHost.h"
 #include "common/ui/PopupMenu.h"
 #include "store/Database.h"

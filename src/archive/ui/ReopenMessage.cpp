@@ -1,8 +1,8 @@
 #include "archive/ui/ReopenMessage.h"
 
-#include "app/AppState.h"
 #include "archive/MessageReopen.h"
 #include "archive/StoredRowReader.h"
+#include "common/AppState.h"
 #include "common/ui/MessageBox.h"
 #include "common/ui/PageHost.h"
 #include "compose/ui/FrameFAX.h"

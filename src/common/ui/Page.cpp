@@ -1,6 +1,6 @@
 #include "common/ui/Page.h"
 
-#include "app/AppState.h"
+#include "common/AppState.h"
 #include "common/ui/MessageBox.h"
 #include "common/ui/PageHost.h"
 #include "store/Database.h"

@@ -1,7 +1,7 @@
 #include "compose/ui/AttachmentList.h"
 
-#include "app/AppState.h"
-#include "app/GridClick.h"
+#include "common/AppState.h"
+#include "common/GridClick.h"
 #include "common/ui/Icons.h"
 #include "common/ui/Look.h"
 #include "common/ui/MessageBox.h"

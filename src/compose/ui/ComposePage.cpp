@@ -1,7 +1,7 @@
 #include "compose/ui/ComposePage.h"
 
 #include "addressbook/ui/FrameRUBRICA.h"
-#include "app/AppState.h"
+#include "common/AppState.h"
 #include "common/Clock.h"
 #include "common/DateCodes.h"
 #include "common/TextHelpers.h"

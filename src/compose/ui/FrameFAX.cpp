@@ -1,7 +1,7 @@
 #include "compose/ui/FrameFAX.h"
 
 #include "addressbook/ui/AggiungiDestinatariDaRubrica.h"
-#include "app/AppState.h"
+#include "common/AppState.h"
 #include "common/ui/Icons.h"
 #include "common/ui/PageFrame.h"
 #include "common/ui/PageHost.h"

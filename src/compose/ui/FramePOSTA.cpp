@@ -2,7 +2,7 @@
 
 #include "addressbook/ui/AggiungiDestinatariDaRubrica.h"
 #include "addressbook/ui/FrameRUBRICA.h"
-#include "app/AppState.h"
+#include "common/AppState.h"
 #include "common/ui/Icons.h"
 #include "common/ui/ListGridView.h"
 #include "common/ui/Look.h"

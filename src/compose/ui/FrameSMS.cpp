@@ -1,7 +1,7 @@
 #include "compose/ui/FrameSMS.h"
 
 #include "addressbook/ui/AggiungiDestinatariDaRubrica.h"
-#include "app/AppState.h"
+#include "common/AppState.h"
 #include "common/DateCodes.h"
 #include "common/TextHelpers.h"
 #include "common/ui/Icons.h"

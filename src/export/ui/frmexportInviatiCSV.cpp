@@ -1,6 +1,6 @@
 #include "export/ui/frmexportInviatiCSV.h"
 
-#include "app/AppState.h"
+#include "common/AppState.h"
 #include "common/ui/Icons.h"
 #include "common/ui/Look.h"
 #include "common/ui/MessageBox.h"
@@ -9,7 +9,7 @@
 #include "common/ui/ScreenPlacement.h"
 #include "export/SentExport.h"
 #include "export/SentExportProfile.h"
-#include "export/ui/CsvSaveTarget.h"
+#include "platform/ui/CsvSaveTarget.h"
 #include "store/Database.h"
 
 #include <QComboBox>

@@ -1,8 +1,8 @@
 #include "service/ui/LoginGate.h"
 
-#include "app/AppState.h"
-#include "common/IsOnline.h"
+#include "common/AppState.h"
 #include "common/ui/MessageBox.h"
+#include "service/IsOnline.h"
 #include "service/ServiceCall.h"
 #include "service/ServiceSession.h"
 #include "service/ui/frmLogin.h"

@@ -1,6 +1,6 @@
 #include "service/ui/ShowRemainingCredit.h"
 
-#include "app/AppState.h"
+#include "common/AppState.h"
 #include "common/Log.h"
 #include "common/ui/MessageBox.h"
 #include "common/ui/PageHost.h"

@@ -1,7 +1,7 @@
 #include "service/ui/TransmissionRun.h"
 
-#include "app/AppState.h"
 #include "archive/ui/FrameINVIATI.h"
+#include "common/AppState.h"
 #include "common/InputBlocker.h"
 #include "common/Log.h"
 #include "common/Settings.h"

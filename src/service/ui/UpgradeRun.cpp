@@ -1,8 +1,8 @@
 #include "service/ui/UpgradeRun.h"
 
-#include "common/IsOnline.h"
 #include "common/ui/MessageBox.h"
 #include "common/ui/PageHost.h"
+#include "service/IsOnline.h"
 #include "service/ServiceSession.h"
 #include "service/VersionCheck.h"
 #include "service/WebMethods.h"

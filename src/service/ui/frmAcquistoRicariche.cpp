@@ -1,6 +1,5 @@
 #include "service/ui/frmAcquistoRicariche.h"
 
-#include "common/IsOnline.h"
 #include "common/SiteUrl.h"
 #include "common/ui/Icons.h"
 #include "common/ui/Look.h"
@@ -8,6 +7,7 @@
 #include "common/ui/ScreenPlacement.h"
 #include "platform/Launcher.h"
 #include "service/CreditPurchase.h"
+#include "service/IsOnline.h"
 #include "service/ServiceCall.h"
 
 #include <QButtonGroup>

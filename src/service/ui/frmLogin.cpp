@@ -1,6 +1,6 @@
 #include "service/ui/frmLogin.h"
 
-#include "app/AppState.h"
+#include "common/AppState.h"
 #include "common/ui/Icons.h"
 #include "common/ui/Look.h"
 #include "common/ui/MessageBox.h"

@@ -1,6 +1,6 @@
 #include "service/ui/frmUpgrade.h"
 
-#include "app/AppState.h"
+#include "common/AppState.h"
 #include "common/ui/Icons.h"
 #include "common/ui/MessageBox.h"
 #include "common/ui/PageHost.h"

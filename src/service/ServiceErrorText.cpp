@@ -1,4 +1,4 @@
-#include "common/ServiceErrorText.h"
+#include "service/ServiceErrorText.h"
 
 #include "common/SiteUrl.h"
 

@@ -1,4 +1,4 @@
-#include "export/CsvFile.h"
+#include "common/CsvFile.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "common/Registry.h"
+#include "platform/Registry.h"
 
 #include "common/Log.h"
 #include "platform/RegistryStore.h"

@@ -1,7 +1,7 @@
 #include "TestMain.h"
 
-#include "common/ServiceErrorText.h"
 #include "common/Settings.h"
+#include "service/ServiceErrorText.h"
 
 namespace {
 const QString kSite = QStringLiteral("http://www.calvento.example");

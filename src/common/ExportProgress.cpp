@@ -1,4 +1,4 @@
-#include "export/ExportProgress.h"
+#include "common/ExportProgress.h"
 
 #include "common/ProgressPercent.h"
 

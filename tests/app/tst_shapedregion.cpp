@@ -1,6 +1,6 @@
 #include "TestMain.h"
 
-#include "common/ShapedRegion.h"
+#include "app/ui/ShapedRegion.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "common/ShapedRegion.h"
+#include "app/ui/ShapedRegion.h"
 
 #include <QList>
 #include <QRect>

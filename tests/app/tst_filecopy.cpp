@@ -3,7 +3,7 @@
 
 #include "TestMain.h"
 
-#include "common/FileCopy.h"
+#include "app/FileCopy.h"
 
 #include <QDir>
 #include <QFile>

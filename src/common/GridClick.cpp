@@ -1,6 +1,6 @@
-#include "app/GridClick.h"
+#include "common/GridClick.h"
 
-#include "app/AppState.h"
+#include "common/AppState.h"
 
 bool IsGridDoubleClick(AppState &state, int row, int column, bool isHeading)
 {

@@ -1,4 +1,4 @@
-#include "common/Sha256.h"
+#include "app/Sha256.h"
 
 #include <QByteArray>
 

@@ -1,7 +1,7 @@
 #include "TestMain.h"
 
-#include "common/IsOnline.h"
 #include "common/Settings.h"
+#include "service/IsOnline.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>

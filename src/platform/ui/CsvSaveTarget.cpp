@@ -1,7 +1,7 @@
-#include "export/ui/CsvSaveTarget.h"
+#include "platform/ui/CsvSaveTarget.h"
 
+#include "common/CsvFile.h"
 #include "common/ui/MessageBox.h"
-#include "export/CsvFile.h"
 #include "platform/ui/cCommonDialog.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "TestMain.h"
 
-#include "common/MailTo.h"
+#include "addressbook/MailTo.h"
 
 class TestMailTo : public QObject {
     Q_OBJECT

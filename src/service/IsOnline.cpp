@@ -1,4 +1,4 @@
-#include "common/IsOnline.h"
+#include "service/IsOnline.h"
 
 #include "common/InputBlocker.h"
 

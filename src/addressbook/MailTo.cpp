@@ -1,4 +1,4 @@
-#include "common/MailTo.h"
+#include "addressbook/MailTo.h"
 
 #include <QDesktopServices>
 #include <QRegularExpression>

@@ -1,5 +1,5 @@
 #include "TestMain.h"
-#include "export/CsvFile.h"
+#include "common/CsvFile.h"
 
 #include <QFile>
 #include <QTemporaryDir>

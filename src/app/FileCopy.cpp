@@ -1,4 +1,4 @@
-#include "common/FileCopy.h"
+#include "app/FileCopy.h"
 
 #include <QFile>
 #include <QFileInfo>

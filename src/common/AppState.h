@@ -4,6 +4,23 @@
 
 #include <QString>
 
+namespace Startup {
+
+// The folders the program works in, as start-up derives them from the
+// Documents and program folders (Startup::folders); pages get them from
+// their host.
+struct Folders {
+    QString documents;
+    QString programFolder;
+    QString dataFolder; // <Documents>/Calvento/Revo/data
+    QString tempFolder; // <data>/temp
+    QString workingDatabase; // <data>/database.mdb
+    QString templateDatabase; // <program>/data/database.mdb
+    QString locationFile; // <Documents>/Calvento/Revo/calvento.cfg
+};
+
+} // namespace Startup
+
 // Where the database lives, as start-up decided it: the configuration page
 // reads this to show the shared option and its path.
 struct DatabaseLocation {

@@ -1,6 +1,6 @@
 #include "TestMain.h"
 
-#include "common/Sha256.h"
+#include "app/Sha256.h"
 
 class TestSha256 : public QObject {
     Q_OBJECT
