@@ -81,12 +81,20 @@ QStringList names(const QList<ExportColumn> &columns)
 const QStringList LetterKinds{QStringLiteral("NORMALE"), QStringLiteral("PRIORITARIA"), QStringLiteral("RACCOMANDATA"),
                               QStringLiteral("RACCOMANDATAAR")};
 
+// The ten header lines are written exactly as the files read by other
+// programs expect them, so they do not all agree, and that is intended: most
+// write "Ragione Sociale" and "Telefono Fisso" with a blank, the unfiltered
+// all-types and fax exports write "RagioneSociale" and "TelefonoFisso", the
+// unfiltered letter export "TelefonoFisso" only, and the unfiltered voice
+// export "PHONEdestinatario;PHONEelencofiles" where the others write
+// "PHONEDestinatario;PHONEElencofiles". Keep each literal as it is.
 QList<SentExportProfile> makeProfiles()
 {
     QList<SentExportProfile> p;
 
     SentExportProfile allSearch;
     allSearch.key = QStringLiteral("all");
+    allSearch.caption = QStringLiteral("TUTTI I MESSAGGI");
     allSearch.filtered = true;
     allSearch.header = QStringLiteral(
         "tipomessaggio;SMSqualita;SMSmittente;SMSmessaggio;SMSdestinatario;FAXdestinatario;FAXelencofiles;"
@@ -118,6 +126,7 @@ QList<SentExportProfile> makeProfiles()
 
     SentExportProfile postaSearch;
     postaSearch.key = QStringLiteral("posta");
+    postaSearch.caption = QStringLiteral("POSTA");
     postaSearch.filtered = true;
     postaSearch.header = QStringLiteral(
         "tipomessaggio;POSTAxmlDestinatari;POSTAFileNamesStr;POSTAmittenteLettera;POSTATestoLettera;"
@@ -147,6 +156,7 @@ QList<SentExportProfile> makeProfiles()
 
     SentExportProfile smsSearch;
     smsSearch.key = QStringLiteral("sms");
+    smsSearch.caption = QStringLiteral("SMS");
     smsSearch.filtered = true;
     smsSearch.header = QStringLiteral(
         "tipomessaggio;SMSqualita;SMSmittente;SMSmessaggio;SMSdestinatario;dtinvio;risultato;NomeDestinatario;"
@@ -173,6 +183,7 @@ QList<SentExportProfile> makeProfiles()
 
     SentExportProfile faxSearch;
     faxSearch.key = QStringLiteral("fax");
+    faxSearch.caption = QStringLiteral("FAX");
     faxSearch.filtered = true;
     faxSearch.header = QStringLiteral(
         "tipomessaggio;FAXdestinatario;FAXelencofiles;dtinvio;risultato;NomeDestinatario;CognomeDestinatario;"
@@ -199,6 +210,7 @@ QList<SentExportProfile> makeProfiles()
 
     SentExportProfile voiceSearch;
     voiceSearch.key = QStringLiteral("voce");
+    voiceSearch.caption = QStringLiteral("MESSAGGI VOCALI");
     voiceSearch.filtered = true;
     voiceSearch.header = QStringLiteral(
         "tipomessaggio;PHONEDestinatario;PHONEElencofiles;dtinvio;risultato;NomeDestinatario;CognomeDestinatario;"

@@ -30,6 +30,7 @@ struct ExportColumn {
 // between them is data here; SentExport runs them all the same way.
 struct SentExportProfile {
     QString key;
+    QString caption; // the key's entry in the dialog's type box
     bool filtered = false;
     QString header; // the first line, without its CR LF
     QList<ExportColumn> columns; // the message values, then the 13 contact fields follow

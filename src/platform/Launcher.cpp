@@ -29,7 +29,7 @@ namespace Launcher {
 bool startDetached(const QString &program, const QStringList &arguments, const QString &workingFolder)
 {
     if (g_testMode) {
-        g_recorded.append({Request::Start, program, arguments, workingFolder, QUrl()});
+        g_recorded.append({Request::Start, program, arguments, workingFolder, QUrl(), QByteArray()});
         return g_succeed;
     }
     return QProcess::startDetached(program, arguments, workingFolder);
@@ -141,7 +141,7 @@ bool startDescriptor(int fd, const QString &name, const QStringList &arguments, 
 bool open(const QUrl &url)
 {
     if (g_testMode) {
-        g_recorded.append({Request::Open, QString(), {}, QString(), url});
+        g_recorded.append({Request::Open, QString(), {}, QString(), url, QByteArray()});
         return g_succeed;
     }
     return QDesktopServices::openUrl(url);

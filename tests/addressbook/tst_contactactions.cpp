@@ -28,6 +28,7 @@
 
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QCursor>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -223,7 +224,7 @@ private slots:
         grid()->selectContacts({a});
         // The window system sends the menu key's release to the focus
         // widget as a keyboard context-menu event.
-        QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(1, 1));
+        QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(1, 1), QCursor::pos());
         QApplication::sendEvent(grid(), &key);
         QCOMPARE(PopupMenu::shown().size(), 1);
         QCOMPARE(PopupMenu::shown().first().actions.value(1), QStringLiteral("ModificaContatto"));

@@ -26,6 +26,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QCursor>
 #include <QDateTimeEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -279,12 +280,12 @@ private slots:
 
         // The mouse's own context-menu event opens nothing more: the menu
         // came with the release.
-        QContextMenuEvent mouse(QContextMenuEvent::Mouse, QPoint(1, 1));
+        QContextMenuEvent mouse(QContextMenuEvent::Mouse, QPoint(1, 1), QCursor::pos());
         QApplication::sendEvent(grid->viewport(), &mouse);
         QCOMPARE(PopupMenu::shown().size(), 1);
         // The window system sends the menu key as a keyboard context-menu
         // event to the focus widget: the same menu.
-        QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(1, 1));
+        QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(1, 1), QCursor::pos());
         QApplication::sendEvent(grid, &key);
         QCOMPARE(PopupMenu::shown().size(), 2);
         QCOMPARE(PopupMenu::shown().at(1).actions, keys);

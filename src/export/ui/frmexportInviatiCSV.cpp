@@ -146,9 +146,8 @@ frmexportInviatiCSV::frmexportInviatiCSV(PageHost *mainWindow, const QString &In
 void frmexportInviatiCSV::Form_Load(const QString &InviatiTesto)
 {
     m_progress->hide();
-    for (const QString &item : {QStringLiteral("TUTTI I MESSAGGI"), QStringLiteral("SMS"), QStringLiteral("FAX"),
-                                QStringLiteral("POSTA"), QStringLiteral("MESSAGGI VOCALI")})
-        m_type->addItem(item);
+    for (const QString &key : SentExportProfile::keys())
+        m_type->addItem(SentExportProfile::find(key, false)->caption, key);
     m_type->setCurrentIndex(0);
     if (!InviatiTesto.isEmpty()) {
         ricerca_opt_Click();
@@ -212,7 +211,7 @@ void frmexportInviatiCSV::cmdOK_Click()
     if (path.isEmpty())
         return;
     m_exportPath = path;
-    const QString key = SentExportProfile::keys().value(m_type->currentIndex());
+    const QString key = m_type->currentData().toString();
 
     QString success;
     Status done;

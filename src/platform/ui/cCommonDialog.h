@@ -12,8 +12,9 @@ class QWidget;
 // What a Show raises when CancelError is set and no file was chosen.
 class CommonDialogError : public std::runtime_error {
 public:
-    CommonDialogError(int number, const QString &source, const QString &description)
-        : std::runtime_error(description.toStdString()), number(number), source(source), description(description)
+    CommonDialogError(int errorNumber, const QString &errorSource, const QString &errorDescription)
+        : std::runtime_error(errorDescription.toStdString()), number(errorNumber), source(errorSource),
+          description(errorDescription)
     { }
     int number;
     QString source;
