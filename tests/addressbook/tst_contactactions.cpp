@@ -62,7 +62,7 @@ class ContactActionsTest : public QObject {
     MainWindowFixture w;
 
     Database &db() const { return *w->database(); }
-    FrameRUBRICA *book() const { return w.page<FrameRUBRICA>(QStringLiteral("RUBRICA")); }
+    FrameRUBRICA *book() const { return w.page<FrameRUBRICA>(); }
     ContactGridView *grid() const { return book()->SGridRUBRICA(); }
     QString currentPage() const { return w.currentPageName(); }
     qint64 contacts() const { return db().scalar(QStringLiteral("SELECT count(*) FROM Rubrica")).value().toLongLong(); }
@@ -114,7 +114,7 @@ class ContactActionsTest : public QObject {
             out << s.text;
         return out;
     }
-    FrameSMS *sms() const { return w.page<FrameSMS>(QStringLiteral("SMS")); }
+    FrameSMS *sms() const { return w.page<FrameSMS>(); }
     QStringList smsNames() const
     {
         QStringList out;
@@ -124,13 +124,13 @@ class ContactActionsTest : public QObject {
     }
     QStringList faxNames() const
     {
-        auto *fax = w.page<FrameFAX>(QStringLiteral("FAX"));
+        auto *fax = w.page<FrameFAX>();
         QStringList out;
         for (const NumberRecipient &r : fax->InviaFAX_destinatari_vbalGrid()->recipientModel()->recipients())
             out << r.name + QLatin1Char('=') + r.number;
         return out;
     }
-    FramePOSTA *letter() const { return w.page<FramePOSTA>(QStringLiteral("POSTA")); }
+    FramePOSTA *letter() const { return w.page<FramePOSTA>(); }
     QStringList letterNames() const
     {
         QStringList out;

@@ -135,7 +135,7 @@ private slots:
         QFETCH(QString, words);
         QFETCH(QString, golden);
         QFETCH(QString, message);
-        auto *book = w.page<FrameRUBRICA>(QStringLiteral("RUBRICA"));
+        auto *book = w.page<FrameRUBRICA>();
         w->state().isRubricaSearch = true;
         const QStringList pageWords = book->rubricaSearchWords();
 
@@ -354,7 +354,7 @@ private slots:
 
     void bandButtonOpensTheDialogAndEndsTheSearch()
     {
-        auto *book = w.page<FrameRUBRICA>(QStringLiteral("RUBRICA"));
+        auto *book = w.page<FrameRUBRICA>();
         w->state().isRubricaSearch = true;
         const QString path = m_out.filePath(QStringLiteral("banda.csv"));
         bool shown = false;

@@ -575,7 +575,7 @@ private slots:
         QVERIFY(shown);
         QCOMPARE(boxTexts(), (QStringList{countQuestion(2), Done}));
         QCOMPARE(rows("nome, cognome"), (QStringList{"Mario|Rossi", "Anna|Verdi"}));
-        QCOMPARE(w.page<FrameRUBRICA>(QStringLiteral("RUBRICA"))->RubricaContactCount(), 2);
+        QCOMPARE(w.page<FrameRUBRICA>()->RubricaContactCount(), 2);
     }
 
     void exportedFileImportsTheSameValues()

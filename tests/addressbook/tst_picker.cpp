@@ -156,7 +156,7 @@ private slots:
         put(QStringLiteral("Anna"), QStringLiteral("D'Amico"), QVariant(), QStringLiteral("L'Aquila"));
         const qint64 promo
             = put(QStringLiteral("Promo"), QStringLiteral("Bianchi"), QStringLiteral("+393330000003"), QString());
-        auto *book = qobject_cast<FrameRUBRICA *>(form.page(QStringLiteral("RUBRICA")));
+        auto *book = form.page<FrameRUBRICA>();
         QVERIFY(book);
         form.state().isRubricaSearch = true; // the page's own search is not the picker's business
 

@@ -398,7 +398,7 @@ private slots:
         QCOMPARE(sms.recipientModel()->rowCount(), 0);
         // Blanks around the ids are trimmed; a contact named twice is found once.
         InviaMessaggio(*m_main, QStringLiteral("InviaSMSFast"), QStringLiteral(" %1 , %2 ").arg(a).arg(a));
-        auto *own = m_main->page<FrameSMS>(QStringLiteral("SMS"));
+        auto *own = m_main->page<FrameSMS>();
         QVERIFY(own);
         QCOMPARE(own->recipientModel()->rowCount(), 1);
         QVERIFY(m_main->handedOverContacts().isEmpty());
@@ -408,7 +408,7 @@ private slots:
     {
         const qint64 a = createContactThroughForm(QStringLiteral("Anna"), QStringLiteral("Verdi"),
                                                   QStringLiteral("+393330000001"));
-        auto *own = m_main->page<FrameSMS>(QStringLiteral("SMS"));
+        auto *own = m_main->page<FrameSMS>();
         QVERIFY(own);
         m_main->MostraFrame(QStringLiteral("HOME"));
         m_main->handOverContacts({a}, QStringLiteral("SMS"));

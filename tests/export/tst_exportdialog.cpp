@@ -427,7 +427,7 @@ private slots:
     void sentPageExportsItsSearchAsSms()
     {
         m_form->MostraFrame(QStringLiteral("INVIATI"));
-        auto *page = qobject_cast<FrameINVIATI *>(m_form->page(QStringLiteral("INVIATI")));
+        auto *page = m_form->page<FrameINVIATI>();
         QVERIFY(page);
         page->ArchMessaggiInviati_txtricerca()->setText(QStringLiteral("fattura"));
         const int rowsBefore = page->model()->rowCount();

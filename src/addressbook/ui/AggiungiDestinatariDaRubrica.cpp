@@ -93,7 +93,7 @@ AggiungiDestinatariDaRubrica::AggiungiDestinatariDaRubrica(PageHost *mainWindow,
 
 FrameRUBRICA *AggiungiDestinatariDaRubrica::addressBook() const
 {
-    return m_main ? qobject_cast<FrameRUBRICA *>(m_main->page(QStringLiteral("RUBRICA"))) : nullptr;
+    return m_main ? m_main->page<FrameRUBRICA>() : nullptr;
 }
 
 void AggiungiDestinatariDaRubrica::CercaDestinatari()

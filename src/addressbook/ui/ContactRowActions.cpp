@@ -133,7 +133,7 @@ void ContactRowActions::dispatch(const QString &key, const QString &ids)
     if (key == QLatin1String("CancellaContatti")) {
         CancellaContatti(ids);
     } else if (key == QLatin1String("ModificaContatto")) {
-        if (auto *form = qobject_cast<FrameNUOVOCONTATTO *>(main->page(QStringLiteral("NUOVOCONTATTO"))))
+        if (auto *form = main->page<FrameNUOVOCONTATTO>())
             form->ApriContattoInModifica(ids.toLongLong());
     } else if (key == QLatin1String("Deleteall")) {
         CancellaTuttiContatti();

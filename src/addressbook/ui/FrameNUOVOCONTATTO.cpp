@@ -80,8 +80,7 @@ const QString NewTitle = QStringLiteral("Inserimento di un nuovo Contatto");
 
 } // namespace
 
-FrameNUOVOCONTATTO::FrameNUOVOCONTATTO(PageHost *mainWindow, QWidget *parent)
-    : Page(QStringLiteral("NUOVOCONTATTO"), mainWindow, parent)
+FrameNUOVOCONTATTO::FrameNUOVOCONTATTO(PageHost *mainWindow, QWidget *parent) : Page(Key, mainWindow, parent)
 {
     auto *frame = new PageFrame(NewTitle, this);
     frame->setTitleIcon(Icons::pixmap(Icons::Glyph::Contact, 32));
@@ -215,7 +214,7 @@ QWidget *FrameNUOVOCONTATTO::firstField() const
 void FrameNUOVOCONTATTO::ApriContattoInModifica(qint64 id)
 {
     if (mainWindow())
-        mainWindow()->MostraFrame(QStringLiteral("NUOVOCONTATTO"));
+        mainWindow()->MostraFrame(Key);
     m_title->setText(QStringLiteral("Modifica di un Contatto"));
     m_editId->setText(QString::number(id));
     clearBoxes();
@@ -259,7 +258,7 @@ void FrameNUOVOCONTATTO::save()
     clearBoxes();
     if (mainWindow()) {
         mainWindow()->MostraFrame(QStringLiteral("RUBRICA"));
-        if (auto *list = qobject_cast<FrameRUBRICA *>(mainWindow()->page(QStringLiteral("RUBRICA"))))
+        if (auto *list = mainWindow()->page<FrameRUBRICA>())
             list->CaricaRubrica();
     }
 }

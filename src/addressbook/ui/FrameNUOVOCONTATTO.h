@@ -15,6 +15,9 @@ class QPushButton;
 class FrameNUOVOCONTATTO : public Page {
     Q_OBJECT
 public:
+    // The key this page is shown and asked for by.
+    static constexpr QLatin1String Key{"NUOVOCONTATTO"};
+
     explicit FrameNUOVOCONTATTO(PageHost *mainWindow, QWidget *parent = nullptr);
 
     // Empties the thirteen boxes (the "Nuovo contatto" navigation item does

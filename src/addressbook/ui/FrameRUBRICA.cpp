@@ -23,7 +23,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-FrameRUBRICA::FrameRUBRICA(PageHost *form1, QWidget *parent) : Page(QStringLiteral("RUBRICA"), form1, parent)
+FrameRUBRICA::FrameRUBRICA(PageHost *form1, QWidget *parent) : Page(Key, form1, parent)
 {
     m_frame = new PageFrame(QStringLiteral("Elenco dei Contatti"), this);
     m_frame->setTitleIcon(Icons::pixmap(Icons::pageGlyph(key()), 32));

@@ -19,6 +19,9 @@ class QPushButton;
 class FrameRUBRICA : public Page {
     Q_OBJECT
 public:
+    // The key this page is shown and asked for by.
+    static constexpr QLatin1String Key{"RUBRICA"};
+
     explicit FrameRUBRICA(PageHost *form1, QWidget *parent = nullptr);
     ~FrameRUBRICA() override;
 

@@ -52,7 +52,7 @@ void ImportaRubricaWindows(PageHost &main, AddressBookSource &source)
         return;
     }
 
-    auto *book = qobject_cast<FrameRUBRICA *>(main.page(QStringLiteral("RUBRICA")));
+    auto *book = main.page<FrameRUBRICA>();
     const int m = source.getEntries(n);
     Status written = Status::ok();
     FrameRUBRICA::withProgress(book, m + 1, QStringLiteral("Importazione da Rubrica - "),

@@ -16,7 +16,7 @@ void sendEmail(PageHost &main, const QList<qint64> &ids)
     auto db = main.database();
     if (!db)
         return;
-    auto *book = main.page<FrameRUBRICA>(QStringLiteral("RUBRICA"));
+    auto *book = main.page<FrameRUBRICA>();
     Result<QStringList> addresses = Result<QStringList>::ok({});
     FrameRUBRICA::withProgress(book, ids.size(), QStringLiteral("Caricamento indirizzi E-Mail - "),
                                FrameRUBRICA::Rounding::HalvesToEven, [&](const FrameRUBRICA::ProgressStep &step) {

@@ -296,7 +296,7 @@ void frmCSVWizard::Button_OK_Click()
     if (m_main) {
         m_main->MostraFrame(QStringLiteral("HOME"));
         m_main->MostraFrame(QStringLiteral("RUBRICA"));
-        if (auto *book = qobject_cast<FrameRUBRICA *>(m_main->page(QStringLiteral("RUBRICA"))))
+        if (auto *book = m_main->page<FrameRUBRICA>())
             book->CaricaRubrica();
     }
     accept();

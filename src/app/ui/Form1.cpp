@@ -7,6 +7,7 @@
 #include "app/PageKeys.h"
 #include "app/StartupPassword.h"
 #include "app/ui/FrameCONFIGURAZIONE.h"
+#include "app/ui/FrameHOME.h"
 #include "app/ui/NavigationBar.h"
 #include "app/ui/NavigationItem.h"
 #include "app/ui/PageFactory.h"
@@ -187,9 +188,9 @@ bool Form1::startup()
     m_hookDlg = std::make_unique<cCommonDialog>();
 
     BuildNavigationBar();
-    MostraFrame(QStringLiteral("HOME"));
+    MostraFrame(FrameHOME::Key);
     // Once, after the page's own step: the choice start-up applied already.
-    if (auto *configuration = page<FrameCONFIGURAZIONE>(QStringLiteral("CONFIGURAZIONE")))
+    if (auto *configuration = page<FrameCONFIGURAZIONE>())
         configuration->showLocation(m_state.location);
     return true;
 }
@@ -281,11 +282,11 @@ void Form1::navigationItemClicked(const QString &itemKey)
         return;
     const NavigationClick click = NavigationClick::forItem(itemKey, m_state);
     if (click.clearContactForm) {
-        if (auto *form = page<FrameNUOVOCONTATTO>(QStringLiteral("NUOVOCONTATTO")))
+        if (auto *form = page<FrameNUOVOCONTATTO>())
             form->clearBoxes();
     }
     if (click.clearSentStatus) {
-        if (auto *sent = page<FrameINVIATI>(QStringLiteral("INVIATI")))
+        if (auto *sent = page<FrameINVIATI>())
             sent->clearStatus();
     }
     if (!click.pageKey.isEmpty())

@@ -35,8 +35,7 @@ QLabel *optionLabel(const QString &name, const QString &text, QRadioButton *opti
 
 } // namespace
 
-FrameCONFIGURAZIONE::FrameCONFIGURAZIONE(PageHost *mainWindow, QWidget *parent)
-    : Page(QStringLiteral("CONFIGURAZIONE"), mainWindow, parent)
+FrameCONFIGURAZIONE::FrameCONFIGURAZIONE(PageHost *mainWindow, QWidget *parent) : Page(Key, mainWindow, parent)
 {
     auto *frame = new PageFrame(PageKeys::title(key()), this);
     frame->setTitleIcon(Icons::pixmap(Icons::pageGlyph(key()), 32));

@@ -14,6 +14,9 @@ class QRadioButton;
 class FrameCONFIGURAZIONE : public Page {
     Q_OBJECT
 public:
+    // The key this page is shown and asked for by.
+    static constexpr QLatin1String Key{"CONFIGURAZIONE"};
+
     explicit FrameCONFIGURAZIONE(PageHost *mainWindow, QWidget *parent = nullptr);
 
     void leaving() override;

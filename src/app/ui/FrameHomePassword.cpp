@@ -53,8 +53,7 @@ private:
 
 } // namespace
 
-FrameHomePassword::FrameHomePassword(PageHost *mainWindow, QWidget *parent)
-    : Page(QStringLiteral("HOMEPASSWORD"), mainWindow, parent)
+FrameHomePassword::FrameHomePassword(PageHost *mainWindow, QWidget *parent) : Page(Key, mainWindow, parent)
 {
     setObjectName(QStringLiteral("FrameHomePassword"));
     auto *frame = new PageFrame(PageKeys::title(key()), this);

@@ -13,6 +13,9 @@ class QPushButton;
 class FrameHomePassword : public Page {
     Q_OBJECT
 public:
+    // The key this page is shown and asked for by.
+    static constexpr QLatin1String Key{"HOMEPASSWORD"};
+
     explicit FrameHomePassword(PageHost *mainWindow, QWidget *parent = nullptr);
 
     void prepareAndShow() override;

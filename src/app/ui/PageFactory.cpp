@@ -22,23 +22,23 @@
 
 Page *createPage(const QString &key, Form1 *main)
 {
-    if (key == QLatin1String("HOME"))
+    if (key == FrameHOME::Key)
         return new FrameHOME(main);
-    if (key == QLatin1String("EMAIL"))
+    if (key == FrameEMAIL::Key)
         return new FrameEMAIL(main);
-    if (key == QLatin1String("RUBRICA"))
+    if (key == FrameRUBRICA::Key)
         return new FrameRUBRICA(main);
-    if (key == QLatin1String("NUOVOCONTATTO"))
+    if (key == FrameNUOVOCONTATTO::Key)
         return new FrameNUOVOCONTATTO(main);
-    if (key == QLatin1String("SMS"))
+    if (key == FrameSMS::Key)
         return new FrameSMS(main);
-    if (key == QLatin1String("FAX"))
+    if (key == FrameFAX::Key)
         return new FrameFAX(main);
-    if (key == QLatin1String("POSTA"))
+    if (key == FramePOSTA::Key)
         return new FramePOSTA(main);
-    if (key == QLatin1String("USCITA"))
+    if (key == FrameUSCITA::Key)
         return new FrameUSCITA(main);
-    if (key == QLatin1String("INVIATI")) {
+    if (key == FrameINVIATI::Key) {
         auto *page = new FrameINVIATI(main);
         QObject::connect(page, &FrameINVIATI::exportRequested, page, [main, page](const QString &searchText) {
             frmexportInviatiCSV dialog(main, searchText, page);
@@ -46,11 +46,11 @@ Page *createPage(const QString &key, Form1 *main)
         });
         return page;
     }
-    if (key == QLatin1String("INVIOINCORSO"))
+    if (key == FrameINVIOINCORSO::Key)
         return new FrameINVIOINCORSO(main);
-    if (key == QLatin1String("HOMEPASSWORD"))
+    if (key == FrameHomePassword::Key)
         return new FrameHomePassword(main);
-    if (key == QLatin1String("CONFIGURAZIONE"))
+    if (key == FrameCONFIGURAZIONE::Key)
         return new FrameCONFIGURAZIONE(main);
     return new PlaceholderPage(key, main);
 }
@@ -58,8 +58,8 @@ Page *createPage(const QString &key, Form1 *main)
 void connectNavigationActions(Form1 *main)
 {
     // The address book's list is filled after MostraFrame has reset the page.
-    main->setNavigationAction(QStringLiteral("RUBRICA"), [main] {
-        if (auto *page = qobject_cast<FrameRUBRICA *>(main->page(QStringLiteral("RUBRICA"))))
+    main->setNavigationAction(FrameRUBRICA::Key, [main] {
+        if (auto *page = main->page<FrameRUBRICA>())
             page->CaricaRubrica();
     });
     main->setNavigationAction(QStringLiteral("INVIAMESSAGGI"), [main] { InviaMessaggiInInternet(*main); });

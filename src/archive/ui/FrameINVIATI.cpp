@@ -32,7 +32,7 @@ constexpr int ProgressHeight = 25;
 
 FrameINVIATI::FrameINVIATI(PageHost *form1, QWidget *parent)
     : MessageListPage(
-        QStringLiteral("INVIATI"), QStringLiteral("Archivio messaggi inviati"),
+        Key, QStringLiteral("Archivio messaggi inviati"),
         {QStringLiteral("fondosfumatonormal"), QStringLiteral("fondosfumatoinfo"), QStringLiteral("FrameINVIATINoMsg")},
         QStringLiteral(
             "Nessun messaggio è stato spedito. In questa sezione verranno elencati tutti i messaggi che sono stati "

@@ -15,6 +15,9 @@ class QPushButton;
 class FrameINVIATI : public MessageListPage {
     Q_OBJECT
 public:
+    // The key this page is shown and asked for by.
+    static constexpr QLatin1String Key{"INVIATI"};
+
     explicit FrameINVIATI(PageHost *form1, QWidget *parent = nullptr);
 
     // Rebuilds the page from the whole archive (the search text stays in its box).

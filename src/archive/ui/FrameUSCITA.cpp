@@ -11,7 +11,7 @@
 
 FrameUSCITA::FrameUSCITA(PageHost *form1, QWidget *parent)
     : MessageListPage(
-        QStringLiteral("USCITA"), QStringLiteral("Archivio messaggi in uscita"),
+        Key, QStringLiteral("Archivio messaggi in uscita"),
         {QStringLiteral("uscitafondosfumato"), QStringLiteral("uscitafondosfumatoinfo"),
          QStringLiteral("FrameUSCITANoMsg")},
         QStringLiteral(

@@ -7,6 +7,9 @@
 class FrameUSCITA : public MessageListPage {
     Q_OBJECT
 public:
+    // The key this page is shown and asked for by.
+    static constexpr QLatin1String Key{"USCITA"};
+
     explicit FrameUSCITA(PageHost *form1, QWidget *parent = nullptr);
 
     // Rebuilds the list from the queue. A failure to read it shows "Errore"

@@ -39,20 +39,20 @@ void reopen(PageHost &main, MessageTable table, const QList<qint64> &ids)
         return;
     }
     bool recipientsUnreadable = false;
-    if (key == QLatin1String("SMS")) {
-        auto *page = qobject_cast<FrameSMS *>(main.page(key));
+    if (key == FrameSMS::Key) {
+        auto *page = main.page<FrameSMS>();
         const auto fill = MessageReopen::sms(message, contacts.value(), from);
         if (!page || !fill)
             return;
         page->loadStored(*fill);
-    } else if (key == QLatin1String("FAX")) {
-        auto *page = qobject_cast<FrameFAX *>(main.page(key));
+    } else if (key == FrameFAX::Key) {
+        auto *page = main.page<FrameFAX>();
         const auto fill = MessageReopen::fax(message, contacts.value(), from);
         if (!page || !fill)
             return;
         page->loadStored(*fill);
     } else {
-        auto *page = qobject_cast<FramePOSTA *>(main.page(key));
+        auto *page = main.page<FramePOSTA>();
         const auto fill = MessageReopen::letter(message, from);
         if (!page || !fill)
             return;

@@ -35,9 +35,15 @@ public:
     virtual void MostraFrame(const QString &quale) = 0;
     // The page of a key, or nullptr.
     virtual Page *page(const QString &key) const = 0;
-    // The page of a key as its own class; nullptr when there is none or it
-    // is of another class.
-    template <class T> T *page(const QString &key) const { return qobject_cast<T *>(page(key)); }
+    // The page of class T, found by the key the class carries (T::Key);
+    // nullptr only when the host has no page of that key.
+    template <class T> T *page() const
+    {
+        Page *p = page(QString(T::Key));
+        Q_ASSERT_X(!p || qobject_cast<T *>(p), "PageHost::page",
+                   "the page of a key is not of the class that carries it");
+        return qobject_cast<T *>(p);
+    }
 
     // The address book hands contacts over to the compose page of `channel`
     // (its page key) for its next preparation. A hand-over is taken once:

@@ -196,10 +196,7 @@ QList<qint64> ComposePage::takeHandedOverIds()
     return mainWindow() ? mainWindow()->takeHandedOverContacts(key()) : QList<qint64>();
 }
 
-FrameRUBRICA *ComposePage::addressBook() const
-{
-    return mainWindow() ? mainWindow()->page<FrameRUBRICA>(QStringLiteral("RUBRICA")) : nullptr;
-}
+FrameRUBRICA *ComposePage::addressBook() const { return mainWindow() ? mainWindow()->page<FrameRUBRICA>() : nullptr; }
 
 QList<NumberRecipient> ComposePage::loadHandedOverNumbers(HandedOverRecipients::Channel channel, const QString &caption)
 {

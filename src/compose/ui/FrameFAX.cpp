@@ -15,7 +15,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-FrameFAX::FrameFAX(PageHost *mainWindow, QWidget *parent) : ComposePage(QStringLiteral("FAX"), mainWindow, parent)
+FrameFAX::FrameFAX(PageHost *mainWindow, QWidget *parent) : ComposePage(Key, mainWindow, parent)
 {
     auto *frame = new PageFrame(QStringLiteral("Invio messaggi FAX"), this);
     frame->setTitleIcon(Icons::pixmap(Icons::Glyph::Fax, 32));

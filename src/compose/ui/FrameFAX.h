@@ -12,6 +12,9 @@ class QPushButton;
 class FrameFAX : public ComposePage {
     Q_OBJECT
 public:
+    // The key this page is shown and asked for by.
+    static constexpr QLatin1String Key{"FAX"};
+
     explicit FrameFAX(PageHost *mainWindow, QWidget *parent = nullptr);
 
     void prepareAndShow() override;

@@ -74,7 +74,7 @@ qsizetype storedLength(const QString &plain) { return plain.size() + plain.count
 
 } // namespace
 
-FramePOSTA::FramePOSTA(PageHost *mainWindow, QWidget *parent) : ComposePage(QStringLiteral("POSTA"), mainWindow, parent)
+FramePOSTA::FramePOSTA(PageHost *mainWindow, QWidget *parent) : ComposePage(Key, mainWindow, parent)
 {
     auto *frame = new PageFrame(QStringLiteral("Invio messaggi di posta"), this);
     frame->setTitleIcon(Icons::pixmap(Icons::Glyph::Letter, 32));

@@ -19,6 +19,9 @@ class QTableView;
 class FramePOSTA : public ComposePage {
     Q_OBJECT
 public:
+    // The key this page is shown and asked for by.
+    static constexpr QLatin1String Key{"POSTA"};
+
     explicit FramePOSTA(PageHost *mainWindow, QWidget *parent = nullptr);
 
     void prepareAndShow() override;

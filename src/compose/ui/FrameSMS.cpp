@@ -32,7 +32,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-FrameSMS::FrameSMS(PageHost *mainWindow, QWidget *parent) : ComposePage(QStringLiteral("SMS"), mainWindow, parent)
+FrameSMS::FrameSMS(PageHost *mainWindow, QWidget *parent) : ComposePage(Key, mainWindow, parent)
 {
     auto *frame = new PageFrame(QStringLiteral("Invio messaggi SMS"), this);
     frame->setTitleIcon(Icons::pixmap(Icons::Glyph::Sms, 32));

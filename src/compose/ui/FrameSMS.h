@@ -21,6 +21,9 @@ class NumberRecipientModel;
 class FrameSMS : public ComposePage {
     Q_OBJECT
 public:
+    // The key this page is shown and asked for by.
+    static constexpr QLatin1String Key{"SMS"};
+
     explicit FrameSMS(PageHost *mainWindow, QWidget *parent = nullptr);
 
     void prepareAndShow() override;

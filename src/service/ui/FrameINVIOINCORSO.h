@@ -8,6 +8,9 @@ class QProgressBar;
 class FrameINVIOINCORSO : public Page {
     Q_OBJECT
 public:
+    // The key this page is shown and asked for by.
+    static constexpr QLatin1String Key{"INVIOINCORSO"};
+
     explicit FrameINVIOINCORSO(PageHost *mainWindow, QWidget *parent = nullptr);
 
     QProgressBar *progressBar() const { return m_bar; }

@@ -25,7 +25,7 @@ public:
     explicit ProgressPage(PageHost &main) : m_main(main) { }
     void progress(int percent) override
     {
-        if (auto *progress = m_main.page<FrameINVIOINCORSO>(QStringLiteral("INVIOINCORSO"))) {
+        if (auto *progress = m_main.page<FrameINVIOINCORSO>()) {
             QProgressBar *bar = progress->progressBar();
             bar->setRange(0, 100);
             bar->setTextVisible(true);
@@ -41,7 +41,7 @@ private:
 void refreshSentArchive(PageHost &main)
 {
     QCoreApplication::processEvents();
-    if (auto *sent = main.page<FrameINVIATI>(QStringLiteral("INVIATI")))
+    if (auto *sent = main.page<FrameINVIATI>())
         sent->ArchMessaggiInviati_btncerca_Click();
 }
 
