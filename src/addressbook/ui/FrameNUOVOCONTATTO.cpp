@@ -1,7 +1,6 @@
 #include "addressbook/ui/FrameNUOVOCONTATTO.h"
 
-#include "addressbook/ui/FrameRUBRICA.h"
-
+#include "common/ui/ContactsNotifier.h"
 #include "common/ui/Icons.h"
 #include "common/ui/Look.h"
 #include "common/ui/MessageBox.h"
@@ -258,7 +257,6 @@ void FrameNUOVOCONTATTO::save()
     clearBoxes();
     if (mainWindow()) {
         mainWindow()->MostraFrame(QStringLiteral("RUBRICA"));
-        if (auto *list = mainWindow()->page<FrameRUBRICA>())
-            list->CaricaRubrica();
+        emit mainWindow()->contactsNotifier().contactsChanged();
     }
 }

@@ -3,9 +3,6 @@
 #include "addressbook/ContactListModel.h"
 #include "addressbook/ui/ContactGridView.h"
 #include "addressbook/ui/ContactRowActions.h"
-#include "addressbook/ui/ImportaRubricaWindows.h"
-#include "addressbook/ui/frmCSVWizard.h"
-#include "addressbook/ui/frmexportCSV.h"
 #include "app/AppState.h"
 #include "common/ProgressPercent.h"
 #include "common/ui/Icons.h"
@@ -116,9 +113,6 @@ FrameRUBRICA::FrameRUBRICA(PageHost *form1, QWidget *parent) : Page(Key, form1, 
     connect(m_search, &QLineEdit::textChanged, this, [this] { setSearchTextColor(Qt::black); });
 
     m_rowActions = new ContactRowActions(this);
-    connect(this, &FrameRUBRICA::csvExportRequested, this, [this] { OpenCsvExportDialog(mainWindow()); });
-    connect(this, &FrameRUBRICA::csvImportRequested, this, [this] { OpenCsvImportWizard(mainWindow()); });
-    connect(this, &FrameRUBRICA::addressBookImportRequested, this, [this] { ImportaRubricaWindows(*mainWindow()); });
 }
 
 void FrameRUBRICA::setSearchTextColor(const QColor &color)

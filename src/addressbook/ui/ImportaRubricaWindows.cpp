@@ -3,6 +3,7 @@
 #include "addressbook/AddressBookImport.h"
 #include "addressbook/ImportedContacts.h"
 #include "addressbook/ui/FrameRUBRICA.h"
+#include "common/ui/ContactsNotifier.h"
 #include "common/ui/MessageBox.h"
 #include "common/ui/PageHost.h"
 #include "common/ui/ShowErrorList.h"
@@ -80,6 +81,5 @@ void ImportaRubricaWindows(PageHost &main, AddressBookSource &source)
     main.MostraFrame(QStringLiteral("RUBRICA"));
     MessageBox::show(main.hostWindow(), Title, MessageBox::Information,
                      QStringLiteral("Operazione completata correttamente"));
-    if (book)
-        book->CaricaRubrica();
+    emit main.contactsNotifier().contactsChanged();
 }

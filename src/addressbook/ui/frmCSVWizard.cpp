@@ -3,10 +3,10 @@
 #include "addressbook/CsvImport.h"
 #include "addressbook/CsvMappingModel.h"
 #include "addressbook/CsvReader.h"
-#include "addressbook/ui/FrameRUBRICA.h"
 #include "app/Startup.h"
 #include "common/Log.h"
 #include "common/ProgressPercent.h"
+#include "common/ui/ContactsNotifier.h"
 #include "common/ui/GridLineDelegate.h"
 #include "common/ui/Icons.h"
 #include "common/ui/ListGridView.h"
@@ -296,8 +296,7 @@ void frmCSVWizard::Button_OK_Click()
     if (m_main) {
         m_main->MostraFrame(QStringLiteral("HOME"));
         m_main->MostraFrame(QStringLiteral("RUBRICA"));
-        if (auto *book = m_main->page<FrameRUBRICA>())
-            book->CaricaRubrica();
+        emit m_main->contactsNotifier().contactsChanged();
     }
     accept();
 }

@@ -2,6 +2,9 @@
 
 #include "addressbook/ui/FrameNUOVOCONTATTO.h"
 #include "addressbook/ui/FrameRUBRICA.h"
+#include "addressbook/ui/ImportaRubricaWindows.h"
+#include "addressbook/ui/frmCSVWizard.h"
+#include "addressbook/ui/frmexportCSV.h"
 #include "app/ui/Form1.h"
 #include "app/ui/FrameCONFIGURAZIONE.h"
 #include "app/ui/FrameEMAIL.h"
@@ -26,8 +29,17 @@ Page *createPage(const QString &key, Form1 *main)
         return new FrameHOME(main);
     if (key == FrameEMAIL::Key)
         return new FrameEMAIL(main);
-    if (key == FrameRUBRICA::Key)
-        return new FrameRUBRICA(main);
+    if (key == FrameRUBRICA::Key) {
+        auto *page = new FrameRUBRICA(main);
+        // The page asks for its windows; they write contacts and say so.
+        QObject::connect(page, &FrameRUBRICA::csvExportRequested, page, [main] { OpenCsvExportDialog(main); });
+        QObject::connect(page, &FrameRUBRICA::csvImportRequested, page, [main] { OpenCsvImportWizard(main); });
+        QObject::connect(page, &FrameRUBRICA::addressBookImportRequested, page,
+                         [main] { ImportaRubricaWindows(*main); });
+        QObject::connect(&main->contactsNotifier(), &ContactsNotifier::contactsChanged, page,
+                         [page] { page->CaricaRubrica(); });
+        return page;
+    }
     if (key == FrameNUOVOCONTATTO::Key)
         return new FrameNUOVOCONTATTO(main);
     if (key == FrameSMS::Key)

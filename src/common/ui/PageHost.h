@@ -6,6 +6,7 @@
 #include <QString>
 #include <memory>
 
+class ContactsNotifier;
 class Database;
 class QWidget;
 class cCommonDialog;
@@ -29,6 +30,8 @@ public:
     virtual std::shared_ptr<Database> database() const = 0;
     // The program's one file chooser object.
     virtual cCommonDialog &m_cHookDlg() = 0;
+    // Where a window that wrote contacts says so (contactsChanged()).
+    virtual ContactsNotifier &contactsNotifier() = 0;
 
     // Shows the page of `quale` (exact match) and prepares it; any other key
     // hides every page.
