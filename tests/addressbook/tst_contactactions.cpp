@@ -273,7 +273,7 @@ private slots:
     // while the list is still whole, so no event of its teardown reaches them.
     void closingThePageRemovesItsRowActionsFirst()
     {
-        auto *page = new FrameRUBRICA(w.get());
+        auto *page = new FrameRUBRICA(*w);
         QPointer<ContactGridView> list = page->SGridRUBRICA();
         bool listWhole = false;
         connect(page->rowActions(), &QObject::destroyed, this,

@@ -66,7 +66,7 @@ class CsvWizardTest : public QObject {
     }
     std::unique_ptr<frmCSVWizard> wizard()
     {
-        auto wz = std::make_unique<frmCSVWizard>(w.get(), w.get());
+        auto wz = std::make_unique<frmCSVWizard>(*w, w.get());
         wz->Calventodir = w->folders().tempFolder;
         wz->show();
         return wz;

@@ -160,7 +160,7 @@ private slots:
         QVERIFY(book);
         form.state().isRubricaSearch = true; // the page's own search is not the picker's business
 
-        AggiungiDestinatariDaRubrica picker(&form);
+        AggiungiDestinatariDaRubrica picker(form);
         picker.sTipoMessaggio = QStringLiteral("SMS");
         auto *grid = picker.findChild<ContactGridView *>(QStringLiteral("DestinatariDaRubrica_vbalGrid"));
         QVERIFY(grid);
@@ -215,7 +215,7 @@ private slots:
     {
         Form1 form;
         QVERIFY(form.startup());
-        AggiungiDestinatariDaRubrica picker(&form);
+        AggiungiDestinatariDaRubrica picker(form);
         picker.show();
         QVERIFY(QTest::qWaitForWindowExposed(&picker));
 
@@ -272,7 +272,7 @@ private slots:
         QVERIFY(form.startup());
         QVERIFY(form.database()->run(QStringLiteral("INSERT INTO Rubrica (nome, numerocellulare) VALUES (?, ?)"),
                                      {QStringLiteral("Ugo"), QStringLiteral("+393330000009")}));
-        AggiungiDestinatariDaRubrica picker(&form);
+        AggiungiDestinatariDaRubrica picker(form);
         picker.sTipoMessaggio = QStringLiteral("SMS");
         picker.show();
         MessageBox::clear();

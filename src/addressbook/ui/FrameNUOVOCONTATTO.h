@@ -18,7 +18,7 @@ public:
     // The key this page is shown and asked for by.
     static constexpr QLatin1String Key{"NUOVOCONTATTO"};
 
-    explicit FrameNUOVOCONTATTO(PageHost *mainWindow, QWidget *parent = nullptr);
+    explicit FrameNUOVOCONTATTO(PageHost &host, QWidget *parent = nullptr);
 
     // Empties the thirteen boxes (the "Nuovo contatto" navigation item does
     // this before it shows the page).

@@ -20,7 +20,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-FrameRUBRICA::FrameRUBRICA(PageHost *form1, QWidget *parent) : Page(Key, form1, parent)
+FrameRUBRICA::FrameRUBRICA(PageHost &host, QWidget *parent) : Page(Key, host, parent)
 {
     m_frame = new PageFrame(QStringLiteral("Elenco dei Contatti"), this);
     m_frame->setTitleIcon(Icons::pixmap(Icons::pageGlyph(key()), 32));
@@ -93,15 +93,15 @@ FrameRUBRICA::FrameRUBRICA(PageHost *form1, QWidget *parent) : Page(Key, form1, 
     }
     m_wabButton = band[1];
     connect(band[0], &QPushButton::clicked, this, [this] {
-        mainWindow()->state().isRubricaSearch = false;
+        this->host().state().isRubricaSearch = false;
         emit csvImportRequested();
     });
     connect(band[1], &QPushButton::clicked, this, [this] {
-        mainWindow()->state().isRubricaSearch = false;
+        this->host().state().isRubricaSearch = false;
         emit addressBookImportRequested();
     });
     connect(band[2], &QPushButton::clicked, this, [this] {
-        mainWindow()->state().isRubricaSearch = false;
+        this->host().state().isRubricaSearch = false;
         emit csvExportRequested();
     });
 
@@ -126,8 +126,8 @@ void FrameRUBRICA::setSearchTextColor(const QColor &color)
 void FrameRUBRICA::prepareAndShow()
 {
     // The address-book import's icon moves the other way while pressed.
-    m_wabButton->setPressOffsets(-mainWindow()->state().PressOffsetX, -mainWindow()->state().PressOffsetY);
-    mainWindow()->state().isRubricaSearch = false;
+    m_wabButton->setPressOffsets(-host().state().PressOffsetX, -host().state().PressOffsetY);
+    host().state().isRubricaSearch = false;
     setSearchTextColor(QColor(192, 192, 192));
 }
 
@@ -175,7 +175,7 @@ void FrameRUBRICA::CercaContatti()
     // A search that failed leaves the list, and what it counts as, unchanged.
     if (!CaricaRubrica(m_grid, clause, nullptr))
         return;
-    mainWindow()->state().isRubricaSearch = !text.isEmpty();
+    host().state().isRubricaSearch = !text.isEmpty();
     m_searchWords = clause.words;
 }
 

@@ -22,7 +22,7 @@ public:
     // The key this page is shown and asked for by.
     static constexpr QLatin1String Key{"RUBRICA"};
 
-    explicit FrameRUBRICA(PageHost *form1, QWidget *parent = nullptr);
+    explicit FrameRUBRICA(PageHost &host, QWidget *parent = nullptr);
     ~FrameRUBRICA() override;
 
     // The one load of every contact list (this page's SGridRUBRICA and the

@@ -78,12 +78,12 @@ Form1::Form1(QWidget *parent)
     m_noPage->setObjectName(QStringLiteral("FrameNessuna"));
     m_stack->addWidget(m_noPage);
     for (const QString &key : PageKeys::all()) {
-        Page *p = createPage(key, this);
+        Page *p = createPage(key, *this);
         m_stack->addWidget(p);
         m_pages.insert(key, p);
     }
     m_stack->setCurrentWidget(m_noPage);
-    connectNavigationActions(this);
+    connectNavigationActions(*this);
 
     // Runs from the window's creation; ticks do nothing until start-up has
     // opened the database and built the bar.
@@ -181,7 +181,7 @@ bool Form1::startup()
         return false;
     }
 
-    m_splash = new frmSplash(this);
+    m_splash = new frmSplash(*this);
     m_splash->show();
     // The one file chooser object, kept for the whole run: choosers that set
     // no name propose the path the previous one returned.

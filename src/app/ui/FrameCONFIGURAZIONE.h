@@ -17,7 +17,7 @@ public:
     // The key this page is shown and asked for by.
     static constexpr QLatin1String Key{"CONFIGURAZIONE"};
 
-    explicit FrameCONFIGURAZIONE(PageHost *mainWindow, QWidget *parent = nullptr);
+    explicit FrameCONFIGURAZIONE(PageHost &host, QWidget *parent = nullptr);
 
     void leaving() override;
     void prepareAndShow() override;

@@ -9,5 +9,5 @@ public:
     // The key this page is shown and asked for by.
     static constexpr QLatin1String Key{"EMAIL"};
 
-    explicit FrameEMAIL(PageHost *mainWindow, QWidget *parent = nullptr);
+    explicit FrameEMAIL(PageHost &host, QWidget *parent = nullptr);
 };

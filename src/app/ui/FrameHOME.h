@@ -9,5 +9,5 @@ public:
     // The key this page is shown and asked for by.
     static constexpr QLatin1String Key{"HOME"};
 
-    explicit FrameHOME(PageHost *mainWindow, QWidget *parent = nullptr);
+    explicit FrameHOME(PageHost &host, QWidget *parent = nullptr);
 };

@@ -16,7 +16,7 @@ public:
     // The key this page is shown and asked for by.
     static constexpr QLatin1String Key{"HOMEPASSWORD"};
 
-    explicit FrameHomePassword(PageHost *mainWindow, QWidget *parent = nullptr);
+    explicit FrameHomePassword(PageHost &host, QWidget *parent = nullptr);
 
     void prepareAndShow() override;
 

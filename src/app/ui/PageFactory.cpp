@@ -23,59 +23,59 @@
 #include "service/ui/TransmissionRun.h"
 #include "service/ui/UpgradeRun.h"
 
-Page *createPage(const QString &key, Form1 *main)
+Page *createPage(const QString &key, Form1 &host)
 {
     if (key == FrameHOME::Key)
-        return new FrameHOME(main);
+        return new FrameHOME(host);
     if (key == FrameEMAIL::Key)
-        return new FrameEMAIL(main);
+        return new FrameEMAIL(host);
     if (key == FrameRUBRICA::Key) {
-        auto *page = new FrameRUBRICA(main);
+        auto *page = new FrameRUBRICA(host);
         // The page asks for its windows; they write contacts and say so.
-        QObject::connect(page, &FrameRUBRICA::csvExportRequested, page, [main] { OpenCsvExportDialog(main); });
-        QObject::connect(page, &FrameRUBRICA::csvImportRequested, page, [main] { OpenCsvImportWizard(main); });
+        QObject::connect(page, &FrameRUBRICA::csvExportRequested, page, [&host] { OpenCsvExportDialog(host); });
+        QObject::connect(page, &FrameRUBRICA::csvImportRequested, page, [&host] { OpenCsvImportWizard(host); });
         QObject::connect(page, &FrameRUBRICA::addressBookImportRequested, page,
-                         [main] { ImportaRubricaWindows(*main); });
-        QObject::connect(&main->contactsNotifier(), &ContactsNotifier::contactsChanged, page,
+                         [&host] { ImportaRubricaWindows(host); });
+        QObject::connect(&host.contactsNotifier(), &ContactsNotifier::contactsChanged, page,
                          [page] { page->CaricaRubrica(); });
         return page;
     }
     if (key == FrameNUOVOCONTATTO::Key)
-        return new FrameNUOVOCONTATTO(main);
+        return new FrameNUOVOCONTATTO(host);
     if (key == FrameSMS::Key)
-        return new FrameSMS(main);
+        return new FrameSMS(host);
     if (key == FrameFAX::Key)
-        return new FrameFAX(main);
+        return new FrameFAX(host);
     if (key == FramePOSTA::Key)
-        return new FramePOSTA(main);
+        return new FramePOSTA(host);
     if (key == FrameUSCITA::Key)
-        return new FrameUSCITA(main);
+        return new FrameUSCITA(host);
     if (key == FrameINVIATI::Key) {
-        auto *page = new FrameINVIATI(main);
-        QObject::connect(page, &FrameINVIATI::exportRequested, page, [main, page](const QString &searchText) {
-            frmexportInviatiCSV dialog(main, searchText, page);
+        auto *page = new FrameINVIATI(host);
+        QObject::connect(page, &FrameINVIATI::exportRequested, page, [&host, page](const QString &searchText) {
+            frmexportInviatiCSV dialog(host, searchText, page);
             dialog.exec();
         });
         return page;
     }
     if (key == FrameINVIOINCORSO::Key)
-        return new FrameINVIOINCORSO(main);
+        return new FrameINVIOINCORSO(host);
     if (key == FrameHomePassword::Key)
-        return new FrameHomePassword(main);
+        return new FrameHomePassword(host);
     if (key == FrameCONFIGURAZIONE::Key)
-        return new FrameCONFIGURAZIONE(main);
-    return new PlaceholderPage(key, main);
+        return new FrameCONFIGURAZIONE(host);
+    return new PlaceholderPage(key, host);
 }
 
-void connectNavigationActions(Form1 *main)
+void connectNavigationActions(Form1 &host)
 {
     // The address book's list is filled after MostraFrame has reset the page.
-    main->setNavigationAction(FrameRUBRICA::Key, [main] {
-        if (auto *page = main->page<FrameRUBRICA>())
+    host.setNavigationAction(FrameRUBRICA::Key, [&host] {
+        if (auto *page = host.page<FrameRUBRICA>())
             page->CaricaRubrica();
     });
-    main->setNavigationAction(QStringLiteral("INVIAMESSAGGI"), [main] { InviaMessaggiInInternet(*main); });
-    main->setNavigationAction(QStringLiteral("VISUALIZZACREDITO"), [main] { ShowRemainingCredit(*main); });
-    main->setNavigationAction(QStringLiteral("UPGRADE"), [main] { ControllaVersione(*main); });
-    main->setNavigationAction(QStringLiteral("ACQUISTARICARICHE"), [main] { AcquistaRicariche(main); });
+    host.setNavigationAction(QStringLiteral("INVIAMESSAGGI"), [&host] { InviaMessaggiInInternet(host); });
+    host.setNavigationAction(QStringLiteral("VISUALIZZACREDITO"), [&host] { ShowRemainingCredit(host); });
+    host.setNavigationAction(QStringLiteral("UPGRADE"), [&host] { ControllaVersione(host); });
+    host.setNavigationAction(QStringLiteral("ACQUISTARICARICHE"), [&host] { AcquistaRicariche(&host); });
 }

@@ -15,7 +15,7 @@ public:
     // The key this page is shown and asked for by.
     static constexpr QLatin1String Key{"FAX"};
 
-    explicit FrameFAX(PageHost *mainWindow, QWidget *parent = nullptr);
+    explicit FrameFAX(PageHost &host, QWidget *parent = nullptr);
 
     void prepareAndShow() override;
     QWidget *firstField() const override;

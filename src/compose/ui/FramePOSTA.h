@@ -22,7 +22,7 @@ public:
     // The key this page is shown and asked for by.
     static constexpr QLatin1String Key{"POSTA"};
 
-    explicit FramePOSTA(PageHost *mainWindow, QWidget *parent = nullptr);
+    explicit FramePOSTA(PageHost &host, QWidget *parent = nullptr);
 
     void prepareAndShow() override;
     QWidget *firstField() const override;

@@ -24,7 +24,7 @@ public:
     // The key this page is shown and asked for by.
     static constexpr QLatin1String Key{"SMS"};
 
-    explicit FrameSMS(PageHost *mainWindow, QWidget *parent = nullptr);
+    explicit FrameSMS(PageHost &host, QWidget *parent = nullptr);
 
     void prepareAndShow() override;
     QWidget *firstField() const override;

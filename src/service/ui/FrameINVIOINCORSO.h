@@ -11,7 +11,7 @@ public:
     // The key this page is shown and asked for by.
     static constexpr QLatin1String Key{"INVIOINCORSO"};
 
-    explicit FrameINVIOINCORSO(PageHost *mainWindow, QWidget *parent = nullptr);
+    explicit FrameINVIOINCORSO(PageHost &host, QWidget *parent = nullptr);
 
     QProgressBar *progressBar() const { return m_bar; }
     void prepareAndShow() override;
