@@ -101,7 +101,7 @@ void walkTheQueue(PageHost &host, Database &db)
                          confirmationText(rows.value()), QMessageBox::Yes | QMessageBox::No)
         == QMessageBox::Yes) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        host.MostraFrame(QStringLiteral("INVIOINCORSO"));
+        host.MostraFrame(FrameINVIOINCORSO::Key);
         host.hostWindow()->repaint();
         TransmissionOutcome outcome;
         {
@@ -111,7 +111,7 @@ void walkTheQueue(PageHost &host, Database &db)
             ProgressPage page(host);
             outcome = Transmission::run(db, rows.value(), {host.state().sUsername, host.state().sPassword}, page);
         }
-        host.MostraFrame(QStringLiteral("INVIATI"));
+        host.MostraFrame(FrameINVIATI::Key);
         if (!outcome.databaseError.isEmpty()) {
             // The walk stopped at that row: saying the messages went out would be false.
             MessageBox::show(host.hostWindow(), QStringLiteral("Errore"), MessageBox::Critical,
