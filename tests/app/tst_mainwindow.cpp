@@ -152,6 +152,22 @@ private slots:
         QCOMPARE(keys, PageKeys::all());
     }
 
+    // Contacts written elsewhere reach the address book's list through the
+    // host's word alone.
+    void addressBookReloadsWhenContactsChange()
+    {
+        click(QStringLiteral("RUBRICA"));
+        auto *book = w.page<FrameRUBRICA>();
+        const int before = book->RubricaContactCount();
+        QVERIFY(w->database()->run(QStringLiteral("INSERT INTO Rubrica (nome, cognome) VALUES (?, ?)"),
+                                   {QStringLiteral("Mario"), QStringLiteral("Rossi")}));
+        const qint64 id = w->database()->lastInsertId();
+        QCOMPARE(book->RubricaContactCount(), before);
+        emit w->contactsNotifier().contactsChanged();
+        QCOMPARE(book->RubricaContactCount(), before + 1);
+        QVERIFY(w->database()->run(QStringLiteral("DELETE FROM Rubrica WHERE ID = ?"), {id}));
+    }
+
     void navigationBarListsEveryItemInOrder()
     {
         const QStringList expected{QStringLiteral("RUBRICA=Elenco contatti"),
