@@ -146,7 +146,7 @@ int main(int argc, char *argv[])
     for (int round = 0; round < Rounds; ++round) {
         fill(db);
         form.MostraFrame(QStringLiteral("INVIATI"));
-        auto *page = qobject_cast<FrameINVIATI *>(form.page(QStringLiteral("INVIATI")));
+        auto *page = form.page<FrameINVIATI>();
         MessageGridView *grid = page->ArchMessaggiInviati_Grid();
         QAbstractItemModel *model = grid->model();
 

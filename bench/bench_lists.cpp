@@ -154,7 +154,7 @@ int main(int argc, char *argv[])
 
     const QString names = QStringLiteral("SELECT ID, ragionesociale, nome, cognome FROM Rubrica");
 
-    FrameRUBRICA rubrica(&form);
+    FrameRUBRICA rubrica(form);
     rubrica.resize(1000, 700);
     rubrica.show();
     const double bookOurs = bestMs(Rounds, [&] {
@@ -174,12 +174,12 @@ int main(int argc, char *argv[])
     // The picker: opening it lists every contact; a search lists those of one town.
     int pickerRows = 0;
     const double pickerOurs = bestMs(Rounds, [&] {
-        AggiungiDestinatariDaRubrica picker(&form);
+        AggiungiDestinatariDaRubrica picker(form);
         picker.show();
         picker.grab();
         pickerRows = picker.DestinatariDaRubrica_vbalGrid()->contactModel()->rowCount();
     });
-    AggiungiDestinatariDaRubrica picker(&form);
+    AggiungiDestinatariDaRubrica picker(form);
     picker.show();
     const QString town = QStringLiteral("roma");
     picker.findChild<QLineEdit *>(QStringLiteral("FRAMERUBRICA_Cerca_tbx"))->setText(town);
@@ -192,7 +192,7 @@ int main(int argc, char *argv[])
     const double pickerSearchRaw = bestMs(Rounds, [&] { rawRead(db, contactSql + townClause.sql, townClause.values); });
     picker.close();
 
-    FrameINVIATI inviati(&form);
+    FrameINVIATI inviati(form);
     inviati.resize(1000, 700);
     inviati.show();
     // The click: the page filled and its first screen painted.
@@ -202,7 +202,7 @@ int main(int argc, char *argv[])
     });
     // The former fill, kept as the listing's reference: every row read and
     // built before the first paint.
-    FrameINVIATI whole(&form);
+    FrameINVIATI whole(form);
     whole.resize(1000, 700);
     whole.show();
     const double wholeOurs = bestMs(Rounds, [&] {

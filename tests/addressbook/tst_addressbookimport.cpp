@@ -287,7 +287,7 @@ private slots:
         ImportaRubricaWindows(*w, b);
         QCOMPARE(contacts(), 2);
         QCOMPARE(column("numerocellulare", "codicerubrica = '21100'"), QStringLiteral("+393291234567"));
-        auto *book = w.page<FrameRUBRICA>(QStringLiteral("RUBRICA"));
+        auto *book = w.page<FrameRUBRICA>();
         QCOMPARE(book->RubricaContactCount(), 2);
         QVERIFY(book->ImportazioneDaRubricaWindowsProgressBar()->isHidden());
 

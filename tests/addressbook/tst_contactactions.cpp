@@ -63,7 +63,7 @@ class ContactActionsTest : public QObject {
     MainWindowFixture w;
 
     Database &db() const { return *w->database(); }
-    FrameRUBRICA *book() const { return w.page<FrameRUBRICA>(QStringLiteral("RUBRICA")); }
+    FrameRUBRICA *book() const { return w.page<FrameRUBRICA>(); }
     ContactGridView *grid() const { return book()->SGridRUBRICA(); }
     QString currentPage() const { return w.currentPageName(); }
     qint64 contacts() const { return db().scalar(QStringLiteral("SELECT count(*) FROM Rubrica")).value().toLongLong(); }
@@ -115,7 +115,7 @@ class ContactActionsTest : public QObject {
             out << s.text;
         return out;
     }
-    FrameSMS *sms() const { return w.page<FrameSMS>(QStringLiteral("SMS")); }
+    FrameSMS *sms() const { return w.page<FrameSMS>(); }
     QStringList smsNames() const
     {
         QStringList out;
@@ -125,13 +125,13 @@ class ContactActionsTest : public QObject {
     }
     QStringList faxNames() const
     {
-        auto *fax = w.page<FrameFAX>(QStringLiteral("FAX"));
+        auto *fax = w.page<FrameFAX>();
         QStringList out;
         for (const NumberRecipient &r : fax->InviaFAX_destinatari_vbalGrid()->recipientModel()->recipients())
             out << r.name + QLatin1Char('=') + r.number;
         return out;
     }
-    FramePOSTA *letter() const { return w.page<FramePOSTA>(QStringLiteral("POSTA")); }
+    FramePOSTA *letter() const { return w.page<FramePOSTA>(); }
     QStringList letterNames() const
     {
         QStringList out;
@@ -274,7 +274,7 @@ private slots:
     // while the list is still whole, so no event of its teardown reaches them.
     void closingThePageRemovesItsRowActionsFirst()
     {
-        auto *page = new FrameRUBRICA(w.get());
+        auto *page = new FrameRUBRICA(*w);
         QPointer<ContactGridView> list = page->SGridRUBRICA();
         bool listWhole = false;
         connect(page->rowActions(), &QObject::destroyed, this,

@@ -98,7 +98,7 @@ private slots:
 
     void dialogOpensOnEveryContactWithTheBoxGreyed()
     {
-        frmexportCSV dialog(w.get());
+        frmexportCSV dialog(*w);
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Crea il file csv"));
         QVERIFY(dialog.all_opt()->isChecked());
         QVERIFY(!dialog.txtricerca()->isEnabled());
@@ -135,11 +135,11 @@ private slots:
         QFETCH(QString, words);
         QFETCH(QString, golden);
         QFETCH(QString, message);
-        auto *book = w.page<FrameRUBRICA>(QStringLiteral("RUBRICA"));
+        auto *book = w.page<FrameRUBRICA>();
         w->state().isRubricaSearch = true;
         const QStringList pageWords = book->rubricaSearchWords();
 
-        frmexportCSV dialog(w.get());
+        frmexportCSV dialog(*w);
         if (search) {
             dialog.ricerca_opt()->setChecked(true);
             dialog.txtricerca()->setText(words);
@@ -259,7 +259,7 @@ private slots:
         if (answer)
             MessageBox::preAnswer(QMessageBox::StandardButton(answer));
 
-        frmexportCSV dialog(w.get());
+        frmexportCSV dialog(*w);
         dialog.show();
         cCommonDialog::queueAnswer(dir.filePath(typed));
         dialog.cmdOK_Click();
@@ -286,7 +286,7 @@ private slots:
         // With No preselected, an unanswered question keeps the old file.
         QTemporaryDir dir;
         QVERIFY(writeFile(dir.filePath(QStringLiteral("rubrica.csv")), "vecchio"));
-        frmexportCSV dialog(w.get());
+        frmexportCSV dialog(*w);
         dialog.show();
         cCommonDialog::queueAnswer(dir.filePath(QStringLiteral("rubrica")));
         dialog.cmdOK_Click();
@@ -301,7 +301,7 @@ private slots:
 
     void cancelledSaveDialogWritesNothing()
     {
-        frmexportCSV dialog(w.get());
+        frmexportCSV dialog(*w);
         dialog.show();
         cCommonDialog::queueAnswer(QString());
         dialog.cmdOK_Click();
@@ -318,7 +318,7 @@ private slots:
         QTemporaryDir dir;
         const QString plain = dir.filePath(QStringLiteral("file"));
         QVERIFY(writeFile(plain, "x"));
-        frmexportCSV dialog(w.get());
+        frmexportCSV dialog(*w);
         dialog.show();
         const QString path = plain + QStringLiteral("/rubrica.csv");
         cCommonDialog::queueAnswer(path);
@@ -338,7 +338,7 @@ private slots:
     void unreadableTableLeavesNoFile()
     {
         const QString path = m_out.filePath(QStringLiteral("senza_tabella.csv"));
-        frmexportCSV dialog(w.get());
+        frmexportCSV dialog(*w);
         dialog.show();
         cCommonDialog::queueAnswer(path);
         QVERIFY(db().exec(QStringLiteral("ALTER TABLE Rubrica RENAME TO RubricaAltrove")));
@@ -354,7 +354,7 @@ private slots:
 
     void bandButtonOpensTheDialogAndEndsTheSearch()
     {
-        auto *book = w.page<FrameRUBRICA>(QStringLiteral("RUBRICA"));
+        auto *book = w.page<FrameRUBRICA>();
         w->state().isRubricaSearch = true;
         const QString path = m_out.filePath(QStringLiteral("banda.csv"));
         bool shown = false;

@@ -66,7 +66,7 @@ class CsvWizardTest : public QObject {
     }
     std::unique_ptr<frmCSVWizard> wizard()
     {
-        auto wz = std::make_unique<frmCSVWizard>(w.get(), w.get());
+        auto wz = std::make_unique<frmCSVWizard>(*w, w.get());
         wz->Calventodir = w->folders().tempFolder;
         wz->show();
         return wz;
@@ -575,7 +575,7 @@ private slots:
         QVERIFY(shown);
         QCOMPARE(boxTexts(), (QStringList{countQuestion(2), Done}));
         QCOMPARE(rows("nome, cognome"), (QStringList{"Mario|Rossi", "Anna|Verdi"}));
-        QCOMPARE(w.page<FrameRUBRICA>(QStringLiteral("RUBRICA"))->RubricaContactCount(), 2);
+        QCOMPARE(w.page<FrameRUBRICA>()->RubricaContactCount(), 2);
     }
 
     void exportedFileImportsTheSameValues()

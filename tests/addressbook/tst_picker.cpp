@@ -156,11 +156,11 @@ private slots:
         put(QStringLiteral("Anna"), QStringLiteral("D'Amico"), QVariant(), QStringLiteral("L'Aquila"));
         const qint64 promo
             = put(QStringLiteral("Promo"), QStringLiteral("Bianchi"), QStringLiteral("+393330000003"), QString());
-        auto *book = qobject_cast<FrameRUBRICA *>(form.page(QStringLiteral("RUBRICA")));
+        auto *book = form.page<FrameRUBRICA>();
         QVERIFY(book);
         form.state().isRubricaSearch = true; // the page's own search is not the picker's business
 
-        AggiungiDestinatariDaRubrica picker(&form);
+        AggiungiDestinatariDaRubrica picker(form);
         picker.sTipoMessaggio = QStringLiteral("SMS");
         auto *grid = picker.findChild<ContactGridView *>(QStringLiteral("DestinatariDaRubrica_vbalGrid"));
         QVERIFY(grid);
@@ -215,7 +215,7 @@ private slots:
     {
         Form1 form;
         QVERIFY(form.startup());
-        AggiungiDestinatariDaRubrica picker(&form);
+        AggiungiDestinatariDaRubrica picker(form);
         picker.show();
         QVERIFY(QTest::qWaitForWindowExposed(&picker));
 
@@ -272,7 +272,7 @@ private slots:
         QVERIFY(form.startup());
         QVERIFY(form.database()->run(QStringLiteral("INSERT INTO Rubrica (nome, numerocellulare) VALUES (?, ?)"),
                                      {QStringLiteral("Ugo"), QStringLiteral("+393330000009")}));
-        AggiungiDestinatariDaRubrica picker(&form);
+        AggiungiDestinatariDaRubrica picker(form);
         picker.sTipoMessaggio = QStringLiteral("SMS");
         picker.show();
         MessageBox::clear();

@@ -203,8 +203,7 @@ private slots:
             QCOMPARE(currentPageName(), QStringLiteral("FrameHomePassword"));
             for (QWidget *part : oldRow)
                 QCOMPARE(!part->isHidden(), set);
-            const HomePasswordEntry e
-                = static_cast<FrameHomePassword *>(w->page(QStringLiteral("HOMEPASSWORD")))->entry();
+            const HomePasswordEntry e = w->page<FrameHomePassword>()->entry();
             QVERIFY(e.oldPassword.isEmpty() && e.newPassword.isEmpty() && e.confirmation.isEmpty());
         }
     }
@@ -282,8 +281,7 @@ private slots:
         } else {
             QVERIFY(w->state().sHomePassword == before);
             QCOMPARE(currentPageName(), QStringLiteral("FrameHomePassword"));
-            const HomePasswordEntry e
-                = static_cast<FrameHomePassword *>(w->page(QStringLiteral("HOMEPASSWORD")))->entry();
+            const HomePasswordEntry e = w->page<FrameHomePassword>()->entry();
             QCOMPARE(e.oldPassword, old);
             QCOMPARE(e.newPassword, fresh);
             QCOMPARE(e.confirmation, confirmation);

@@ -5,15 +5,28 @@
 #include "TestMain.h"
 #include "WhenShown.h"
 
+#include "addressbook/ui/FrameNUOVOCONTATTO.h"
+#include "addressbook/ui/FrameRUBRICA.h"
+#include "app/PageKeys.h"
 #include "app/ui/Form1.h"
+#include "app/ui/FrameCONFIGURAZIONE.h"
+#include "app/ui/FrameEMAIL.h"
+#include "app/ui/FrameHOME.h"
+#include "app/ui/FrameHomePassword.h"
 #include "app/ui/NavigationBar.h"
 #include "app/ui/NavigationItem.h"
 #include "app/ui/frmSplash.h"
+#include "archive/ui/FrameINVIATI.h"
+#include "archive/ui/FrameUSCITA.h"
 #include "common/Log.h"
 #include "common/Settings.h"
 #include "common/ui/MessageBox.h"
 #include "common/ui/Page.h"
 #include "common/ui/PictureButton.h"
+#include "compose/ui/FrameFAX.h"
+#include "compose/ui/FramePOSTA.h"
+#include "compose/ui/FrameSMS.h"
+#include "service/ui/FrameINVIOINCORSO.h"
 #include "store/Database.h"
 
 #include <QAccessible>
@@ -112,6 +125,47 @@ private slots:
             "Benvenuti nel sistema Calvento Revo, l'unico sistema di comunicazione interattiva vera ed efficace fra "
             "privati, colleghi, clienti, fornitori, agenti, ecc...")));
         QCOMPARE(w->size(), QSize(743, 540));
+    }
+
+    // Every page is asked for by its class alone: each class's key is one
+    // of the window's keys, and the window's page of that key is of that class.
+    void everyPageIsFoundByItsClass()
+    {
+        QStringList keys;
+        auto check = [&](auto *page, QLatin1String key) {
+            QVERIFY2(page, qPrintable(QString(key)));
+            QCOMPARE(page->key(), QString(key));
+            keys << QString(key);
+        };
+        check(w.page<FrameHOME>(), FrameHOME::Key);
+        check(w.page<FrameNUOVOCONTATTO>(), FrameNUOVOCONTATTO::Key);
+        check(w.page<FrameSMS>(), FrameSMS::Key);
+        check(w.page<FrameFAX>(), FrameFAX::Key);
+        check(w.page<FramePOSTA>(), FramePOSTA::Key);
+        check(w.page<FrameINVIOINCORSO>(), FrameINVIOINCORSO::Key);
+        check(w.page<FrameUSCITA>(), FrameUSCITA::Key);
+        check(w.page<FrameINVIATI>(), FrameINVIATI::Key);
+        check(w.page<FrameHomePassword>(), FrameHomePassword::Key);
+        check(w.page<FrameEMAIL>(), FrameEMAIL::Key);
+        check(w.page<FrameCONFIGURAZIONE>(), FrameCONFIGURAZIONE::Key);
+        check(w.page<FrameRUBRICA>(), FrameRUBRICA::Key);
+        QCOMPARE(keys, PageKeys::all());
+    }
+
+    // Contacts written elsewhere reach the address book's list through the
+    // host's word alone.
+    void addressBookReloadsWhenContactsChange()
+    {
+        click(QStringLiteral("RUBRICA"));
+        auto *book = w.page<FrameRUBRICA>();
+        const int before = book->RubricaContactCount();
+        QVERIFY(w->database()->run(QStringLiteral("INSERT INTO Rubrica (nome, cognome) VALUES (?, ?)"),
+                                   {QStringLiteral("Mario"), QStringLiteral("Rossi")}));
+        const qint64 id = w->database()->lastInsertId();
+        QCOMPARE(book->RubricaContactCount(), before);
+        emit w->contactsNotifier().contactsChanged();
+        QCOMPARE(book->RubricaContactCount(), before + 1);
+        QVERIFY(w->database()->run(QStringLiteral("DELETE FROM Rubrica WHERE ID = ?"), {id}));
     }
 
     void navigationBarListsEveryItemInOrder()

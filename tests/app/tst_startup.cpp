@@ -485,7 +485,7 @@ private slots:
         QVERIFY(w.startup());
         QTemporaryDir elsewhere; // a program folder without images
         w.state().programFolder = elsewhere.path();
-        QPointer<frmSplash> plain = new frmSplash(&w);
+        QPointer<frmSplash> plain = new frmSplash(w);
         plain->show();
         QVERIFY(!plain->hasPicture());
         QVERIFY(plain->mask().isEmpty());

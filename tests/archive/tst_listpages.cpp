@@ -82,7 +82,7 @@ private slots:
 
     void emptyArchiveAndQueueShowTheirNotes()
     {
-        FrameINVIATI sentPage(m_form);
+        FrameINVIATI sentPage(*m_form);
         sentPage.prepareAndShow();
         QVERIFY(!child<QLabel>(&sentPage, "FrameINVIATINoMsg")->isHidden());
         for (const char *name : {"ArchMessaggiInviati_Grid", "ArchMessaggiInviati_txtricerca",
@@ -91,7 +91,7 @@ private slots:
             QVERIFY2(child<QWidget>(&sentPage, name)->isHidden(), name);
         QVERIFY(!m_form->state().DoNotRemoveAttachments);
 
-        FrameUSCITA queuePage(m_form);
+        FrameUSCITA queuePage(*m_form);
         queuePage.prepareAndShow();
         QVERIFY(!child<QLabel>(&queuePage, "FrameUSCITANoMsg")->isHidden());
         QVERIFY(child<QWidget>(&queuePage, "ArchMessaggi_Grid")->isHidden());
@@ -115,7 +115,7 @@ private slots:
                {{"tipomessaggio", "VOCE"}, {"PHONEDestinatario", "+39555"}, {"PHONEElencofiles", "/a.wav"}});
         QVERIFY(tx.commit());
 
-        FrameUSCITA page(m_form);
+        FrameUSCITA page(*m_form);
         page.resize(800, 600);
         page.show();
         page.prepareAndShow();
@@ -158,7 +158,7 @@ private slots:
         QVERIFY(tx.commit());
         QVERIFY(m_db->run(QStringLiteral("DELETE FROM Rubrica WHERE ID = ?"), {m_gone}));
 
-        FrameINVIATI page(m_form);
+        FrameINVIATI page(*m_form);
         page.resize(800, 600);
         page.show();
         m_form->state().DoNotRemoveAttachments = true;
@@ -227,7 +227,7 @@ private slots:
 
     void failingSearchShowsTheEngineErrorAndKeepsTheList()
     {
-        FrameINVIATI page(m_form);
+        FrameINVIATI page(*m_form);
         page.prepareAndShow();
         const int before = page.model()->rowCount();
         QVERIFY(before > 0);
@@ -250,14 +250,14 @@ private slots:
                 w << QStringLiteral("w%1").arg(i);
             return w.join(' ');
         };
-        FrameINVIATI sentPage(m_form);
+        FrameINVIATI sentPage(*m_form);
         sentPage.prepareAndShow();
         const int sentRows = sentPage.model()->rowCount();
         QVERIFY(sentRows > 0);
         QVERIFY(!sentPage.SearchSentMessages(words(SentSearchClause::maxWords() + 1)));
         QCOMPARE(sentPage.model()->rowCount(), sentRows);
 
-        FrameRUBRICA bookPage(m_form);
+        FrameRUBRICA bookPage(*m_form);
         bookPage.resize(800, 600);
         bookPage.prepareAndShow();
         QVERIFY(bookPage.CaricaRubrica());
@@ -278,7 +278,7 @@ private slots:
 
     void addressBookPageListsSearchesAndSorts()
     {
-        FrameRUBRICA page(m_form);
+        FrameRUBRICA page(*m_form);
         page.resize(800, 600);
         page.show();
         auto *count = child<QLabel>(&page, "RUBRICA_NumeroContatti");
@@ -342,7 +342,7 @@ private slots:
 
     void addressBookGroupsByADroppedHeadingUntilTheNextLoad()
     {
-        FrameRUBRICA page(m_form);
+        FrameRUBRICA page(*m_form);
         page.resize(800, 600);
         page.show();
         page.prepareAndShow();

@@ -57,9 +57,9 @@ class RowActionsTest : public QObject {
 
     Database &db() { return *m_main->database(); }
     AppState &state() { return m_main->state(); }
-    FrameUSCITA *queuePage() { return m_main.page<FrameUSCITA>(QStringLiteral("USCITA")); }
-    FrameINVIATI *sentPage() { return m_main.page<FrameINVIATI>(QStringLiteral("INVIATI")); }
-    FrameSMS *smsPage() { return m_main.page<FrameSMS>(QStringLiteral("SMS")); }
+    FrameUSCITA *queuePage() { return m_main.page<FrameUSCITA>(); }
+    FrameINVIATI *sentPage() { return m_main.page<FrameINVIATI>(); }
+    FrameSMS *smsPage() { return m_main.page<FrameSMS>(); }
     QString current() { return m_main->currentPage() ? m_main->currentPage()->objectName() : QString(); }
 
     qint64 count(const char *table)

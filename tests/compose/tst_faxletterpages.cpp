@@ -41,8 +41,8 @@ class FaxLetterPagesTest : public QObject {
     QString m_file;
 
     Database &db() { return *m_main->database(); }
-    FrameFAX *fax() { return m_main.page<FrameFAX>(QStringLiteral("FAX")); }
-    FramePOSTA *posta() { return m_main.page<FramePOSTA>(QStringLiteral("POSTA")); }
+    FrameFAX *fax() { return m_main.page<FrameFAX>(); }
+    FramePOSTA *posta() { return m_main.page<FramePOSTA>(); }
     int queueCount() { return db().scalar(QStringLiteral("SELECT count(*) FROM MessaggiDaInviare")).value().toInt(); }
 
     template <typename T> static T *child(QObject *parent, const char *name)
@@ -393,7 +393,7 @@ private slots:
 
     void sentMessagesReopenWithTheirSendingTime()
     {
-        auto *sms = m_main.page<FrameSMS>(QStringLiteral("SMS"));
+        auto *sms = m_main.page<FrameSMS>();
         StoredSms stored;
         stored.ref = {QStringLiteral("5"), StoredOrigin::Archive, QStringLiteral("03/03/2026 12:15:00")};
         stored.recipients = {{QStringLiteral("3"), QStringLiteral("Rossi Mario"), QStringLiteral("+393391234567")}};

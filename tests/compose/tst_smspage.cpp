@@ -47,7 +47,7 @@ class SmsPageTest : public QObject {
 
     qint64 createContactThroughForm(const QString &nome, const QString &cognome, const QString &cell)
     {
-        FrameNUOVOCONTATTO form(m_main.get());
+        FrameNUOVOCONTATTO form(*m_main);
         form.show();
         form.clearBoxes();
         form.prepareAndShow();
@@ -94,7 +94,7 @@ private slots:
         QVERIFY(id > 0);
         createContactThroughForm(QStringLiteral("Senza"), QStringLiteral("Cellulare"), QString());
 
-        FrameSMS sms(m_main.get());
+        FrameSMS sms(*m_main);
         sms.resize(550, 540);
         sms.show();
         sms.prepareAndShow();
@@ -182,7 +182,7 @@ private slots:
 
     void failedChecksShowOneBoxAndMarkRowsRed()
     {
-        FrameSMS sms(m_main.get());
+        FrameSMS sms(*m_main);
         sms.resize(550, 540);
         sms.show();
         sms.prepareAndShow();
@@ -245,7 +245,7 @@ private slots:
         QFETCH(QString, choice);
         QFETCH(bool, menuShown);
         QFETCH(int, rowsAfter);
-        FrameSMS sms(m_main.get());
+        FrameSMS sms(*m_main);
         sms.resize(550, 540);
         sms.show();
         sms.prepareAndShow();
@@ -278,7 +278,7 @@ private slots:
         for (int i = 0; i < 12; ++i)
             ids << createContactThroughForm(QStringLiteral("N%1").arg(i), QStringLiteral("C%1").arg(i),
                                             QStringLiteral("+39333000%1").arg(1000 + i));
-        FrameSMS sms(m_main.get());
+        FrameSMS sms(*m_main);
         sms.resize(550, 540);
         sms.show();
         sms.prepareAndShow();
@@ -316,7 +316,7 @@ private slots:
 
     void editorRulesForEmptyRowsAndCancel()
     {
-        FrameSMS sms(m_main.get());
+        FrameSMS sms(*m_main);
         sms.resize(550, 540);
         sms.show();
         sms.prepareAndShow();
@@ -381,7 +381,7 @@ private slots:
         const qint64 a = createContactThroughForm(QStringLiteral("Anna"), QStringLiteral("Verdi"),
                                                   QStringLiteral("+393330000001"));
         const qint64 b = createContactThroughForm(QStringLiteral("Ugo"), QStringLiteral("Neri"), QString());
-        FrameSMS sms(m_main.get());
+        FrameSMS sms(*m_main);
         sms.handOverContacts({a, b, 99999});
         QCOMPARE(m_main->handedOverContacts(), (QList<qint64>{a, b, 99999}));
         sms.prepareAndShow();
@@ -398,7 +398,7 @@ private slots:
         QCOMPARE(sms.recipientModel()->rowCount(), 0);
         // Blanks around the ids are trimmed; a contact named twice is found once.
         InviaMessaggio(*m_main, QStringLiteral("InviaSMSFast"), QStringLiteral(" %1 , %2 ").arg(a).arg(a));
-        auto *own = m_main->page<FrameSMS>(QStringLiteral("SMS"));
+        auto *own = m_main->page<FrameSMS>();
         QVERIFY(own);
         QCOMPARE(own->recipientModel()->rowCount(), 1);
         QVERIFY(m_main->handedOverContacts().isEmpty());
@@ -408,7 +408,7 @@ private slots:
     {
         const qint64 a = createContactThroughForm(QStringLiteral("Anna"), QStringLiteral("Verdi"),
                                                   QStringLiteral("+393330000001"));
-        auto *own = m_main->page<FrameSMS>(QStringLiteral("SMS"));
+        auto *own = m_main->page<FrameSMS>();
         QVERIFY(own);
         m_main->MostraFrame(QStringLiteral("HOME"));
         m_main->handOverContacts({a}, QStringLiteral("SMS"));
@@ -432,7 +432,7 @@ private slots:
         QVERIFY(db().exec(QStringLiteral("CREATE TEMP TRIGGER fail_insert BEFORE INSERT ON main.MessaggiDaInviare "
                                          "WHEN (SELECT count(*) FROM main.MessaggiDaInviare) >= 1 "
                                          "BEGIN SELECT RAISE(ABORT, 'disco pieno'); END")));
-        FrameSMS sms(m_main.get());
+        FrameSMS sms(*m_main);
         sms.resize(550, 540);
         sms.show();
         sms.prepareAndShow();
@@ -458,7 +458,7 @@ private slots:
 
     void answeringNoToResendWritesNothing()
     {
-        FrameSMS sms(m_main.get());
+        FrameSMS sms(*m_main);
         sms.prepareAndShow();
         m_main->state().isResending = true;
         MessageBox::preAnswer(QMessageBox::No);
@@ -473,7 +473,7 @@ private slots:
 
     void resendThatFailsItsChecksAsksAgain()
     {
-        FrameSMS sms(m_main.get());
+        FrameSMS sms(*m_main);
         sms.show();
         sms.prepareAndShow();
         m_main->state().isResending = true;
@@ -492,7 +492,7 @@ private slots:
 
     void newPageShowsTheOpeningCounterCaption()
     {
-        FrameSMS sms(m_main.get());
+        FrameSMS sms(*m_main);
         sms.show();
         sms.prepareAndShow();
         QLabel *counter = child<QLabel>(&sms, "InviaSMS_CharDisponibili_lbl");
@@ -507,7 +507,7 @@ private slots:
     void pickerTakesThePresentTimeOnlyOnAFreshVisit()
     {
         FixedClock clock;
-        FrameSMS sms(m_main.get());
+        FrameSMS sms(*m_main);
         sms.prepareAndShow();
         QDateTimeEdit *picker = child<QDateTimeEdit>(&sms, "Invia_SMS_DateTimePicker");
         QLineEdit *delivery = child<QLineEdit>(&sms, "Invia_SMS_deliveryTime_tbx");
@@ -541,7 +541,7 @@ private slots:
         auto *bar = m_main->page(QStringLiteral("RUBRICA"))
                         ->findChild<QProgressBar *>(QStringLiteral("ImportazioneDaRubricaWindowsProgressBar"));
         QVERIFY(bar);
-        FrameSMS sms(m_main.get());
+        FrameSMS sms(*m_main);
         sms.handOverContacts(ids);
         sms.prepareAndShow();
         QCOMPARE(sms.recipientModel()->rowCount(), 60);
@@ -554,7 +554,7 @@ private slots:
 
     void gridSelectionIsBlueWhileTheGridHasTheFocus()
     {
-        FrameSMS sms(m_main.get());
+        FrameSMS sms(*m_main);
         // Shown alone it is not made active while another window is.
         QVERIFY(activateAndWait(&sms));
         sms.prepareAndShow();
@@ -571,7 +571,7 @@ private slots:
     void pickerAsksForASelectionAndCancelLeavesTheGrid()
     {
         createContactThroughForm(QStringLiteral("Anna"), QStringLiteral("Verdi"), QStringLiteral("+393330000001"));
-        FrameSMS sms(m_main.get());
+        FrameSMS sms(*m_main);
         sms.prepareAndShow();
         int shown = 0;
         const auto picking = whenShown<AggiungiDestinatariDaRubrica>(
@@ -599,7 +599,7 @@ private slots:
         QVERIFY(db().run(QStringLiteral("UPDATE Rubrica SET indirizzo = ?, altreinformazioni = ? WHERE ID = ?"),
                          {longStreet, QStringLiteral("nota\r\nseconda"), id}));
 
-        FrameNUOVOCONTATTO form(m_main.get());
+        FrameNUOVOCONTATTO form(*m_main);
         form.ApriContattoInModifica(id);
         QCOMPARE(child<QLabel>(&form, "NuovoContatto_Titolo")->text(), QStringLiteral("Modifica di un Contatto"));
         QCOMPARE(child<QLabel>(&form, "IDContattoXModifica")->text(), QString::number(id));
@@ -640,7 +640,7 @@ private slots:
         const qint64 id = createContactThroughForm(QStringLiteral("Mario"), QStringLiteral("Rossi"), QString());
         QVERIFY(db().run(QStringLiteral("UPDATE Rubrica SET indirizzo = ? WHERE ID = ?"),
                          {QString(260, QLatin1Char('v')), id}));
-        FrameNUOVOCONTATTO form(m_main.get());
+        FrameNUOVOCONTATTO form(*m_main);
         form.show();
         form.ApriContattoInModifica(id);
         QLineEdit *street = child<QLineEdit>(&form, "NuovoContatto_Indirizzo_tbx");
@@ -668,7 +668,7 @@ private slots:
 
     void openingAMissingContactLeavesANewContactForm()
     {
-        FrameNUOVOCONTATTO form(m_main.get());
+        FrameNUOVOCONTATTO form(*m_main);
         MessageBox::clear();
         form.ApriContattoInModifica(987654);
         QCOMPARE(MessageBox::shown().size(), 1);
@@ -681,7 +681,7 @@ private slots:
 
     void formChecksShowEveryFailureAtOnce()
     {
-        FrameNUOVOCONTATTO form(m_main.get());
+        FrameNUOVOCONTATTO form(*m_main);
         form.show();
         MessageBox::clear();
         child<QPushButton>(&form, "NuovoContatto_Inserisci_btn")->click();
@@ -710,7 +710,7 @@ private slots:
             return names;
         };
 
-        FrameSMS sms(m_main.get());
+        FrameSMS sms(*m_main);
         sms.resize(550, 540);
         sms.prepareAndShow();
         QCOMPARE(walk(&sms, sms.InviaSMS_Destinatari_vbalGrid(), 7),
@@ -718,7 +718,7 @@ private slots:
                               "InviaSMS_TipoMessaggio_combo", "InviaSMS_Mittente_tbx", "InviaSMS_Messaggio_tbx",
                               "Invia_SMS_DateTimePicker", "InviaSMS_Invio_btn"}));
 
-        FrameNUOVOCONTATTO form(m_main.get());
+        FrameNUOVOCONTATTO form(*m_main);
         form.resize(550, 540);
         QCOMPARE(walk(&form, child<QLineEdit>(&form, "NuovoContatto_Nome_tbx"), 13),
                  (QStringList{"NuovoContatto_Nome_tbx", "NuovoContatto_Cognome_tbx", "NuovoContatto_RagSociale_tbx",
@@ -731,9 +731,9 @@ private slots:
 
     void controlsAreNamedByTheirLabels()
     {
-        FrameSMS sms(m_main.get());
+        FrameSMS sms(*m_main);
         sms.show();
-        FrameNUOVOCONTATTO form(m_main.get());
+        FrameNUOVOCONTATTO form(*m_main);
         form.show();
         auto name = [](QWidget *w) {
             QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(w);

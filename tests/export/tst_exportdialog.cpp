@@ -145,7 +145,7 @@ private slots:
     void loadsWithTheSearchText()
     {
         QFETCH(QString, text);
-        frmexportInviatiCSV dialog(m_form, text);
+        frmexportInviatiCSV dialog(*m_form, text);
         dialog.show();
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Crea il file csv"));
         QCOMPARE(child<QLabel>(&dialog, "lblTitle")->text(), QStringLiteral("Esporta file CSV"));
@@ -208,7 +208,7 @@ private slots:
 
     void optionClicksEmptyTheBox()
     {
-        frmexportInviatiCSV dialog(m_form, QStringLiteral("fattura"));
+        frmexportInviatiCSV dialog(*m_form, QStringLiteral("fattura"));
         dialog.show();
         dialog.all_opt()->click();
         QVERIFY(dialog.all_opt()->isChecked());
@@ -238,7 +238,7 @@ private slots:
 
     void cancelWritesNothing()
     {
-        frmexportInviatiCSV dialog(m_form, QStringLiteral("fattura"));
+        frmexportInviatiCSV dialog(*m_form, QStringLiteral("fattura"));
         dialog.show();
         child<QPushButton>(&dialog, "Button_Annulla")->click();
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
@@ -249,7 +249,7 @@ private slots:
 
     void okWithoutAnOptionOnlyAsksForTheFile()
     {
-        frmexportInviatiCSV dialog(m_form, QString());
+        frmexportInviatiCSV dialog(*m_form, QString());
         dialog.show();
         const QString path = freshFolder() + QStringLiteral("/nulla.csv");
         runOk(dialog, 1, nullptr, path);
@@ -303,7 +303,7 @@ private slots:
         QFETCH(QString, written);
         const QString folder = freshFolder();
         QDir(folder).mkpath(QStringLiteral("dati.2008"));
-        frmexportInviatiCSV dialog(m_form, QString());
+        frmexportInviatiCSV dialog(*m_form, QString());
         dialog.show();
         runOk(dialog, 2, "all_opt", folder + QLatin1Char('/') + typed);
         QCOMPARE(boxTexts(), QStringList{QStringLiteral("Esporta file CSV: Operazione eseguita con successo")});
@@ -333,7 +333,7 @@ private slots:
         QFETCH(int, type);
         QFETCH(bool, filtered);
         QFETCH(QString, golden);
-        frmexportInviatiCSV dialog(m_form, QString());
+        frmexportInviatiCSV dialog(*m_form, QString());
         dialog.show();
         const QString path = freshFolder() + QStringLiteral("/esportaInviati.csv");
         // An empty search exports what the whole export does, under the search's header.
@@ -350,7 +350,7 @@ private slots:
 
     void searchTextIsReadAtOk()
     {
-        frmexportInviatiCSV dialog(m_form, QStringLiteral("POSTA"));
+        frmexportInviatiCSV dialog(*m_form, QStringLiteral("POSTA"));
         dialog.show();
         dialog.txtricerca()->setText(QStringLiteral("l'anno"));
         const QString path = freshFolder() + QStringLiteral("/ricerca.csv");
@@ -368,7 +368,7 @@ private slots:
         const QString folder = freshFolder();
         const QString target = folder + QStringLiteral("/rapporto.csv");
         writeFile(target, "vecchio\r\n");
-        frmexportInviatiCSV dialog(m_form, QString());
+        frmexportInviatiCSV dialog(*m_form, QString());
         dialog.show();
         MessageBox::preAnswer(QMessageBox::No);
         runOk(dialog, 1, "all_opt", folder + QStringLiteral("/rapporto"));
@@ -403,7 +403,7 @@ private slots:
         writeFile(existing, "vecchio\r\n");
         const QString path = renameArchive ? existing : existing + QStringLiteral("/dentro.csv");
 
-        frmexportInviatiCSV dialog(m_form, QStringLiteral("fattura"));
+        frmexportInviatiCSV dialog(*m_form, QStringLiteral("fattura"));
         dialog.show();
         if (renameArchive)
             QVERIFY(m_db->exec(QStringLiteral("ALTER TABLE MessaggiInviati RENAME TO MessaggiInviatiAltrove")));
@@ -427,7 +427,7 @@ private slots:
     void sentPageExportsItsSearchAsSms()
     {
         m_form->MostraFrame(QStringLiteral("INVIATI"));
-        auto *page = qobject_cast<FrameINVIATI *>(m_form->page(QStringLiteral("INVIATI")));
+        auto *page = m_form->page<FrameINVIATI>();
         QVERIFY(page);
         page->ArchMessaggiInviati_txtricerca()->setText(QStringLiteral("fattura"));
         const int rowsBefore = page->model()->rowCount();

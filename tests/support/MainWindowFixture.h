@@ -28,8 +28,8 @@ public:
 
     Database &db() const { return *m_window->database(); }
 
-    // The window's own page of `key`, or nullptr when it is not a T.
-    template <typename T> T *page(const QString &key) const { return qobject_cast<T *>(m_window->page(key)); }
+    // The window's own page of class T, by the key the class carries.
+    template <typename T> T *page() const { return m_window->page<T>(); }
     // The object name of the page on view.
     QString currentPageName() const;
 

@@ -19,10 +19,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-AggiungiDestinatariDaRubrica::AggiungiDestinatariDaRubrica(PageHost *mainWindow, QWidget *parent)
+AggiungiDestinatariDaRubrica::AggiungiDestinatariDaRubrica(PageHost &host, QWidget *parent)
     : FramedDialog(QStringLiteral("AggiungiDestinatariDaRubrica"), QStringLiteral("Calvento Revo"),
                    QStringLiteral("Aggiungi destinatari da Rubrica"), Icons::Glyph::AddressBook, FixedBorder, parent),
-      m_main(mainWindow)
+      m_host(host)
 {
     setFont(Look::gridFont());
     // A fixed border: neither resized nor maximised.
@@ -91,10 +91,7 @@ AggiungiDestinatariDaRubrica::AggiungiDestinatariDaRubrica(PageHost *mainWindow,
     m_grid->setFocus();
 }
 
-FrameRUBRICA *AggiungiDestinatariDaRubrica::addressBook() const
-{
-    return m_main ? qobject_cast<FrameRUBRICA *>(m_main->page(QStringLiteral("RUBRICA"))) : nullptr;
-}
+FrameRUBRICA *AggiungiDestinatariDaRubrica::addressBook() const { return m_host.page<FrameRUBRICA>(); }
 
 void AggiungiDestinatariDaRubrica::CercaDestinatari()
 {
@@ -113,7 +110,7 @@ void AggiungiDestinatariDaRubrica::addSelected()
         MessageBox::show(this, QString(), MessageBox::NoIcon, QStringLiteral("Seleziona almeno un destinatario"));
         return;
     }
-    auto db = m_main ? m_main->database() : nullptr;
+    auto db = m_host.database();
     if (!db)
         return;
     auto picked = RecipientPicker::pick(*db, ids, sTipoMessaggio);

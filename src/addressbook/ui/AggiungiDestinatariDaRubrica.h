@@ -16,7 +16,7 @@ class QLineEdit;
 class AggiungiDestinatariDaRubrica : public FramedDialog {
     Q_OBJECT
 public:
-    explicit AggiungiDestinatariDaRubrica(PageHost *mainWindow, QWidget *parent = nullptr);
+    explicit AggiungiDestinatariDaRubrica(PageHost &host, QWidget *parent = nullptr);
 
     QString sTipoMessaggio; // "SMS", "FAX" or "POSTA"
 
@@ -36,7 +36,7 @@ public:
 private:
     FrameRUBRICA *addressBook() const;
 
-    PageHost *m_main;
+    PageHost &m_host;
     QLineEdit *m_search;
     ContactGridView *m_grid;
     QLabel *m_count;

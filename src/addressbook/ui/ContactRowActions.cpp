@@ -99,7 +99,7 @@ QMenu *ContactRowActions::buildMenu(bool several)
         menu->addSection(QStringLiteral("Contatto"));
         add(QStringLiteral("&Modifica"), "ModificaContatto", 1);
         add(QStringLiteral("&Elimina"), "CancellaContatti", 9);
-        if (m_page->mainWindow()->state().isRubricaSearch)
+        if (m_page->host().state().isRubricaSearch)
             add(QStringLiteral("&Elimina tutti i ricercati"), "DeleteallRic", 9);
         else
             add(QStringLiteral("&Elimina tutti"), "Deleteall", 9);
@@ -129,19 +129,19 @@ void ContactRowActions::showMenu(const QPoint &globalPos)
 
 void ContactRowActions::dispatch(const QString &key, const QString &ids)
 {
-    PageHost *main = m_page->mainWindow();
+    PageHost &host = m_page->host();
     if (key == QLatin1String("CancellaContatti")) {
         CancellaContatti(ids);
     } else if (key == QLatin1String("ModificaContatto")) {
-        if (auto *form = qobject_cast<FrameNUOVOCONTATTO *>(main->page(QStringLiteral("NUOVOCONTATTO"))))
+        if (auto *form = host.page<FrameNUOVOCONTATTO>())
             form->ApriContattoInModifica(ids.toLongLong());
     } else if (key == QLatin1String("Deleteall")) {
         CancellaTuttiContatti();
     } else if (key == QLatin1String("DeleteallRic")) {
-        main->state().isRubricaSearch = false;
+        host.state().isRubricaSearch = false;
         CancellaContattiRicercati();
     } else {
-        InviaMessaggio(*main, key, ids);
+        InviaMessaggio(host, key, ids);
     }
 }
 
@@ -159,16 +159,16 @@ void ContactRowActions::iconClicked()
     const QString text = QString::number(id);
     switch (cell.column()) {
     case ContactListModel::IcoCell:
-        InviaMessaggio(*m_page->mainWindow(), QStringLiteral("InviaSMSFast"), text);
+        InviaMessaggio(m_page->host(), QStringLiteral("InviaSMSFast"), text);
         break;
     case ContactListModel::IcoFax:
-        InviaMessaggio(*m_page->mainWindow(), QStringLiteral("InviaFAX"), text);
+        InviaMessaggio(m_page->host(), QStringLiteral("InviaFAX"), text);
         break;
     case ContactListModel::IcoPosta:
-        InviaMessaggio(*m_page->mainWindow(), QStringLiteral("InviaLettera"), text);
+        InviaMessaggio(m_page->host(), QStringLiteral("InviaLettera"), text);
         break;
     case ContactListModel::IcoEmail:
-        InviaMessaggio(*m_page->mainWindow(), QStringLiteral("InviaEMAIL"), text);
+        InviaMessaggio(m_page->host(), QStringLiteral("InviaEMAIL"), text);
         break;
     default:
         MostraTelefonoFisso(text);
@@ -181,7 +181,7 @@ void ContactRowActions::confirmAndDelete(const QList<qint64> &ids, const QString
     if (MessageBox::show(m_page, ConfirmTitle, icon, question, QMessageBox::Ok | QMessageBox::Cancel)
         != QMessageBox::Ok)
         return;
-    auto db = m_page->mainWindow()->database();
+    auto db = m_page->host().database();
     if (!db)
         return;
     Result<qint64> deleted = Result<qint64>::ok(0);
@@ -194,7 +194,7 @@ void ContactRowActions::confirmAndDelete(const QList<qint64> &ids, const QString
         return;
     }
     // The list shows every contact again: no longer a search result.
-    m_page->mainWindow()->state().isRubricaSearch = false;
+    m_page->host().state().isRubricaSearch = false;
     m_page->CaricaRubrica();
 }
 
@@ -209,7 +209,7 @@ void ContactRowActions::CancellaContatti(const QString &ElencoID)
 
 void ContactRowActions::CancellaTuttiContatti()
 {
-    auto db = m_page->mainWindow()->database();
+    auto db = m_page->host().database();
     if (!db)
         return;
     const auto ids = ContactDeletion::allIds(*db);
@@ -226,7 +226,7 @@ void ContactRowActions::CancellaTuttiContatti()
 
 void ContactRowActions::CancellaContattiRicercati()
 {
-    auto db = m_page->mainWindow()->database();
+    auto db = m_page->host().database();
     if (!db)
         return;
     const auto ids = ContactDeletion::idsMatching(*db, ContactSearchClause::fromWords(m_page->rubricaSearchWords()));
@@ -242,7 +242,7 @@ void ContactRowActions::CancellaContattiRicercati()
 
 void ContactRowActions::MostraTelefonoFisso(const QString &id)
 {
-    auto db = m_page->mainWindow()->database();
+    auto db = m_page->host().database();
     if (!db)
         return;
     const auto number = SendToContacts::landlineNumber(*db, id.toLongLong());

@@ -1,7 +1,6 @@
 #include "addressbook/ui/FrameNUOVOCONTATTO.h"
 
-#include "addressbook/ui/FrameRUBRICA.h"
-
+#include "common/ui/ContactsNotifier.h"
 #include "common/ui/Icons.h"
 #include "common/ui/Look.h"
 #include "common/ui/MessageBox.h"
@@ -80,8 +79,7 @@ const QString NewTitle = QStringLiteral("Inserimento di un nuovo Contatto");
 
 } // namespace
 
-FrameNUOVOCONTATTO::FrameNUOVOCONTATTO(PageHost *mainWindow, QWidget *parent)
-    : Page(QStringLiteral("NUOVOCONTATTO"), mainWindow, parent)
+FrameNUOVOCONTATTO::FrameNUOVOCONTATTO(PageHost &host, QWidget *parent) : Page(Key, host, parent)
 {
     auto *frame = new PageFrame(NewTitle, this);
     frame->setTitleIcon(Icons::pixmap(Icons::Glyph::Contact, 32));
@@ -214,13 +212,12 @@ QWidget *FrameNUOVOCONTATTO::firstField() const
 
 void FrameNUOVOCONTATTO::ApriContattoInModifica(qint64 id)
 {
-    if (mainWindow())
-        mainWindow()->MostraFrame(QStringLiteral("NUOVOCONTATTO"));
+    host().MostraFrame(Key);
     m_title->setText(QStringLiteral("Modifica di un Contatto"));
     m_editId->setText(QString::number(id));
     clearBoxes();
 
-    auto db = mainWindow() ? mainWindow()->database() : nullptr;
+    auto db = host().database();
     if (!db)
         return;
     auto loaded = ContactForm::load(*db, id);
@@ -237,7 +234,7 @@ void FrameNUOVOCONTATTO::ApriContattoInModifica(qint64 id)
 
 void FrameNUOVOCONTATTO::save()
 {
-    auto db = mainWindow() ? mainWindow()->database() : nullptr;
+    auto db = host().database();
     if (!db)
         return;
     std::optional<qint64> editId;
@@ -257,9 +254,6 @@ void FrameNUOVOCONTATTO::save()
                      out.updated ? QStringLiteral("Contatto modificato correttamente")
                                  : QStringLiteral("Contatto inserito correttamente"));
     clearBoxes();
-    if (mainWindow()) {
-        mainWindow()->MostraFrame(QStringLiteral("RUBRICA"));
-        if (auto *list = qobject_cast<FrameRUBRICA *>(mainWindow()->page(QStringLiteral("RUBRICA"))))
-            list->CaricaRubrica();
-    }
+    host().MostraFrame(QStringLiteral("RUBRICA"));
+    emit host().contactsNotifier().contactsChanged();
 }

@@ -15,7 +15,10 @@ class QPushButton;
 class FrameNUOVOCONTATTO : public Page {
     Q_OBJECT
 public:
-    explicit FrameNUOVOCONTATTO(PageHost *mainWindow, QWidget *parent = nullptr);
+    // The key this page is shown and asked for by.
+    static constexpr QLatin1String Key{"NUOVOCONTATTO"};
+
+    explicit FrameNUOVOCONTATTO(PageHost &host, QWidget *parent = nullptr);
 
     // Empties the thirteen boxes (the "Nuovo contatto" navigation item does
     // this before it shows the page).

@@ -3,9 +3,6 @@
 #include "addressbook/ContactListModel.h"
 #include "addressbook/ui/ContactGridView.h"
 #include "addressbook/ui/ContactRowActions.h"
-#include "addressbook/ui/ImportaRubricaWindows.h"
-#include "addressbook/ui/frmCSVWizard.h"
-#include "addressbook/ui/frmexportCSV.h"
 #include "common/AppState.h"
 #include "common/ProgressPercent.h"
 #include "common/ui/Icons.h"
@@ -23,7 +20,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-FrameRUBRICA::FrameRUBRICA(PageHost *form1, QWidget *parent) : Page(QStringLiteral("RUBRICA"), form1, parent)
+FrameRUBRICA::FrameRUBRICA(PageHost &host, QWidget *parent) : Page(Key, host, parent)
 {
     m_frame = new PageFrame(QStringLiteral("Elenco dei Contatti"), this);
     m_frame->setTitleIcon(Icons::pixmap(Icons::pageGlyph(key()), 32));
@@ -96,15 +93,15 @@ FrameRUBRICA::FrameRUBRICA(PageHost *form1, QWidget *parent) : Page(QStringLiter
     }
     m_wabButton = band[1];
     connect(band[0], &QPushButton::clicked, this, [this] {
-        mainWindow()->state().isRubricaSearch = false;
+        this->host().state().isRubricaSearch = false;
         emit csvImportRequested();
     });
     connect(band[1], &QPushButton::clicked, this, [this] {
-        mainWindow()->state().isRubricaSearch = false;
+        this->host().state().isRubricaSearch = false;
         emit addressBookImportRequested();
     });
     connect(band[2], &QPushButton::clicked, this, [this] {
-        mainWindow()->state().isRubricaSearch = false;
+        this->host().state().isRubricaSearch = false;
         emit csvExportRequested();
     });
 
@@ -116,9 +113,6 @@ FrameRUBRICA::FrameRUBRICA(PageHost *form1, QWidget *parent) : Page(QStringLiter
     connect(m_search, &QLineEdit::textChanged, this, [this] { setSearchTextColor(Qt::black); });
 
     m_rowActions = new ContactRowActions(this);
-    connect(this, &FrameRUBRICA::csvExportRequested, this, [this] { OpenCsvExportDialog(mainWindow()); });
-    connect(this, &FrameRUBRICA::csvImportRequested, this, [this] { OpenCsvImportWizard(mainWindow()); });
-    connect(this, &FrameRUBRICA::addressBookImportRequested, this, [this] { ImportaRubricaWindows(*mainWindow()); });
 }
 
 void FrameRUBRICA::setSearchTextColor(const QColor &color)
@@ -132,8 +126,8 @@ void FrameRUBRICA::setSearchTextColor(const QColor &color)
 void FrameRUBRICA::prepareAndShow()
 {
     // The address-book import's icon moves the other way while pressed.
-    m_wabButton->setPressOffsets(-mainWindow()->state().PressOffsetX, -mainWindow()->state().PressOffsetY);
-    mainWindow()->state().isRubricaSearch = false;
+    m_wabButton->setPressOffsets(-host().state().PressOffsetX, -host().state().PressOffsetY);
+    host().state().isRubricaSearch = false;
     setSearchTextColor(QColor(192, 192, 192));
 }
 
@@ -181,7 +175,7 @@ void FrameRUBRICA::CercaContatti()
     // A search that failed leaves the list, and what it counts as, unchanged.
     if (!CaricaRubrica(m_grid, clause, nullptr))
         return;
-    mainWindow()->state().isRubricaSearch = !text.isEmpty();
+    host().state().isRubricaSearch = !text.isEmpty();
     m_searchWords = clause.words;
 }
 

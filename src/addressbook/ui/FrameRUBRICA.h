@@ -19,7 +19,10 @@ class QPushButton;
 class FrameRUBRICA : public Page {
     Q_OBJECT
 public:
-    explicit FrameRUBRICA(PageHost *form1, QWidget *parent = nullptr);
+    // The key this page is shown and asked for by.
+    static constexpr QLatin1String Key{"RUBRICA"};
+
+    explicit FrameRUBRICA(PageHost &host, QWidget *parent = nullptr);
     ~FrameRUBRICA() override;
 
     // The one load of every contact list (this page's SGridRUBRICA and the

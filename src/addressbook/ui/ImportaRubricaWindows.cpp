@@ -3,6 +3,7 @@
 #include "addressbook/AddressBookImport.h"
 #include "addressbook/ImportedContacts.h"
 #include "addressbook/ui/FrameRUBRICA.h"
+#include "common/ui/ContactsNotifier.h"
 #include "common/ui/MessageBox.h"
 #include "common/ui/PageHost.h"
 #include "common/ui/ShowErrorList.h"
@@ -14,9 +15,9 @@ namespace {
 const QString Title = QStringLiteral("Importazione da rubrica");
 }
 
-void ImportaRubricaWindows(PageHost &main)
+void ImportaRubricaWindows(PageHost &host)
 {
-    cCommonDialog &dialog = main.m_cHookDlg();
+    cCommonDialog &dialog = host.m_cHookDlg();
     dialog.DialogTitle = QStringLiteral("Scegliere il file della rubrica da importare");
     dialog.CancelError = false;
     dialog.flags = 6144;
@@ -24,23 +25,23 @@ void ImportaRubricaWindows(PageHost &main)
     dialog.FilterIndex = 1;
     dialog.Filename = QString();
     dialog.HookDialog = true;
-    dialog.ShowOpen(main.hostWindow());
+    dialog.ShowOpen(host.hostWindow());
     if (dialog.Filename.isEmpty())
         return;
     VCardAddressBook source(dialog.Filename);
-    ImportaRubricaWindows(main, source);
+    ImportaRubricaWindows(host, source);
 }
 
-void ImportaRubricaWindows(PageHost &main, AddressBookSource &source)
+void ImportaRubricaWindows(PageHost &host, AddressBookSource &source)
 {
     if (!source.open()) {
-        MessageBox::show(main.hostWindow(), MessageBox::programTitle(), MessageBox::NoIcon,
+        MessageBox::show(host.hostWindow(), MessageBox::programTitle(), MessageBox::NoIcon,
                          QStringLiteral("Impossibile aprire la rubrica"));
         return;
     }
     const int n = source.numEntries();
     const bool yes
-        = MessageBox::show(main.hostWindow(), Title, MessageBox::Question,
+        = MessageBox::show(host.hostWindow(), Title, MessageBox::Question,
                            QStringLiteral("Verranno importati ") + QString::number(n)
                                + QStringLiteral(" nominativi.\r\n")
                                + QStringLiteral("Se i dati inseriti non sono corretti i campi resteranno vuoti.\r\n")
@@ -52,14 +53,14 @@ void ImportaRubricaWindows(PageHost &main, AddressBookSource &source)
         return;
     }
 
-    auto *book = qobject_cast<FrameRUBRICA *>(main.page(QStringLiteral("RUBRICA")));
+    auto *book = host.page<FrameRUBRICA>();
     const int m = source.getEntries(n);
     Status written = Status::ok();
     FrameRUBRICA::withProgress(book, m + 1, QStringLiteral("Importazione da Rubrica - "),
                                FrameRUBRICA::Rounding::HalvesToEven, [&](const FrameRUBRICA::ProgressStep &step) {
                                    const QList<Contact> contacts
                                        = AddressBookImport::readEntries(source, m, [&](int i, int) { step(i + 1); });
-                                   if (auto db = main.database()) {
+                                   if (auto db = host.database()) {
                                        const auto done = ImportedContacts::upsertAll(*db, contacts);
                                        if (!done)
                                            written = Status::fail(done.error());
@@ -72,14 +73,13 @@ void ImportaRubricaWindows(PageHost &main, AddressBookSource &source)
     source.close();
     if (!written) {
         // Nothing of the run was kept.
-        ShowErrorList(main.hostWindow(), {written.error()});
+        ShowErrorList(host.hostWindow(), {written.error()});
         return;
     }
 
-    main.MostraFrame(QStringLiteral("HOME"));
-    main.MostraFrame(QStringLiteral("RUBRICA"));
-    MessageBox::show(main.hostWindow(), Title, MessageBox::Information,
+    host.MostraFrame(QStringLiteral("HOME"));
+    host.MostraFrame(QStringLiteral("RUBRICA"));
+    MessageBox::show(host.hostWindow(), Title, MessageBox::Information,
                      QStringLiteral("Operazione completata correttamente"));
-    if (book)
-        book->CaricaRubrica();
+    emit host.contactsNotifier().contactsChanged();
 }

@@ -11,12 +11,12 @@
 
 namespace {
 
-void sendEmail(PageHost &main, const QList<qint64> &ids)
+void sendEmail(PageHost &host, const QList<qint64> &ids)
 {
-    auto db = main.database();
+    auto db = host.database();
     if (!db)
         return;
-    auto *book = main.page<FrameRUBRICA>(QStringLiteral("RUBRICA"));
+    auto *book = host.page<FrameRUBRICA>();
     Result<QStringList> addresses = Result<QStringList>::ok({});
     FrameRUBRICA::withProgress(book, ids.size(), QStringLiteral("Caricamento indirizzi E-Mail - "),
                                FrameRUBRICA::Rounding::HalvesToEven, [&](const FrameRUBRICA::ProgressStep &step) {
@@ -34,7 +34,7 @@ void sendEmail(PageHost &main, const QList<qint64> &ids)
 
 } // namespace
 
-void InviaMessaggio(PageHost &main, const QString &tipomessaggio, const QString &IDSRubrica)
+void InviaMessaggio(PageHost &host, const QString &tipomessaggio, const QString &IDSRubrica)
 {
     const auto target = SendToContacts::target(tipomessaggio);
     if (!target)
@@ -44,18 +44,18 @@ void InviaMessaggio(PageHost &main, const QString &tipomessaggio, const QString 
     const auto ids = parseIdList(IDSRubrica);
     if (!ids)
         return;
-    main.handOverContacts(*ids, target->pageKey);
+    host.handOverContacts(*ids, target->pageKey);
     if (target->email) {
         if (!ids->isEmpty())
-            sendEmail(main, *ids);
+            sendEmail(host, *ids);
     } else {
         // Chosen before the page is shown: showing it keeps a chosen kind.
         if (!target->kindCaption.isEmpty()) {
-            if (Page *page = main.page(target->pageKey))
+            if (Page *page = host.page(target->pageKey))
                 page->chooseKind(target->kindCaption);
         }
-        main.MostraFrame(target->pageKey);
+        host.MostraFrame(target->pageKey);
     }
     // The hand-over is for this showing alone, taken by the page or not.
-    main.takeHandedOverContacts(target->pageKey);
+    host.takeHandedOverContacts(target->pageKey);
 }

@@ -3,10 +3,10 @@
 #include "addressbook/CsvImport.h"
 #include "addressbook/CsvMappingModel.h"
 #include "addressbook/CsvReader.h"
-#include "addressbook/ui/FrameRUBRICA.h"
 #include "common/AppState.h"
 #include "common/Log.h"
 #include "common/ProgressPercent.h"
+#include "common/ui/ContactsNotifier.h"
 #include "common/ui/GridLineDelegate.h"
 #include "common/ui/Icons.h"
 #include "common/ui/ListGridView.h"
@@ -95,10 +95,10 @@ public:
 
 void frmCSVWizard::setShownHook(std::function<void(frmCSVWizard *)> hook) { shownHook() = std::move(hook); }
 
-frmCSVWizard::frmCSVWizard(PageHost *mainWindow, QWidget *parent)
+frmCSVWizard::frmCSVWizard(PageHost &host, QWidget *parent)
     : FramedDialog(QStringLiteral("frmCSVWizard"), QStringLiteral("Importa file CSV"),
                    QStringLiteral("Importa nominativi da file CSV"), Icons::Glyph::ImportCsv, FixedBorder, parent),
-      m_main(mainWindow)
+      m_host(host)
 {
     setFont(Look::gridFont());
 
@@ -240,10 +240,8 @@ bool frmCSVWizard::FileExist(const QString &asPath) { return !asPath.isEmpty() &
 
 void frmCSVWizard::ScegliFileCSV()
 {
-    if (!m_main)
-        return;
     // Filename is left as the last chooser set it: that name is proposed.
-    cCommonDialog &dialog = m_main->m_cHookDlg();
+    cCommonDialog &dialog = m_host.m_cHookDlg();
     dialog.DialogTitle = QStringLiteral("Scegliere il CSV da importare");
     dialog.CancelError = false;
     dialog.flags = 6144;
@@ -293,12 +291,9 @@ void frmCSVWizard::Button_OK_Click()
                          QStringLiteral("Operazione completata correttamente"));
     }
     hide();
-    if (m_main) {
-        m_main->MostraFrame(QStringLiteral("HOME"));
-        m_main->MostraFrame(QStringLiteral("RUBRICA"));
-        if (auto *book = qobject_cast<FrameRUBRICA *>(m_main->page(QStringLiteral("RUBRICA"))))
-            book->CaricaRubrica();
-    }
+    m_host.MostraFrame(QStringLiteral("HOME"));
+    m_host.MostraFrame(QStringLiteral("RUBRICA"));
+    emit m_host.contactsNotifier().contactsChanged();
     accept();
 }
 
@@ -435,7 +430,7 @@ bool frmCSVWizard::ImportaContatti()
         != QMessageBox::Ok)
         return false;
 
-    auto db = m_main ? m_main->database() : nullptr;
+    auto db = m_host.database();
     if (!db)
         return false;
     m_progress->setRange(0, int(qMin<qint64>(n, INT_MAX)));
@@ -472,9 +467,9 @@ bool frmCSVWizard::ImportaContatti()
     return true;
 }
 
-void OpenCsvImportWizard(PageHost *mainWindow)
+void OpenCsvImportWizard(PageHost &host)
 {
-    frmCSVWizard dialog(mainWindow, mainWindow->hostWindow());
-    dialog.Calventodir = mainWindow->folders().tempFolder;
+    frmCSVWizard dialog(host, host.hostWindow());
+    dialog.Calventodir = host.folders().tempFolder;
     dialog.exec();
 }

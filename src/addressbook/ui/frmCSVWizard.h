@@ -25,7 +25,7 @@ class QTableView;
 class frmCSVWizard : public FramedDialog {
     Q_OBJECT
 public:
-    explicit frmCSVWizard(PageHost *mainWindow, QWidget *parent = nullptr);
+    explicit frmCSVWizard(PageHost &host, QWidget *parent = nullptr);
 
     // The folder of the working copy temp.csv (the data folder's temp).
     QString Calventodir;
@@ -71,7 +71,7 @@ private:
     // contact or failed (the wizard then stays in step 2).
     bool ImportaContatti();
 
-    PageHost *m_main;
+    PageHost &m_host;
     bool m_stepOne = true;
     bool m_failed = false;
     QString m_logFailure; // the system's text when the log could not be written
@@ -93,4 +93,4 @@ private:
 };
 
 // The address-book page's "Importa da file CSV": the wizard, modal.
-void OpenCsvImportWizard(PageHost *mainWindow);
+void OpenCsvImportWizard(PageHost &host);

@@ -34,10 +34,10 @@ const QString Title = QStringLiteral("Esporta file CSV");
 
 void frmexportCSV::setShownHook(std::function<void(frmexportCSV *)> hook) { shownHook() = std::move(hook); }
 
-frmexportCSV::frmexportCSV(PageHost *mainWindow, QWidget *parent)
+frmexportCSV::frmexportCSV(PageHost &host, QWidget *parent)
     : FramedDialog(QStringLiteral("frmexportCSV"), QStringLiteral("Crea il file csv"), Title, Icons::Glyph::ExportCsv,
                    FixedBorder, parent),
-      m_main(mainWindow)
+      m_host(host)
 {
     setFont(Look::gridFont());
 
@@ -116,15 +116,13 @@ void frmexportCSV::showEvent(QShowEvent *event)
 
 void frmexportCSV::cmdOK_Click()
 {
-    if (!m_main)
-        return;
-    const QString path = chooseCsvSavePath(this, m_main->m_cHookDlg(), QStringLiteral("esporta.csv"), Title);
+    const QString path = chooseCsvSavePath(this, m_host.m_cHookDlg(), QStringLiteral("esporta.csv"), Title);
     if (path.isEmpty())
         return;
     const bool all = m_all->isChecked();
     if (!all && !m_search->isChecked())
         return;
-    auto db = m_main->database();
+    auto db = m_host.database();
     if (!db)
         return;
 
@@ -154,8 +152,8 @@ void frmexportCSV::cmdOK_Click()
     accept();
 }
 
-void OpenCsvExportDialog(PageHost *mainWindow)
+void OpenCsvExportDialog(PageHost &host)
 {
-    frmexportCSV dialog(mainWindow, mainWindow->hostWindow());
+    frmexportCSV dialog(host, host.hostWindow());
     dialog.exec();
 }

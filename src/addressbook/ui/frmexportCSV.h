@@ -14,7 +14,7 @@ class QRadioButton;
 class frmexportCSV : public FramedDialog {
     Q_OBJECT
 public:
-    explicit frmexportCSV(PageHost *mainWindow, QWidget *parent = nullptr);
+    explicit frmexportCSV(PageHost &host, QWidget *parent = nullptr);
 
     // Ok: the save dialog, then the export of the chosen option.
     void cmdOK_Click();
@@ -32,7 +32,7 @@ protected:
 private:
     void setSearchBoxEnabled(bool enabled);
 
-    PageHost *m_main;
+    PageHost &m_host;
     QRadioButton *m_all;
     QRadioButton *m_search;
     QLineEdit *m_words;
@@ -40,4 +40,4 @@ private:
 };
 
 // The export band button's action: the dialog, modal over the main window.
-void OpenCsvExportDialog(PageHost *mainWindow);
+void OpenCsvExportDialog(PageHost &host);

@@ -7,6 +7,7 @@
 #include "app/PageKeys.h"
 #include "app/StartupPassword.h"
 #include "app/ui/FrameCONFIGURAZIONE.h"
+#include "app/ui/FrameHOME.h"
 #include "app/ui/NavigationBar.h"
 #include "app/ui/NavigationItem.h"
 #include "app/ui/PageFactory.h"
@@ -77,12 +78,12 @@ Form1::Form1(QWidget *parent)
     m_noPage->setObjectName(QStringLiteral("FrameNessuna"));
     m_stack->addWidget(m_noPage);
     for (const QString &key : PageKeys::all()) {
-        Page *p = createPage(key, this);
+        Page *p = createPage(key, *this);
         m_stack->addWidget(p);
         m_pages.insert(key, p);
     }
     m_stack->setCurrentWidget(m_noPage);
-    connectNavigationActions(this);
+    connectNavigationActions(*this);
 
     // Runs from the window's creation; ticks do nothing until start-up has
     // opened the database and built the bar.
@@ -180,16 +181,16 @@ bool Form1::startup()
         return false;
     }
 
-    m_splash = new frmSplash(this);
+    m_splash = new frmSplash(*this);
     m_splash->show();
     // The one file chooser object, kept for the whole run: choosers that set
     // no name propose the path the previous one returned.
     m_hookDlg = std::make_unique<cCommonDialog>();
 
     BuildNavigationBar();
-    MostraFrame(QStringLiteral("HOME"));
+    MostraFrame(FrameHOME::Key);
     // Once, after the page's own step: the choice start-up applied already.
-    if (auto *configuration = page<FrameCONFIGURAZIONE>(QStringLiteral("CONFIGURAZIONE")))
+    if (auto *configuration = page<FrameCONFIGURAZIONE>())
         configuration->showLocation(m_state.location);
     return true;
 }
@@ -281,11 +282,11 @@ void Form1::navigationItemClicked(const QString &itemKey)
         return;
     const NavigationClick click = NavigationClick::forItem(itemKey, m_state);
     if (click.clearContactForm) {
-        if (auto *form = page<FrameNUOVOCONTATTO>(QStringLiteral("NUOVOCONTATTO")))
+        if (auto *form = page<FrameNUOVOCONTATTO>())
             form->clearBoxes();
     }
     if (click.clearSentStatus) {
-        if (auto *sent = page<FrameINVIATI>(QStringLiteral("INVIATI")))
+        if (auto *sent = page<FrameINVIATI>())
             sent->clearStatus();
     }
     if (!click.pageKey.isEmpty())

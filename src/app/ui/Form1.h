@@ -3,6 +3,7 @@
 #include "app/QueueIndicator.h"
 #include "app/Startup.h"
 #include "common/AppState.h"
+#include "common/ui/ContactsNotifier.h"
 #include "common/ui/Page.h"
 #include "common/ui/PageHost.h"
 
@@ -51,6 +52,7 @@ public:
     // The program's one file chooser object; made during start-up, after the
     // splash and before the navigation bar.
     cCommonDialog &m_cHookDlg() override;
+    ContactsNotifier &contactsNotifier() override { return m_contactsNotifier; }
 
     void handOverContacts(const QList<qint64> &ids, const QString &channel) override;
     QList<qint64> takeHandedOverContacts(const QString &channel) override;
@@ -96,6 +98,7 @@ private:
     std::shared_ptr<Database> m_db;
     QPointer<frmSplash> m_splash;
     std::unique_ptr<cCommonDialog> m_hookDlg;
+    ContactsNotifier m_contactsNotifier;
     bool m_closeWithoutAsking = false;
     bool m_centred = false;
 

@@ -35,8 +35,7 @@ QLabel *optionLabel(const QString &name, const QString &text, QRadioButton *opti
 
 } // namespace
 
-FrameCONFIGURAZIONE::FrameCONFIGURAZIONE(PageHost *mainWindow, QWidget *parent)
-    : Page(QStringLiteral("CONFIGURAZIONE"), mainWindow, parent)
+FrameCONFIGURAZIONE::FrameCONFIGURAZIONE(PageHost &host, QWidget *parent) : Page(Key, host, parent)
 {
     auto *frame = new PageFrame(PageKeys::title(key()), this);
     frame->setTitleIcon(Icons::pixmap(Icons::pageGlyph(key()), 32));
@@ -137,8 +136,7 @@ void FrameCONFIGURAZIONE::opt_db_normal_Click()
     m_normal->setChecked(true);
     showPathControls(false);
     // Takes effect at once, without the OK button.
-    if (PageHost *main = mainWindow())
-        Startup::removeLocationFile(main->folders());
+    Startup::removeLocationFile(host().folders());
 }
 
 void FrameCONFIGURAZIONE::opt_db_shared_Click()
@@ -149,9 +147,7 @@ void FrameCONFIGURAZIONE::opt_db_shared_Click()
 
 void FrameCONFIGURAZIONE::btn_db_sfoglia_Click()
 {
-    if (!mainWindow())
-        return;
-    cCommonDialog &dialog = mainWindow()->m_cHookDlg();
+    cCommonDialog &dialog = host().m_cHookDlg();
     dialog.DialogTitle = QStringLiteral("Scegliere il percorso del database");
     dialog.CancelError = false;
     dialog.flags = 6144;
@@ -166,17 +162,15 @@ void FrameCONFIGURAZIONE::btn_db_sfoglia_Click()
 
 void FrameCONFIGURAZIONE::FrameCONFIGURAZIONE_Ok_butt_Click()
 {
-    PageHost *main = mainWindow();
-    if (!main)
-        return;
+    PageHost &host = this->host();
     if (m_shared->isChecked()) {
-        if (Status s = DatabaseLocationChange::applyShared(main->folders(), m_path->text(), main->state().databaseKey);
+        if (Status s = DatabaseLocationChange::applyShared(host.folders(), m_path->text(), host.state().databaseKey);
             !s) {
-            MessageBox::show(main->hostWindow(), QStringLiteral("Operazione non eseguita"), MessageBox::Critical,
+            MessageBox::show(host.hostWindow(), QStringLiteral("Operazione non eseguita"), MessageBox::Critical,
                              s.error());
             return;
         }
     }
-    MessageBox::show(main->hostWindow(), MessageBox::programTitle(), MessageBox::Information,
+    MessageBox::show(host.hostWindow(), MessageBox::programTitle(), MessageBox::Information,
                      DatabaseLocationChange::restartText());
 }

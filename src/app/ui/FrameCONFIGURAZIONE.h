@@ -14,7 +14,10 @@ class QRadioButton;
 class FrameCONFIGURAZIONE : public Page {
     Q_OBJECT
 public:
-    explicit FrameCONFIGURAZIONE(PageHost *mainWindow, QWidget *parent = nullptr);
+    // The key this page is shown and asked for by.
+    static constexpr QLatin1String Key{"CONFIGURAZIONE"};
+
+    explicit FrameCONFIGURAZIONE(PageHost &host, QWidget *parent = nullptr);
 
     void leaving() override;
     void prepareAndShow() override;

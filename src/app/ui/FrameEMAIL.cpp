@@ -8,7 +8,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-FrameEMAIL::FrameEMAIL(PageHost *mainWindow, QWidget *parent) : Page(QStringLiteral("EMAIL"), mainWindow, parent)
+FrameEMAIL::FrameEMAIL(PageHost &host, QWidget *parent) : Page(Key, host, parent)
 {
     auto *frame = new PageFrame(PageKeys::title(key()), this);
     frame->setTitleIcon(Icons::pixmap(Icons::Glyph::Email, 32));

@@ -6,5 +6,8 @@
 class FrameEMAIL : public Page {
     Q_OBJECT
 public:
-    explicit FrameEMAIL(PageHost *mainWindow, QWidget *parent = nullptr);
+    // The key this page is shown and asked for by.
+    static constexpr QLatin1String Key{"EMAIL"};
+
+    explicit FrameEMAIL(PageHost &host, QWidget *parent = nullptr);
 };

@@ -8,7 +8,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
-FrameHOME::FrameHOME(PageHost *mainWindow, QWidget *parent) : Page(QStringLiteral("HOME"), mainWindow, parent)
+FrameHOME::FrameHOME(PageHost &host, QWidget *parent) : Page(Key, host, parent)
 {
     auto *frame = new PageFrame(PageKeys::title(key()), this);
     frame->setTitleIcon(Icons::pixmap(Icons::Glyph::Home, 32));

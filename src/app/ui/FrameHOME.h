@@ -6,5 +6,8 @@
 class FrameHOME : public Page {
     Q_OBJECT
 public:
-    explicit FrameHOME(PageHost *mainWindow, QWidget *parent = nullptr);
+    // The key this page is shown and asked for by.
+    static constexpr QLatin1String Key{"HOME"};
+
+    explicit FrameHOME(PageHost &host, QWidget *parent = nullptr);
 };

@@ -53,8 +53,7 @@ private:
 
 } // namespace
 
-FrameHomePassword::FrameHomePassword(PageHost *mainWindow, QWidget *parent)
-    : Page(QStringLiteral("HOMEPASSWORD"), mainWindow, parent)
+FrameHomePassword::FrameHomePassword(PageHost &host, QWidget *parent) : Page(Key, host, parent)
 {
     setObjectName(QStringLiteral("FrameHomePassword"));
     auto *frame = new PageFrame(PageKeys::title(key()), this);
@@ -118,7 +117,7 @@ void FrameHomePassword::prepareAndShow()
 {
     for (QLineEdit *box : {m_old, m_new, m_confirmation})
         box->clear();
-    const AppState *state = mainWindow() ? &mainWindow()->state() : nullptr;
+    const AppState *state = &host().state();
     const bool passwordSet = state && state->sHomePassword != state->sBasePassword;
     m_old->setVisible(passwordSet);
     m_oldLabel->setVisible(passwordSet);
@@ -130,31 +129,31 @@ HomePasswordEntry FrameHomePassword::entry() const { return {m_old->text(), m_ne
 
 void FrameHomePassword::HOMEPASSWORD_Invio_butt_Click()
 {
-    PageHost *main = mainWindow();
-    if (!main || !main->database())
+    PageHost &host = this->host();
+    if (!host.database())
         return;
-    HiddenWhileRunning hidden(m_ok, main->hostWindow());
-    AppState &state = main->state();
+    HiddenWhileRunning hidden(m_ok, host.hostWindow());
+    AppState &state = host.state();
     const HomePasswordChange::Decision d
         = HomePasswordChange::decide(entry(), state.sHomePassword, state.sBasePassword);
     switch (d.kind) {
     case HomePasswordChange::Decision::Failures:
-        ShowErrorList(main->hostWindow(), d.failures);
+        ShowErrorList(host.hostWindow(), d.failures);
         return;
     case HomePasswordChange::Decision::WrongOldPassword:
-        MessageBox::show(main->hostWindow(), MessageBox::programTitle(), MessageBox::NoIcon,
+        MessageBox::show(host.hostWindow(), MessageBox::programTitle(), MessageBox::NoIcon,
                          HomePasswordChange::wrongOldPasswordText());
         return;
     case HomePasswordChange::Decision::Store:
         break;
     }
-    if (Status s = Startup::writeHomePassword(*main->database(), d.value); !s) {
+    if (Status s = Startup::writeHomePassword(*host.database(), d.value); !s) {
         // Nothing changed: the old row, the digest in memory and the boxes stay.
-        ShowErrorList(main->hostWindow(), {s.error()});
+        ShowErrorList(host.hostWindow(), {s.error()});
         return;
     }
     state.sHomePassword = d.value;
-    main->MostraFrame(QStringLiteral("HOME"));
-    MessageBox::show(main->hostWindow(), QStringLiteral("Operazione eseguita"), MessageBox::Information,
+    host.MostraFrame(QStringLiteral("HOME"));
+    MessageBox::show(host.hostWindow(), QStringLiteral("Operazione eseguita"), MessageBox::Information,
                      HomePasswordChange::successText());
 }

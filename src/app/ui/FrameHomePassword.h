@@ -13,7 +13,10 @@ class QPushButton;
 class FrameHomePassword : public Page {
     Q_OBJECT
 public:
-    explicit FrameHomePassword(PageHost *mainWindow, QWidget *parent = nullptr);
+    // The key this page is shown and asked for by.
+    static constexpr QLatin1String Key{"HOMEPASSWORD"};
+
+    explicit FrameHomePassword(PageHost &host, QWidget *parent = nullptr);
 
     void prepareAndShow() override;
 

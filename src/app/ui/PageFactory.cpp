@@ -2,6 +2,9 @@
 
 #include "addressbook/ui/FrameNUOVOCONTATTO.h"
 #include "addressbook/ui/FrameRUBRICA.h"
+#include "addressbook/ui/ImportaRubricaWindows.h"
+#include "addressbook/ui/frmCSVWizard.h"
+#include "addressbook/ui/frmexportCSV.h"
 #include "app/ui/Form1.h"
 #include "app/ui/FrameCONFIGURAZIONE.h"
 #include "app/ui/FrameEMAIL.h"
@@ -20,50 +23,59 @@
 #include "service/ui/TransmissionRun.h"
 #include "service/ui/UpgradeRun.h"
 
-Page *createPage(const QString &key, Form1 *main)
+Page *createPage(const QString &key, Form1 &host)
 {
-    if (key == QLatin1String("HOME"))
-        return new FrameHOME(main);
-    if (key == QLatin1String("EMAIL"))
-        return new FrameEMAIL(main);
-    if (key == QLatin1String("RUBRICA"))
-        return new FrameRUBRICA(main);
-    if (key == QLatin1String("NUOVOCONTATTO"))
-        return new FrameNUOVOCONTATTO(main);
-    if (key == QLatin1String("SMS"))
-        return new FrameSMS(main);
-    if (key == QLatin1String("FAX"))
-        return new FrameFAX(main);
-    if (key == QLatin1String("POSTA"))
-        return new FramePOSTA(main);
-    if (key == QLatin1String("USCITA"))
-        return new FrameUSCITA(main);
-    if (key == QLatin1String("INVIATI")) {
-        auto *page = new FrameINVIATI(main);
-        QObject::connect(page, &FrameINVIATI::exportRequested, page, [main, page](const QString &searchText) {
-            frmexportInviatiCSV dialog(main, searchText, page);
+    if (key == FrameHOME::Key)
+        return new FrameHOME(host);
+    if (key == FrameEMAIL::Key)
+        return new FrameEMAIL(host);
+    if (key == FrameRUBRICA::Key) {
+        auto *page = new FrameRUBRICA(host);
+        // The page asks for its windows; they write contacts and say so.
+        QObject::connect(page, &FrameRUBRICA::csvExportRequested, page, [&host] { OpenCsvExportDialog(host); });
+        QObject::connect(page, &FrameRUBRICA::csvImportRequested, page, [&host] { OpenCsvImportWizard(host); });
+        QObject::connect(page, &FrameRUBRICA::addressBookImportRequested, page,
+                         [&host] { ImportaRubricaWindows(host); });
+        QObject::connect(&host.contactsNotifier(), &ContactsNotifier::contactsChanged, page,
+                         [page] { page->CaricaRubrica(); });
+        return page;
+    }
+    if (key == FrameNUOVOCONTATTO::Key)
+        return new FrameNUOVOCONTATTO(host);
+    if (key == FrameSMS::Key)
+        return new FrameSMS(host);
+    if (key == FrameFAX::Key)
+        return new FrameFAX(host);
+    if (key == FramePOSTA::Key)
+        return new FramePOSTA(host);
+    if (key == FrameUSCITA::Key)
+        return new FrameUSCITA(host);
+    if (key == FrameINVIATI::Key) {
+        auto *page = new FrameINVIATI(host);
+        QObject::connect(page, &FrameINVIATI::exportRequested, page, [&host, page](const QString &searchText) {
+            frmexportInviatiCSV dialog(host, searchText, page);
             dialog.exec();
         });
         return page;
     }
-    if (key == QLatin1String("INVIOINCORSO"))
-        return new FrameINVIOINCORSO(main);
-    if (key == QLatin1String("HOMEPASSWORD"))
-        return new FrameHomePassword(main);
-    if (key == QLatin1String("CONFIGURAZIONE"))
-        return new FrameCONFIGURAZIONE(main);
-    return new PlaceholderPage(key, main);
+    if (key == FrameINVIOINCORSO::Key)
+        return new FrameINVIOINCORSO(host);
+    if (key == FrameHomePassword::Key)
+        return new FrameHomePassword(host);
+    if (key == FrameCONFIGURAZIONE::Key)
+        return new FrameCONFIGURAZIONE(host);
+    return new PlaceholderPage(key, host);
 }
 
-void connectNavigationActions(Form1 *main)
+void connectNavigationActions(Form1 &host)
 {
     // The address book's list is filled after MostraFrame has reset the page.
-    main->setNavigationAction(QStringLiteral("RUBRICA"), [main] {
-        if (auto *page = qobject_cast<FrameRUBRICA *>(main->page(QStringLiteral("RUBRICA"))))
+    host.setNavigationAction(FrameRUBRICA::Key, [&host] {
+        if (auto *page = host.page<FrameRUBRICA>())
             page->CaricaRubrica();
     });
-    main->setNavigationAction(QStringLiteral("INVIAMESSAGGI"), [main] { InviaMessaggiInInternet(*main); });
-    main->setNavigationAction(QStringLiteral("VISUALIZZACREDITO"), [main] { ShowRemainingCredit(*main); });
-    main->setNavigationAction(QStringLiteral("UPGRADE"), [main] { ControllaVersione(*main); });
-    main->setNavigationAction(QStringLiteral("ACQUISTARICARICHE"), [main] { AcquistaRicariche(main); });
+    host.setNavigationAction(QStringLiteral("INVIAMESSAGGI"), [&host] { InviaMessaggiInInternet(host); });
+    host.setNavigationAction(QStringLiteral("VISUALIZZACREDITO"), [&host] { ShowRemainingCredit(host); });
+    host.setNavigationAction(QStringLiteral("UPGRADE"), [&host] { ControllaVersione(host); });
+    host.setNavigationAction(QStringLiteral("ACQUISTARICARICHE"), [&host] { AcquistaRicariche(&host); });
 }

@@ -30,8 +30,8 @@ bool hasAction(const QString &key)
 
 } // namespace
 
-PlaceholderPage::PlaceholderPage(const QString &key, PageHost *mainWindow, QWidget *parent)
-    : Page(key, mainWindow, parent), m_frame(new PageFrame(PageKeys::title(key), this))
+PlaceholderPage::PlaceholderPage(const QString &key, PageHost &host, QWidget *parent)
+    : Page(key, host, parent), m_frame(new PageFrame(PageKeys::title(key), this))
 {
     m_frame->setTitleIcon(Icons::pixmap(Icons::pageGlyph(key), 32));
     m_frame->setBottomBandVisible(hasAction(key));

@@ -11,7 +11,7 @@ class QLineEdit;
 class PlaceholderPage : public Page {
     Q_OBJECT
 public:
-    PlaceholderPage(const QString &key, PageHost *mainWindow, QWidget *parent = nullptr);
+    PlaceholderPage(const QString &key, PageHost &host, QWidget *parent = nullptr);
 
     PageFrame *frame() const { return m_frame; }
 

@@ -18,10 +18,10 @@
 #include <QPushButton>
 #include <QScreen>
 
-frmLoginHome::frmLoginHome(Form1 *mainWindow)
+frmLoginHome::frmLoginHome(Form1 &host)
     : FramedDialog(QStringLiteral("frmLoginHome"), QStringLiteral("Calvento Revo"),
-                   QStringLiteral("Login Calvento Revo"), Icons::Glyph::Password, TitleAndCloseBox, mainWindow),
-      m_main(mainWindow)
+                   QStringLiteral("Login Calvento Revo"), Icons::Glyph::Password, TitleAndCloseBox, &host),
+      m_host(host)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
@@ -81,7 +81,7 @@ void frmLoginHome::keyPressEvent(QKeyEvent *event)
 
 void frmLoginHome::CheckStartupPassword()
 {
-    switch (StartupPassword::check(m_password->text(), m_main->state().sHomePassword)) {
+    switch (StartupPassword::check(m_password->text(), m_host.state().sHomePassword)) {
     case StartupPassword::Outcome::Empty:
         MessageBox::show(this, QStringLiteral("Operazione non eseguita"), MessageBox::Critical,
                          QStringLiteral("Inserire la Password"));
@@ -92,7 +92,7 @@ void frmLoginHome::CheckStartupPassword()
         return;
     case StartupPassword::Outcome::Accepted:
         m_accepted = true;
-        m_main->show();
+        m_host.show();
         close();
         return;
     }
@@ -104,7 +104,7 @@ void frmLoginHome::leave()
         return;
     m_leaving = true;
     // Leaving the prompt ends the program without the exit question.
-    m_main->closeWithoutAsking();
+    m_host.closeWithoutAsking();
     QCoreApplication::exit(0);
     close();
 }

@@ -11,7 +11,7 @@ class QPushButton;
 class frmLoginHome : public FramedDialog {
     Q_OBJECT
 public:
-    explicit frmLoginHome(Form1 *mainWindow);
+    explicit frmLoginHome(Form1 &host);
 
     bool isPasswordAccepted() const { return m_accepted; }
 
@@ -25,7 +25,7 @@ private:
     void CheckStartupPassword();
     void leave();
 
-    Form1 *m_main;
+    Form1 &m_host;
     QLineEdit *m_password;
     bool m_accepted = false;
     bool m_leaving = false;

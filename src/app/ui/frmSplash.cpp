@@ -17,16 +17,16 @@ constexpr int DesignWidth = 540;
 constexpr int DesignHeight = 346;
 } // namespace
 
-frmSplash::frmSplash(Form1 *mainWindow)
+frmSplash::frmSplash(Form1 &host)
     // Owned by the main window: it never outlives the state it routes on.
-    : QWidget(mainWindow, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_main(mainWindow)
+    : QWidget(&host, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_host(host)
 {
     setObjectName(QStringLiteral("frmSplash"));
     setAttribute(Qt::WA_DeleteOnClose);
     setAccessibleName(QStringLiteral("Calvento Revo"));
 
     // A missing or unreadable picture gives a plain window, never a failed start.
-    m_picture.load(QDir(mainWindow->state().programFolder).filePath(QStringLiteral("images/immagineiniziale.bmp")));
+    m_picture.load(QDir(host.state().programFolder).filePath(QStringLiteral("images/immagineiniziale.bmp")));
     if (m_picture.isNull()) {
         resize(DesignWidth, DesignHeight);
     } else {
@@ -69,12 +69,12 @@ void frmSplash::StartupRouting()
     // The registry step reports nothing and never stops the routing.
     Startup::ensureSecurityProvider();
 
-    const AppState &state = m_main->state();
+    const AppState &state = m_host.state();
     if (state.sHomePassword != state.sBasePassword) {
-        auto *prompt = new frmLoginHome(m_main);
+        auto *prompt = new frmLoginHome(m_host);
         prompt->show();
     } else {
-        m_main->show();
+        m_host.show();
     }
     emit routed();
     close();

@@ -12,7 +12,7 @@ class Form1;
 class frmSplash : public QWidget {
     Q_OBJECT
 public:
-    explicit frmSplash(Form1 *mainWindow);
+    explicit frmSplash(Form1 &host);
 
     bool hasPicture() const { return !m_picture.isNull(); }
     QTimer &timer() { return m_timer; }
@@ -27,7 +27,7 @@ protected:
 private:
     void StartupRouting();
 
-    Form1 *m_main;
+    Form1 &m_host;
     QImage m_picture;
     QTimer m_timer;
     bool m_routed = false;

@@ -30,15 +30,15 @@ constexpr int ProgressWidth = 465; // 6975 x 375 twips
 constexpr int ProgressHeight = 25;
 } // namespace
 
-FrameINVIATI::FrameINVIATI(PageHost *form1, QWidget *parent)
+FrameINVIATI::FrameINVIATI(PageHost &host, QWidget *parent)
     : MessageListPage(
-        QStringLiteral("INVIATI"), QStringLiteral("Archivio messaggi inviati"),
+        Key, QStringLiteral("Archivio messaggi inviati"),
         {QStringLiteral("fondosfumatonormal"), QStringLiteral("fondosfumatoinfo"), QStringLiteral("FrameINVIATINoMsg")},
         QStringLiteral(
             "Nessun messaggio è stato spedito. In questa sezione verranno elencati tutti i messaggi che sono stati "
             "inviati da Calvento Revo. I messaggi, suddivisi per tipologia, potranno essere reinviati od eliminati "
             "dall'elenco. E' inoltre possibile effettuare delle ricerche e controllare il risultato della spedizione"),
-        12, form1, parent)
+        12, host, parent)
 {
     QWidget *listBody = MessageListPage::listBody();
     QVBoxLayout *list = listLayout();
@@ -116,16 +116,16 @@ FrameINVIATI::FrameINVIATI(PageHost *form1, QWidget *parent)
 }
 
 // Every event of the list first takes the fax page's attachment removal away.
-void FrameINVIATI::gridTouched() { mainWindow()->state().DoNotRemoveAttachments = false; }
+void FrameINVIATI::gridTouched() { host().state().DoNotRemoveAttachments = false; }
 
 void FrameINVIATI::cellReleased(const MessageGridView::Cell &cell)
 {
-    AppState &state = mainWindow()->state();
+    AppState &state = host().state();
     if (!cell.heading && !showSendResult(cell.id))
         return;
     if (IsGridDoubleClick(state, cell.row, cell.column, cell.heading)) {
         state.isResending = true;
-        ResendSentMessage(*mainWindow(), cell.id);
+        ResendSentMessage(host(), cell.id);
     }
 }
 
@@ -158,8 +158,8 @@ void FrameINVIATI::execMenu(const QPoint &globalPos)
     items.append({QStringLiteral("E&limina Tutti"), 9, QStringLiteral("DeleteAll")});
     const QString key = PopupMenu::choose(this, QStringLiteral("ArchMessaggiInviati_Grid_menu"), items, globalPos);
     if (key == QLatin1String("ModificaInviato")) {
-        mainWindow()->state().isResending = true;
-        ResendSentMessage(*mainWindow(), currentId);
+        host().state().isResending = true;
+        ResendSentMessage(host(), currentId);
     } else if (key == QLatin1String("CancellaRiga")) {
         DeleteSentMessages(ids);
     } else if (key == QLatin1String("DeleteAll")) {
@@ -190,7 +190,7 @@ void FrameINVIATI::setSearchTextColor(const QColor &color)
 
 void FrameINVIATI::CaricaMessaggiInviati()
 {
-    mainWindow()->state().DoNotRemoveAttachments = false;
+    host().state().DoNotRemoveAttachments = false;
     auto db = database();
     if (!db)
         return;

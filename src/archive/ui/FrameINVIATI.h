@@ -15,7 +15,10 @@ class QPushButton;
 class FrameINVIATI : public MessageListPage {
     Q_OBJECT
 public:
-    explicit FrameINVIATI(PageHost *form1, QWidget *parent = nullptr);
+    // The key this page is shown and asked for by.
+    static constexpr QLatin1String Key{"INVIATI"};
+
+    explicit FrameINVIATI(PageHost &host, QWidget *parent = nullptr);
 
     // Rebuilds the page from the whole archive (the search text stays in its box).
     void CaricaMessaggiInviati();

@@ -9,23 +9,23 @@
 #include "common/ui/PopupMenu.h"
 #include "store/Database.h"
 
-FrameUSCITA::FrameUSCITA(PageHost *form1, QWidget *parent)
+FrameUSCITA::FrameUSCITA(PageHost &host, QWidget *parent)
     : MessageListPage(
-        QStringLiteral("USCITA"), QStringLiteral("Archivio messaggi in uscita"),
+        Key, QStringLiteral("Archivio messaggi in uscita"),
         {QStringLiteral("uscitafondosfumato"), QStringLiteral("uscitafondosfumatoinfo"),
          QStringLiteral("FrameUSCITANoMsg")},
         QStringLiteral(
             "Nessun messaggio è stato preparato per l'invio. In questa sezione saranno visualizzati i messaggi che "
             "potranno essere inviati dopo aver effettuato una connessione ad Internet."),
-        16, form1, parent)
+        16, host, parent)
 {
     addGrid(QStringLiteral("ArchMessaggi_Grid"), MessageGrid::Queue, 0);
 }
 
 void FrameUSCITA::cellReleased(const MessageGridView::Cell &cell)
 {
-    if (IsGridDoubleClick(mainWindow()->state(), cell.row, cell.column, cell.heading))
-        EditQueuedMessage(*mainWindow(), {cell.id});
+    if (IsGridDoubleClick(host().state(), cell.row, cell.column, cell.heading))
+        EditQueuedMessage(host(), {cell.id});
 }
 
 void FrameUSCITA::execMenu(const QPoint &globalPos)
@@ -37,7 +37,7 @@ void FrameUSCITA::execMenu(const QPoint &globalPos)
                                            {QStringLiteral("E&limina tutti"), 9, QStringLiteral("DeleteAll")}},
                                           globalPos);
     if (key == QLatin1String("ModificaRiga"))
-        EditQueuedMessage(*mainWindow(), ids);
+        EditQueuedMessage(host(), ids);
     else if (key == QLatin1String("CancellaRiga"))
         DeleteQueuedMessages(ids);
     else if (key == QLatin1String("DeleteAll"))

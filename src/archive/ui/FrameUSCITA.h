@@ -7,7 +7,10 @@
 class FrameUSCITA : public MessageListPage {
     Q_OBJECT
 public:
-    explicit FrameUSCITA(PageHost *form1, QWidget *parent = nullptr);
+    // The key this page is shown and asked for by.
+    static constexpr QLatin1String Key{"USCITA"};
+
+    explicit FrameUSCITA(PageHost &host, QWidget *parent = nullptr);
 
     // Rebuilds the list from the queue. A failure to read it shows "Errore"
     // with the engine's text and leaves the list as it was.

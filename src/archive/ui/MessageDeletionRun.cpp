@@ -34,5 +34,5 @@ void MessageDeletionRun::run(Page *page, const QList<qint64> &ids, bool all) con
         MessageBox::show(page, QStringLiteral("Errore"), MessageBox::Critical, deleted.error());
         return;
     }
-    page->mainWindow()->MostraFrame(page->key());
+    page->host().MostraFrame(page->key());
 }

@@ -9,8 +9,8 @@
 #include <QVBoxLayout>
 
 MessageListPage::MessageListPage(const QString &key, const QString &title, const Names &names,
-                                 const QString &noMessagesText, int margin, PageHost *form1, QWidget *parent)
-    : Page(key, form1, parent)
+                                 const QString &noMessagesText, int margin, PageHost &host, QWidget *parent)
+    : Page(key, host, parent)
 {
     m_frame = new PageFrame(title, this);
     m_frame->setTitleIcon(Icons::pixmap(Icons::pageGlyph(key), 32));

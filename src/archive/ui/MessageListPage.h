@@ -30,7 +30,7 @@ protected:
     };
     // `margin`: the body's margin above and below the list.
     MessageListPage(const QString &key, const QString &title, const Names &names, const QString &noMessagesText,
-                    int margin, PageHost *form1, QWidget *parent);
+                    int margin, PageHost &host, QWidget *parent);
 
     QWidget *listBody() const { return m_listBody; }
     QVBoxLayout *listLayout() const { return m_listLayout; }

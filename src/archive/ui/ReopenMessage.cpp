@@ -13,14 +13,14 @@
 
 namespace {
 
-void reopen(PageHost &main, MessageTable table, const QList<qint64> &ids)
+void reopen(PageHost &host, MessageTable table, const QList<qint64> &ids)
 {
     const StoredOrigin from = table == MessageTable::Queue ? StoredOrigin::Queue : StoredOrigin::Archive;
-    auto db = main.database();
+    auto db = host.database();
     if (!db)
         return;
-    auto showError = [&main](const QString &text) {
-        MessageBox::show(main.hostWindow(), QStringLiteral("Errore"), MessageBox::Critical, text);
+    auto showError = [&host](const QString &text) {
+        MessageBox::show(host.hostWindow(), QStringLiteral("Errore"), MessageBox::Critical, text);
     };
     auto stored = StoredRowReader::lowest(*db, table, ids);
     if (!stored) {
@@ -39,40 +39,40 @@ void reopen(PageHost &main, MessageTable table, const QList<qint64> &ids)
         return;
     }
     bool recipientsUnreadable = false;
-    if (key == QLatin1String("SMS")) {
-        auto *page = qobject_cast<FrameSMS *>(main.page(key));
+    if (key == FrameSMS::Key) {
+        auto *page = host.page<FrameSMS>();
         const auto fill = MessageReopen::sms(message, contacts.value(), from);
         if (!page || !fill)
             return;
         page->loadStored(*fill);
-    } else if (key == QLatin1String("FAX")) {
-        auto *page = qobject_cast<FrameFAX *>(main.page(key));
+    } else if (key == FrameFAX::Key) {
+        auto *page = host.page<FrameFAX>();
         const auto fill = MessageReopen::fax(message, contacts.value(), from);
         if (!page || !fill)
             return;
         page->loadStored(*fill);
     } else {
-        auto *page = qobject_cast<FramePOSTA *>(main.page(key));
+        auto *page = host.page<FramePOSTA>();
         const auto fill = MessageReopen::letter(message, from);
         if (!page || !fill)
             return;
         page->loadStored(fill->letter);
         recipientsUnreadable = fill->recipientsUnreadable;
     }
-    main.MostraFrame(key);
+    host.MostraFrame(key);
     // Saving the letter unnoticed would lose its recipients for good.
     if (recipientsUnreadable)
-        MessageBox::show(main.hostWindow(), QStringLiteral("Errore"), MessageBox::Warning,
+        MessageBox::show(host.hostWindow(), QStringLiteral("Errore"), MessageBox::Warning,
                          QStringLiteral("I destinatari della lettera non sono leggibili: la lettera è stata "
                                         "aperta senza destinatari."));
 }
 
 } // namespace
 
-void EditQueuedMessage(PageHost &main, const QList<qint64> &ids) { reopen(main, MessageTable::Queue, ids); }
+void EditQueuedMessage(PageHost &host, const QList<qint64> &ids) { reopen(host, MessageTable::Queue, ids); }
 
-void ResendSentMessage(PageHost &main, qint64 id)
+void ResendSentMessage(PageHost &host, qint64 id)
 {
-    main.state().DoNotRemoveAttachments = false;
-    reopen(main, MessageTable::Sent, {id});
+    host.state().DoNotRemoveAttachments = false;
+    reopen(host, MessageTable::Sent, {id});
 }

@@ -10,6 +10,6 @@ class PageHost;
 // ids that find nothing, voice messages and unknown kinds change nothing.
 
 // A queued message to edit: the one with the lowest of the ids.
-void EditQueuedMessage(PageHost &main, const QList<qint64> &ids);
+void EditQueuedMessage(PageHost &host, const QList<qint64> &ids);
 // A sent message to send again (the caller has set isResending).
-void ResendSentMessage(PageHost &main, qint64 id);
+void ResendSentMessage(PageHost &host, qint64 id);

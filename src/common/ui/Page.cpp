@@ -7,7 +7,7 @@
 
 std::shared_ptr<Database> Page::database()
 {
-    const AppState &state = m_main->state();
+    const AppState &state = m_host.state();
     auto opened = Database::shared(state.databasePath, state.databaseKey);
     if (!opened) {
         MessageBox::show(this, QStringLiteral("Errore"), MessageBox::Critical, opened.error());

@@ -13,14 +13,13 @@ class PageHost;
 class Page : public QWidget {
     Q_OBJECT
 public:
-    Page(const QString &key, PageHost *mainWindow, QWidget *parent = nullptr)
-        : QWidget(parent), m_key(key), m_main(mainWindow)
+    Page(const QString &key, PageHost &host, QWidget *parent = nullptr) : QWidget(parent), m_key(key), m_host(host)
     {
         setObjectName(QStringLiteral("Frame") + key);
     }
 
     QString key() const { return m_key; }
-    PageHost *mainWindow() const { return m_main; }
+    PageHost &host() const { return m_host; }
 
     // The database of the main window's state, opened (or shared) for this
     // use; on failure "Errore" with the engine's text is shown and null returned.
@@ -39,5 +38,5 @@ public:
 
 private:
     QString m_key;
-    PageHost *m_main;
+    PageHost &m_host;
 };

@@ -6,6 +6,7 @@
 #include <QString>
 #include <memory>
 
+class ContactsNotifier;
 class Database;
 class QWidget;
 class cCommonDialog;
@@ -29,15 +30,23 @@ public:
     virtual std::shared_ptr<Database> database() const = 0;
     // The program's one file chooser object.
     virtual cCommonDialog &m_cHookDlg() = 0;
+    // Where a window that wrote contacts says so (contactsChanged()).
+    virtual ContactsNotifier &contactsNotifier() = 0;
 
     // Shows the page of `quale` (exact match) and prepares it; any other key
     // hides every page.
     virtual void MostraFrame(const QString &quale) = 0;
     // The page of a key, or nullptr.
     virtual Page *page(const QString &key) const = 0;
-    // The page of a key as its own class; nullptr when there is none or it
-    // is of another class.
-    template <class T> T *page(const QString &key) const { return qobject_cast<T *>(page(key)); }
+    // The page of class T, found by the key the class carries (T::Key);
+    // nullptr only when the host has no page of that key.
+    template <class T> T *page() const
+    {
+        Page *p = page(QString(T::Key));
+        Q_ASSERT_X(!p || qobject_cast<T *>(p), "PageHost::page",
+                   "the page of a key is not of the class that carries it");
+        return qobject_cast<T *>(p);
+    }
 
     // The address book hands contacts over to the compose page of `channel`
     // (its page key) for its next preparation. A hand-over is taken once:

@@ -27,13 +27,12 @@ QLabel *composeHeading(const QString &text, QWidget *buddy, QWidget *parent)
 }
 
 PictureButton *composeButton(const QString &caption, Icons::Glyph glyph, const QString &name, const QString &iconName,
-                             PageHost *mainWindow, QWidget *parent)
+                             PageHost &host, QWidget *parent)
 {
     auto *b = new PictureButton(caption, Icons::icon(glyph), parent);
     b->setObjectName(name);
     b->picture()->setObjectName(iconName);
-    if (mainWindow)
-        b->setPressOffsets(mainWindow->state().PressOffsetX, mainWindow->state().PressOffsetY);
+    b->setPressOffsets(host.state().PressOffsetX, host.state().PressOffsetY);
     b->setUp();
     b->setCursor(Qt::PointingHandCursor);
     return b;
@@ -48,7 +47,7 @@ QHBoxLayout *composeButtonRow(std::initializer_list<QWidget *> buttons)
     return row;
 }
 
-ComposePage::ComposePage(const QString &key, PageHost *mainWindow, QWidget *parent) : Page(key, mainWindow, parent) { }
+ComposePage::ComposePage(const QString &key, PageHost &host, QWidget *parent) : Page(key, host, parent) { }
 
 namespace {
 
@@ -148,19 +147,19 @@ QString ComposePage::writeDeliveryText()
 
 bool ComposePage::confirmResend(const QString &question)
 {
-    if (!mainWindow()->state().isResending)
+    if (!host().state().isResending)
         return true;
     const auto answer = MessageBox::show(this, QStringLiteral("Informazione"), MessageBox::Information, question,
                                          QMessageBox::Yes | QMessageBox::No);
     if (answer == QMessageBox::Yes)
         return true;
-    mainWindow()->MostraFrame(QStringLiteral("INVIATI"));
+    host().MostraFrame(QStringLiteral("INVIATI"));
     return false;
 }
 
 Database *ComposePage::openDatabase()
 {
-    auto db = mainWindow() ? mainWindow()->database() : nullptr;
+    auto db = host().database();
     if (!db)
         ShowErrorList(this, {QStringLiteral("Il database non è aperto.")});
     return db.get();
@@ -168,9 +167,9 @@ Database *ComposePage::openDatabase()
 
 void ComposePage::finishQueued()
 {
-    mainWindow()->state().isResending = false;
+    host().state().isResending = false;
     forgetReopened();
-    mainWindow()->MostraFrame(QStringLiteral("USCITA"));
+    host().MostraFrame(QStringLiteral("USCITA"));
     MessageBox::show(this, QStringLiteral("Operazione eseguita"), MessageBox::Information,
                      QStringLiteral("Messaggi accodati per l'invio."));
 }
@@ -185,26 +184,16 @@ void ComposePage::endSend(const QStringList &checkErrors, const QString &failure
         finishQueued();
 }
 
-void ComposePage::handOverContacts(const QList<qint64> &ids)
-{
-    if (mainWindow())
-        mainWindow()->handOverContacts(ids, key());
-}
+void ComposePage::handOverContacts(const QList<qint64> &ids) { host().handOverContacts(ids, key()); }
 
-QList<qint64> ComposePage::takeHandedOverIds()
-{
-    return mainWindow() ? mainWindow()->takeHandedOverContacts(key()) : QList<qint64>();
-}
+QList<qint64> ComposePage::takeHandedOverIds() { return host().takeHandedOverContacts(key()); }
 
-FrameRUBRICA *ComposePage::addressBook() const
-{
-    return mainWindow() ? mainWindow()->page<FrameRUBRICA>(QStringLiteral("RUBRICA")) : nullptr;
-}
+FrameRUBRICA *ComposePage::addressBook() const { return host().page<FrameRUBRICA>(); }
 
 QList<NumberRecipient> ComposePage::loadHandedOverNumbers(HandedOverRecipients::Channel channel, const QString &caption)
 {
     const QList<qint64> ids = takeHandedOverIds();
-    auto db = mainWindow() ? mainWindow()->database() : nullptr;
+    auto db = host().database();
     if (ids.isEmpty() || !db)
         return {};
     Result<QList<NumberRecipient>> loaded = Result<QList<NumberRecipient>>::ok({});

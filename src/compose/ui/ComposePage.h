@@ -26,7 +26,7 @@ class QWidget;
 class ComposePage : public Page {
     Q_OBJECT
 public:
-    ComposePage(const QString &key, PageHost *mainWindow, QWidget *parent = nullptr);
+    ComposePage(const QString &key, PageHost &host, QWidget *parent = nullptr);
 
     // The names of the hidden label of a reopened message's ID and of the
     // hidden delivery-time box of the page of `key`; empty for other keys.
@@ -109,7 +109,7 @@ QLabel *composeHeading(const QString &text, QWidget *buddy, QWidget *parent);
 // An icon button of the compose pages: its caption, picture and names, the
 // press movement of the main window's settings, the hand cursor.
 PictureButton *composeButton(const QString &caption, Icons::Glyph glyph, const QString &name, const QString &iconName,
-                             PageHost *mainWindow, QWidget *parent);
+                             PageHost &host, QWidget *parent);
 
 // A row of the compose pages' icon buttons, from the left, the rest empty.
 QHBoxLayout *composeButtonRow(std::initializer_list<QWidget *> buttons);

@@ -15,7 +15,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-FrameFAX::FrameFAX(PageHost *mainWindow, QWidget *parent) : ComposePage(QStringLiteral("FAX"), mainWindow, parent)
+FrameFAX::FrameFAX(PageHost &host, QWidget *parent) : ComposePage(Key, host, parent)
 {
     auto *frame = new PageFrame(QStringLiteral("Invio messaggi FAX"), this);
     frame->setTitleIcon(Icons::pixmap(Icons::Glyph::Fax, 32));
@@ -25,20 +25,18 @@ FrameFAX::FrameFAX(PageHost *mainWindow, QWidget *parent) : ComposePage(QStringL
     m_grid = new NumberRecipientGrid({QStringLiteral("InviaFAX_destinatari_vbalGrid"), QStringLiteral("Invia_FAX_tbx"),
                                       QStringLiteral("Numero di fax"), QStringLiteral("InviaFAX_Destinatari_menu")},
                                      body);
-    auto *rubrica
-        = composeButton(QStringLiteral("&Rubrica"), Icons::Glyph::AddressBook, QStringLiteral("FAX_rubrica_btn"),
-                        QStringLiteral("btn_FAX_rubrica"), mainWindow, body);
+    auto *rubrica = composeButton(QStringLiteral("&Rubrica"), Icons::Glyph::AddressBook,
+                                  QStringLiteral("FAX_rubrica_btn"), QStringLiteral("btn_FAX_rubrica"), host, body);
     auto *addUser = composeButton(QStringLiteral("Aggiungi Contatto"), Icons::Glyph::AddRecipient,
-                                  QStringLiteral("Add_user_FAX"), QStringLiteral("FAX_Adddest"), mainWindow, body);
+                                  QStringLiteral("Add_user_FAX"), QStringLiteral("FAX_Adddest"), host, body);
 
-    AppState &state = mainWindow->state();
+    AppState &state = host.state();
     m_attachments = new AttachmentList(
         QStringLiteral("InviaFAX_ElencoAllegati_vbagrid"), QStringLiteral("InviaFAX_ElencoAllegati_menu"), state,
         // A fax reopened from the sent archive keeps its documents.
         [&state] { return state.DoNotRemoveAttachments; }, body);
-    auto *addFile
-        = composeButton(QStringLiteral("&Aggiungi file"), Icons::Glyph::AddFile, QStringLiteral("FAX_addfile_btn"),
-                        QStringLiteral("btn_FAX_addfile"), mainWindow, body);
+    auto *addFile = composeButton(QStringLiteral("&Aggiungi file"), Icons::Glyph::AddFile,
+                                  QStringLiteral("FAX_addfile_btn"), QStringLiteral("btn_FAX_addfile"), host, body);
 
     createDeliveryControls(body, QStringLiteral("Invia_FAX_DateTimePicker"), QStringLiteral("Data Spedizione"),
                            QStringLiteral("Label2_2"));
@@ -99,10 +97,10 @@ void FrameFAX::InizializzaGrigliaFAX()
 
 void FrameFAX::ApriRubricaFAX()
 {
-    auto db = mainWindow() ? mainWindow()->database() : nullptr;
+    auto db = host().database();
     if (!db)
         return;
-    AggiungiDestinatariDaRubrica picker(mainWindow(), window());
+    AggiungiDestinatariDaRubrica picker(host(), window());
     picker.sTipoMessaggio = QStringLiteral("FAX");
     if (picker.exec() != QDialog::Accepted)
         return;
@@ -115,12 +113,12 @@ void FrameFAX::ApriRubricaFAX()
 
 QWidget *FrameFAX::firstField() const { return m_grid; }
 
-void FrameFAX::AggiungiAllegatoFAX() { m_attachments->addFromDialog(mainWindow()->m_cHookDlg()); }
+void FrameFAX::AggiungiAllegatoFAX() { m_attachments->addFromDialog(host().m_cHookDlg()); }
 
 void FrameFAX::InviaFAX()
 {
     m_grid->finishEdit();
-    AppState &state = mainWindow()->state();
+    AppState &state = host().state();
     state.DoNotRemoveAttachments = true;
     if (!confirmResend(QStringLiteral("Volete rispedire questo FAX?")))
         return;

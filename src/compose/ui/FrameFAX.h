@@ -12,7 +12,10 @@ class QPushButton;
 class FrameFAX : public ComposePage {
     Q_OBJECT
 public:
-    explicit FrameFAX(PageHost *mainWindow, QWidget *parent = nullptr);
+    // The key this page is shown and asked for by.
+    static constexpr QLatin1String Key{"FAX"};
+
+    explicit FrameFAX(PageHost &host, QWidget *parent = nullptr);
 
     void prepareAndShow() override;
     QWidget *firstField() const override;

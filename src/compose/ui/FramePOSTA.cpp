@@ -74,7 +74,7 @@ qsizetype storedLength(const QString &plain) { return plain.size() + plain.count
 
 } // namespace
 
-FramePOSTA::FramePOSTA(PageHost *mainWindow, QWidget *parent) : ComposePage(QStringLiteral("POSTA"), mainWindow, parent)
+FramePOSTA::FramePOSTA(PageHost &host, QWidget *parent) : ComposePage(Key, host, parent)
 {
     auto *frame = new PageFrame(QStringLiteral("Invio messaggi di posta"), this);
     frame->setTitleIcon(Icons::pixmap(Icons::Glyph::Letter, 32));
@@ -122,12 +122,10 @@ FramePOSTA::FramePOSTA(PageHost *mainWindow, QWidget *parent) : ComposePage(QStr
     m_provincia = senderBox(QStringLiteral("InviaPOSTA_Provincia_tbx"), 2, body);
     m_stato = senderBox(QStringLiteral("InviaPOSTA_Stato_tbx"), 255, body);
 
-    auto *rubrica
-        = composeButton(QStringLiteral("&Rubrica"), Icons::Glyph::AddressBook, QStringLiteral("POSTA_rubrica_btn"),
-                        QStringLiteral("btn_POSTA_rubrica"), mainWindow, body);
-    auto *addDest
-        = composeButton(QStringLiteral("&Aggiungi destinatario"), Icons::Glyph::AddRecipient,
-                        QStringLiteral("POSTA_adddest_btn"), QStringLiteral("btn_POSTA_adddest"), mainWindow, body);
+    auto *rubrica = composeButton(QStringLiteral("&Rubrica"), Icons::Glyph::AddressBook,
+                                  QStringLiteral("POSTA_rubrica_btn"), QStringLiteral("btn_POSTA_rubrica"), host, body);
+    auto *addDest = composeButton(QStringLiteral("&Aggiungi destinatario"), Icons::Glyph::AddRecipient,
+                                  QStringLiteral("POSTA_adddest_btn"), QStringLiteral("btn_POSTA_adddest"), host, body);
 
     m_text = new QPlainTextEdit(body);
     m_text->setObjectName(QStringLiteral("InviaPOSTA_TestoPP_txb"));
@@ -138,10 +136,9 @@ FramePOSTA::FramePOSTA(PageHost *mainWindow, QWidget *parent) : ComposePage(QStr
 
     m_attachments = new AttachmentList(
         QStringLiteral("InviaPOSTA_ElencoAllegati_vbagrid"), QStringLiteral("InviaPOSTA_ElencoAllegati_menu"),
-        mainWindow->state(), [] { return true; }, body);
-    auto *addFile
-        = composeButton(QStringLiteral("&Aggiungi file"), Icons::Glyph::AddFile, QStringLiteral("POSTA_addfile_btn"),
-                        QStringLiteral("btn_POSTA_addfile"), mainWindow, body);
+        host.state(), [] { return true; }, body);
+    auto *addFile = composeButton(QStringLiteral("&Aggiungi file"), Icons::Glyph::AddFile,
+                                  QStringLiteral("POSTA_addfile_btn"), QStringLiteral("btn_POSTA_addfile"), host, body);
 
     m_sides = new QComboBox(body);
     m_sides->setObjectName(QStringLiteral("InviaPOSTA_fronteRetro_OPT"));
@@ -249,7 +246,7 @@ void FramePOSTA::CaricaDestinatariPosta()
     m_model->reset();
 
     const QList<qint64> ids = takeHandedOverIds();
-    auto db = mainWindow() ? mainWindow()->database() : nullptr;
+    auto db = host().database();
     if (ids.isEmpty() || !db)
         return;
     Result<QList<PostalRecipient>> loaded = Result<QList<PostalRecipient>>::ok({});
@@ -267,7 +264,7 @@ void FramePOSTA::CaricaDestinatariPosta()
 
 void FramePOSTA::ShowMittente()
 {
-    auto db = mainWindow() ? mainWindow()->database() : nullptr;
+    auto db = host().database();
     if (!db)
         return;
     auto stored = DatiAmministratore(*db).read();
@@ -295,17 +292,17 @@ void FramePOSTA::loadStored(const StoredLetter &message)
 
 void FramePOSTA::AggiungiDestinatarioPOSTA()
 {
-    InviaPOSTA_AddDestinatari_Dialog dialog(mainWindow(), window());
+    InviaPOSTA_AddDestinatari_Dialog dialog(host(), window());
     if (dialog.exec() == QDialog::Accepted)
         m_model->append(dialog.recipient());
 }
 
 void FramePOSTA::ApriRubricaPOSTA()
 {
-    auto db = mainWindow() ? mainWindow()->database() : nullptr;
+    auto db = host().database();
     if (!db)
         return;
-    AggiungiDestinatariDaRubrica picker(mainWindow(), window());
+    AggiungiDestinatariDaRubrica picker(host(), window());
     picker.sTipoMessaggio = QStringLiteral("POSTA");
     if (picker.exec() != QDialog::Accepted)
         return;
@@ -313,7 +310,7 @@ void FramePOSTA::ApriRubricaPOSTA()
         m_model->append(PostalRecipient::of(c));
 }
 
-void FramePOSTA::AggiungiAllegatoPOSTA() { m_attachments->addFromDialog(mainWindow()->m_cHookDlg()); }
+void FramePOSTA::AggiungiAllegatoPOSTA() { m_attachments->addFromDialog(host().m_cHookDlg()); }
 
 bool FramePOSTA::eventFilter(QObject *watched, QEvent *event)
 {
@@ -399,7 +396,7 @@ void FramePOSTA::InviaPOSTA()
     draft.deliveryTime = writeDeliveryText();
     draft.queueIdLabel = reopenedId();
     draft.reopenedFrom = reopenedFrom();
-    draft.isResending = mainWindow()->state().isResending;
+    draft.isResending = host().state().isResending;
 
     Database *db = openDatabase();
     if (!db)

@@ -19,7 +19,10 @@ class QTableView;
 class FramePOSTA : public ComposePage {
     Q_OBJECT
 public:
-    explicit FramePOSTA(PageHost *mainWindow, QWidget *parent = nullptr);
+    // The key this page is shown and asked for by.
+    static constexpr QLatin1String Key{"POSTA"};
+
+    explicit FramePOSTA(PageHost &host, QWidget *parent = nullptr);
 
     void prepareAndShow() override;
     QWidget *firstField() const override;

@@ -32,7 +32,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-FrameSMS::FrameSMS(PageHost *mainWindow, QWidget *parent) : ComposePage(QStringLiteral("SMS"), mainWindow, parent)
+FrameSMS::FrameSMS(PageHost &host, QWidget *parent) : ComposePage(Key, host, parent)
 {
     auto *frame = new PageFrame(QStringLiteral("Invio messaggi SMS"), this);
     frame->setTitleIcon(Icons::pixmap(Icons::Glyph::Sms, 32));
@@ -43,11 +43,10 @@ FrameSMS::FrameSMS(PageHost *mainWindow, QWidget *parent) : ComposePage(QStringL
                                    QStringLiteral("Numero di cellulare"), QStringLiteral("InviaSMS_Destinatari_menu")},
                                   body);
 
-    auto *rubrica
-        = composeButton(QStringLiteral("&Rubrica"), Icons::Glyph::AddressBook, QStringLiteral("SMS_rubrica_btn"),
-                        QStringLiteral("btn_SMS_rubrica"), mainWindow, body);
+    auto *rubrica = composeButton(QStringLiteral("&Rubrica"), Icons::Glyph::AddressBook,
+                                  QStringLiteral("SMS_rubrica_btn"), QStringLiteral("btn_SMS_rubrica"), host, body);
     auto *addUser = composeButton(QStringLiteral("Aggiungi Contatto"), Icons::Glyph::AddRecipient,
-                                  QStringLiteral("Add_user_SMS"), QStringLiteral("SMS_adddest"), mainWindow, body);
+                                  QStringLiteral("Add_user_SMS"), QStringLiteral("SMS_adddest"), host, body);
     m_rubrica = rubrica;
     m_addUser = addUser;
 
@@ -150,10 +149,10 @@ void FrameSMS::CancellaRigaSMS(int row) { m_grid->removeRecipient(row); }
 
 void FrameSMS::ApriRubricaSMS()
 {
-    auto db = mainWindow() ? mainWindow()->database() : nullptr;
+    auto db = host().database();
     if (!db)
         return;
-    AggiungiDestinatariDaRubrica picker(mainWindow(), window());
+    AggiungiDestinatariDaRubrica picker(host(), window());
     picker.sTipoMessaggio = QStringLiteral("SMS");
     if (picker.exec() != QDialog::Accepted)
         return;
@@ -229,7 +228,7 @@ void FrameSMS::InviaSMS()
     draft.deliveryTime = writeDeliveryText();
     draft.queueIdLabel = reopenedId();
     draft.reopenedFrom = reopenedFrom();
-    draft.isResending = mainWindow()->state().isResending;
+    draft.isResending = host().state().isResending;
 
     Database *db = openDatabase();
     if (!db)

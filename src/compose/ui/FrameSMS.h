@@ -21,7 +21,10 @@ class NumberRecipientModel;
 class FrameSMS : public ComposePage {
     Q_OBJECT
 public:
-    explicit FrameSMS(PageHost *mainWindow, QWidget *parent = nullptr);
+    // The key this page is shown and asked for by.
+    static constexpr QLatin1String Key{"SMS"};
+
+    explicit FrameSMS(PageHost &host, QWidget *parent = nullptr);
 
     void prepareAndShow() override;
     QWidget *firstField() const override;

@@ -16,12 +16,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-InviaPOSTA_AddDestinatari_Dialog::InviaPOSTA_AddDestinatari_Dialog(PageHost *mainWindow, QWidget *parent)
+InviaPOSTA_AddDestinatari_Dialog::InviaPOSTA_AddDestinatari_Dialog(PageHost &host, QWidget *parent)
     : FramedDialog(QStringLiteral("InviaPOSTA_AddDestinatari_Dialog"), QStringLiteral("Calvento Revo"),
                    QStringLiteral("Aggiungi un Destinatario"), Icons::Glyph::Letter,
                    // Customised, so that no platform adds minimise and maximise.
                    FixedBorder | Qt::CustomizeWindowHint, parent),
-      m_main(mainWindow)
+      m_host(host)
 {
     setFont(Look::gridFont());
 
@@ -91,7 +91,7 @@ void InviaPOSTA_AddDestinatari_Dialog::accept()
         return;
     }
     if (m_store->isChecked()) {
-        auto db = m_main ? m_main->database() : nullptr;
+        auto db = m_host.database();
         if (!db) {
             ShowErrorList(this, {QStringLiteral("Il database non è aperto.")});
             return;

@@ -13,7 +13,7 @@ class QLineEdit;
 class InviaPOSTA_AddDestinatari_Dialog : public FramedDialog {
     Q_OBJECT
 public:
-    explicit InviaPOSTA_AddDestinatari_Dialog(PageHost *mainWindow, QWidget *parent = nullptr);
+    explicit InviaPOSTA_AddDestinatari_Dialog(PageHost &host, QWidget *parent = nullptr);
 
     const PostalRecipient &recipient() const { return m_recipient; }
     // The Ok action.
@@ -24,7 +24,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    PageHost *m_main;
+    PageHost &m_host;
     QLineEdit *m_nome;
     QLineEdit *m_cognome;
     QLineEdit *m_ragioneSociale;

@@ -42,10 +42,10 @@ void frmexportInviatiCSV::setShownHook(std::function<void(frmexportInviatiCSV *)
     shownHook() = std::move(hook);
 }
 
-frmexportInviatiCSV::frmexportInviatiCSV(PageHost *mainWindow, const QString &InviatiTesto, QWidget *parent)
+frmexportInviatiCSV::frmexportInviatiCSV(PageHost &host, const QString &InviatiTesto, QWidget *parent)
     : FramedDialog(QStringLiteral("frmexportInviatiCSV"), QStringLiteral("Crea il file csv"), Title,
                    Icons::Glyph::ExportCsv, FixedBorder, parent),
-      m_main(mainWindow)
+      m_host(host)
 {
     setFont(Look::smallGridFont());
 
@@ -201,7 +201,7 @@ void frmexportInviatiCSV::ricerca_opt_Click()
 
 void frmexportInviatiCSV::cmdOK_Click()
 {
-    const QString chosen = askCsvSaveName(this, m_main->m_cHookDlg(), QStringLiteral("esportaInviati.csv"));
+    const QString chosen = askCsvSaveName(this, m_host.m_cHookDlg(), QStringLiteral("esportaInviati.csv"));
     if (chosen.isEmpty())
         return;
     // With no option chosen nothing is written: no question about replacing a file either.
@@ -239,9 +239,9 @@ Status frmexportInviatiCSV::runExport(const QString &key, bool filtered, const Q
     const SentExportProfile *profile = SentExportProfile::find(key, filtered);
     if (!profile)
         return Status::ok();
-    std::shared_ptr<Database> db = m_main->database();
+    std::shared_ptr<Database> db = m_host.database();
     if (!db) {
-        const AppState &state = m_main->state();
+        const AppState &state = m_host.state();
         auto opened = Database::shared(state.databasePath, state.databaseKey);
         if (!opened)
             return Status::fail(SentExport::readFailure(opened.error()));

@@ -19,7 +19,7 @@ class QRadioButton;
 class frmexportInviatiCSV : public FramedDialog {
     Q_OBJECT
 public:
-    frmexportInviatiCSV(PageHost *mainWindow, const QString &InviatiTesto, QWidget *parent = nullptr);
+    frmexportInviatiCSV(PageHost &host, const QString &InviatiTesto, QWidget *parent = nullptr);
 
     QRadioButton *ricerca_opt() const { return m_ricerca; }
     QRadioButton *all_opt() const { return m_all; }
@@ -44,7 +44,7 @@ private:
     Status runExport(const QString &key, bool filtered, const QString &searchText);
     void setSearchBoxEnabled(bool enabled);
 
-    PageHost *m_main;
+    PageHost &m_host;
     QString m_exportPath;
     QRadioButton *m_ricerca;
     QLabel *m_ricercaLabel;

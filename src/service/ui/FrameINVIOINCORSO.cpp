@@ -7,8 +7,7 @@
 #include <QProgressBar>
 #include <QVBoxLayout>
 
-FrameINVIOINCORSO::FrameINVIOINCORSO(PageHost *mainWindow, QWidget *parent)
-    : Page(QStringLiteral("INVIOINCORSO"), mainWindow, parent)
+FrameINVIOINCORSO::FrameINVIOINCORSO(PageHost &host, QWidget *parent) : Page(Key, host, parent)
 {
     auto *frame = new PageFrame(QStringLiteral("Invio in corso. Attendere prego..."), this);
     frame->setTitleIcon(Icons::pixmap(Icons::pageGlyph(key()), 32));

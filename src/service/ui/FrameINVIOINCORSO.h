@@ -8,7 +8,10 @@ class QProgressBar;
 class FrameINVIOINCORSO : public Page {
     Q_OBJECT
 public:
-    explicit FrameINVIOINCORSO(PageHost *mainWindow, QWidget *parent = nullptr);
+    // The key this page is shown and asked for by.
+    static constexpr QLatin1String Key{"INVIOINCORSO"};
+
+    explicit FrameINVIOINCORSO(PageHost &host, QWidget *parent = nullptr);
 
     QProgressBar *progressBar() const { return m_bar; }
     void prepareAndShow() override;

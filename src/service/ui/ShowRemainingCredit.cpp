@@ -41,15 +41,15 @@ private:
 
 } // namespace
 
-void ShowRemainingCredit(PageHost &main)
+void ShowRemainingCredit(PageHost &host)
 {
-    AppState &state = main.state();
+    AppState &state = host.state();
     InquiryEnd end(state);
     ServiceSession session; // one kept connection for the login and the inquiry
-    if (!LoginGate(state, main.hostWindow())) {
+    if (!LoginGate(state, host.hostWindow())) {
         if (!state.AnnullaButton)
             MessageBox::show(
-                main.hostWindow(), MessageBox::programTitle(), MessageBox::Critical,
+                host.hostWindow(), MessageBox::programTitle(), MessageBox::Critical,
                 QStringLiteral(
                     "E' necessario effettuare una connessione ad internet per controllare il proprio credito."));
         return;
@@ -59,12 +59,12 @@ void ShowRemainingCredit(PageHost &main)
     const Result<QString> answer = WebMethod::CheckCredit(state.sUsername, state.sPassword);
     if (!answer) {
         Log::line(QStringLiteral("Credito non ottenuto: ") + answer.error());
-    } else if (std::shared_ptr<Database> db = main.database()) {
+    } else if (std::shared_ptr<Database> db = host.database()) {
         // Only after an answer, refusals included: after a failed call a
         // second call would only wait out another time-out.
         if (Status s = SenderAddress::CheckDatiAmministratore(*db, state.sUsername, state.sPassword); !s)
             Log::line(QStringLiteral("Indirizzo del mittente non ottenuto: ") + s.error());
     }
-    MessageBox::show(main.hostWindow(), MessageBox::programTitle(), MessageBox::Information,
+    MessageBox::show(host.hostWindow(), MessageBox::programTitle(), MessageBox::Information,
                      CreditAnswer::messageFor(answer));
 }

@@ -23,30 +23,30 @@ namespace {
 // other window event is handled while the queue is walked.
 class ProgressPage : public TransmissionObserver {
 public:
-    explicit ProgressPage(PageHost &main) : m_main(main) { }
+    explicit ProgressPage(PageHost &host) : m_host(host) { }
     void progress(int percent) override
     {
-        if (auto *progress = m_main.page<FrameINVIOINCORSO>(QStringLiteral("INVIOINCORSO"))) {
+        if (auto *progress = m_host.page<FrameINVIOINCORSO>()) {
             QProgressBar *bar = progress->progressBar();
             bar->setRange(0, 100);
             bar->setTextVisible(true);
             bar->setValue(percent);
         }
-        m_main.hostWindow()->repaint();
+        m_host.hostWindow()->repaint();
     }
 
 private:
-    PageHost &m_main;
+    PageHost &m_host;
 };
 
-void refreshSentArchive(PageHost &main)
+void refreshSentArchive(PageHost &host)
 {
     QCoreApplication::processEvents();
-    if (auto *sent = main.page<FrameINVIATI>(QStringLiteral("INVIATI")))
+    if (auto *sent = host.page<FrameINVIATI>())
         sent->ArchMessaggiInviati_btncerca_Click();
 }
 
-void showSummary(PageHost &main, const TransmissionOutcome &outcome)
+void showSummary(PageHost &host, const TransmissionOutcome &outcome)
 {
     const QString sent = QStringLiteral("I messaggi sono stati inviati. E' ora possibile disconnettersi da Internet.");
     // Rows another installation was sending are not said to be sent here.
@@ -55,20 +55,20 @@ void showSummary(PageHost &main, const TransmissionOutcome &outcome)
                                         .arg(outcome.leftToOthers)
                                   : QString();
     if (outcome.wrongCredentials) {
-        MessageBox::show(main.hostWindow(), QString(), MessageBox::Critical,
+        MessageBox::show(host.hostWindow(), QString(), MessageBox::Critical,
                          QStringLiteral("ATTENZIONE: Si è verificato un errore nella spedizione.\r\n"
                                         "La username o la password risultano sbagliate.")
                              + elsewhere);
     } else if (outcome.failed) {
         MessageBox::show(
-            main.hostWindow(), QString(), MessageBox::Warning,
+            host.hostWindow(), QString(), MessageBox::Warning,
             sent
                 + QStringLiteral(
                     "\r\nUno o più messaggi non sono stati inviati correttamente.\r\n"
                     "I messaggi non inviati sono contrassegnati in rosso nell'archivio dei messaggi inviati.")
                 + elsewhere);
     } else {
-        MessageBox::show(main.hostWindow(), QString(), MessageBox::Information, sent + elsewhere);
+        MessageBox::show(host.hostWindow(), QString(), MessageBox::Information, sent + elsewhere);
     }
 }
 
@@ -86,54 +86,54 @@ QString confirmationText(const QList<QueuedMessage> &rows)
     return text;
 }
 
-void walkTheQueue(PageHost &main, Database &db)
+void walkTheQueue(PageHost &host, Database &db)
 {
     auto rows = Transmission::readQueue(db);
     if (!rows) {
-        MessageBox::show(main.hostWindow(), QStringLiteral("Errore"), MessageBox::Critical, rows.error());
+        MessageBox::show(host.hostWindow(), QStringLiteral("Errore"), MessageBox::Critical, rows.error());
         return;
     }
     if (rows.value().isEmpty()) {
-        MessageBox::show(main.hostWindow(), QStringLiteral("Avvertimento"), MessageBox::Warning,
+        MessageBox::show(host.hostWindow(), QStringLiteral("Avvertimento"), MessageBox::Warning,
                          QStringLiteral("Nessun messaggio da spedire"));
         return;
     }
-    if (MessageBox::show(main.hostWindow(), QStringLiteral("Richiesta conferma"), MessageBox::NoIcon,
+    if (MessageBox::show(host.hostWindow(), QStringLiteral("Richiesta conferma"), MessageBox::NoIcon,
                          confirmationText(rows.value()), QMessageBox::Yes | QMessageBox::No)
         == QMessageBox::Yes) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        main.MostraFrame(QStringLiteral("INVIOINCORSO"));
-        main.hostWindow()->repaint();
+        host.MostraFrame(FrameINVIOINCORSO::Key);
+        host.hostWindow()->repaint();
         TransmissionOutcome outcome;
         {
             // The window repaints but takes no input until the walk is over:
             // no second run, no deletion of queued rows, no closing.
             InputBlocker blocker;
-            ProgressPage page(main);
-            outcome = Transmission::run(db, rows.value(), {main.state().sUsername, main.state().sPassword}, page);
+            ProgressPage page(host);
+            outcome = Transmission::run(db, rows.value(), {host.state().sUsername, host.state().sPassword}, page);
         }
-        main.MostraFrame(QStringLiteral("INVIATI"));
+        host.MostraFrame(FrameINVIATI::Key);
         if (!outcome.databaseError.isEmpty()) {
             // The walk stopped at that row: saying the messages went out would be false.
-            MessageBox::show(main.hostWindow(), QStringLiteral("Errore"), MessageBox::Critical,
+            MessageBox::show(host.hostWindow(), QStringLiteral("Errore"), MessageBox::Critical,
                              QStringLiteral(
                                  "Impossibile archiviare l'esito di un messaggio: l'invio è stato interrotto.\r\n"
                                  "I messaggi non archiviati restano in attesa di essere spediti.\r\n")
                                  + outcome.databaseError);
         } else {
-            showSummary(main, outcome);
+            showSummary(host, outcome);
         }
-        main.hostWindow()->repaint();
+        host.hostWindow()->repaint();
         QApplication::restoreOverrideCursor();
     }
-    refreshSentArchive(main);
+    refreshSentArchive(host);
 }
 
 } // namespace
 
-void InviaMessaggiInInternet(PageHost &main)
+void InviaMessaggiInInternet(PageHost &host)
 {
-    AppState &state = main.state();
+    AppState &state = host.state();
     if (state.isTransmitting)
         return; // entered again from inside the running walk
     struct Running {
@@ -147,16 +147,16 @@ void InviaMessaggiInInternet(PageHost &main)
         }
     } running(state);
     ServiceSession session; // one kept connection for the login, the walk and the sender's address
-    if (!LoginGate(state, main.hostWindow())) {
+    if (!LoginGate(state, host.hostWindow())) {
         if (!state.AnnullaButton)
-            MessageBox::show(main.hostWindow(), QString(), MessageBox::Critical,
+            MessageBox::show(host.hostWindow(), QString(), MessageBox::Critical,
                              QStringLiteral(
                                  "E' necessario effettuare una connessione ad internet per inviare i messaggi."));
         state.AnnullaButton = false;
         return;
     }
-    if (std::shared_ptr<Database> db = main.database()) {
-        walkTheQueue(main, *db);
+    if (std::shared_ptr<Database> db = host.database()) {
+        walkTheQueue(host, *db);
         if (Status s = SenderAddress::CheckDatiAmministratore(*db, state.sUsername, state.sPassword); !s)
             Log::line(QStringLiteral("Indirizzo del mittente non ottenuto: ") + s.error());
     }

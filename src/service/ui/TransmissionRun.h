@@ -4,4 +4,4 @@ class PageHost;
 
 // The send item's action: login gate, confirmation, the walk over the queue
 // with the progress page, the sent archive and the summary box.
-void InviaMessaggiInInternet(PageHost &mainWindow);
+void InviaMessaggiInInternet(PageHost &host);

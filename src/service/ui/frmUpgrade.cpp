@@ -25,12 +25,11 @@ namespace {
 const QString kUpgradeTitle = QStringLiteral("Aggiornamento Calvento Revo");
 }
 
-frmUpgrade::frmUpgrade(PageHost *mainWindow)
+frmUpgrade::frmUpgrade(PageHost &host)
     : FramedDialog(QStringLiteral("frmUpgrade"), QStringLiteral("Aggiornamento Calvento Revo in corso..."),
                    QStringLiteral("Aggiorna Calvento Revo"), Icons::Glyph::Configuration,
-                   TitleAndCloseBox | Qt::MSWindowsFixedSizeDialogHint,
-                   mainWindow ? mainWindow->hostWindow() : nullptr),
-      m_main(mainWindow)
+                   TitleAndCloseBox | Qt::MSWindowsFixedSizeDialogHint, host.hostWindow()),
+      m_host(host)
 {
     QWidget *body = this->body();
 
@@ -108,7 +107,7 @@ void frmUpgrade::refuseInstaller(const QString &message)
 {
     QFile::remove(m_installer);
     MessageBox::show(this, kUpgradeTitle, MessageBox::Critical, message);
-    m_main->state().isUpGraDinG = false;
+    m_host.state().isUpGraDinG = false;
     backToFailedDownload();
 }
 
@@ -148,7 +147,7 @@ void frmUpgrade::cmdOK_Click()
     if (m_movie)
         m_movie->stop();
     m_status->setText(QStringLiteral("Download completato."));
-    AppState &state = m_main->state();
+    AppState &state = m_host.state();
     state.isUpGraDinG = true;
     MessageBox::show(this, QStringLiteral("Download completato"), MessageBox::Information,
                      QStringLiteral("Verrà ora eseguito il programma di aggiornamento, \r\n"
@@ -168,6 +167,6 @@ void frmUpgrade::cmdOK_Click()
     // Ends as leaving the start-up prompt does; isUpGraDinG alone would
     // already keep the exit question away.
     accept();
-    m_main->closeWithoutAsking();
+    m_host.closeWithoutAsking();
     QCoreApplication::exit(0);
 }

@@ -14,7 +14,7 @@ class QPushButton;
 class frmUpgrade : public FramedDialog {
     Q_OBJECT
 public:
-    explicit frmUpgrade(PageHost *mainWindow);
+    explicit frmUpgrade(PageHost &host);
     ~frmUpgrade() override;
 
     // Runs while the completion box is up, after the check and before the
@@ -30,7 +30,7 @@ private:
     void refuseInstaller(const QString &message);
     void backToFailedDownload();
 
-    PageHost *m_main;
+    PageHost &m_host;
     QLabel *m_status;
     QLabel *m_gif;
     QMovie *m_movie = nullptr;
