@@ -3,6 +3,7 @@
 #include "common/TextHelpers.h"
 #include "store/Database.h"
 #include "store/IdDeletion.h"
+#include "store/MessageReader.h"
 
 #include <functional>
 
@@ -159,23 +160,7 @@ constexpr int RecipientStatementCount = int(std::size(RecipientConditions));
 
 } // namespace
 
-const QStringList &ContactRepository::recipientColumns()
-{
-    static const QStringList columns{QStringLiteral("nome"),
-                                     QStringLiteral("cognome"),
-                                     QStringLiteral("ragionesociale"),
-                                     QStringLiteral("indirizzo"),
-                                     QStringLiteral("cap"),
-                                     QStringLiteral("citta"),
-                                     QStringLiteral("provincia"),
-                                     QStringLiteral("stato"),
-                                     QStringLiteral("numerocellulare"),
-                                     QStringLiteral("numerotelefonofisso"),
-                                     QStringLiteral("numerofax"),
-                                     QStringLiteral("indirizzoemail"),
-                                     QStringLiteral("altreinformazioni")};
-    return columns;
-}
+const QStringList &ContactRepository::recipientColumns() { return Contact::columnNames(&ContactColumn::exportOrder); }
 
 QStringList ContactRepository::RecipientLookup::statements()
 {
@@ -279,75 +264,15 @@ const char *LandlineQuery = "SELECT numerotelefonofisso FROM Rubrica WHERE ID = 
 // Empty values are stored as '' (never NULL).
 QString stored(const QString &v) { return v.isNull() ? QStringLiteral("") : v; }
 
-// The thirteen columns the contact form edits, in the order of its statements.
-QList<const QString *> formColumns(const Contact &c)
-{
-    return {&c.ragionesociale,
-            &c.nome,
-            &c.cognome,
-            &c.altreinformazioni,
-            &c.numerocellulare,
-            &c.numerotelefonofisso,
-            &c.numerofax,
-            &c.indirizzo,
-            &c.cap,
-            &c.citta,
-            &c.provincia,
-            &c.indirizzoemail,
-            &c.stato};
-}
-
-void bindFormColumns(Statement &s, const Contact &c)
+// Binds the columns of `order` from 1 on (empty ones as '').
+void bindColumns(Statement &s, const Contact &c, int ContactColumn::*order)
 {
     int pos = 1;
-    for (const QString *v : formColumns(c))
-        s.bind(pos++, stored(*v));
+    for (QString Contact::*field : Contact::members(order))
+        s.bind(pos++, stored(c.*field));
 }
 
-// The selected columns of a row, by name; the others stay empty.
-Contact readContact(const Statement &st)
-{
-    Contact c;
-    for (int i = 0; i < st.columnCount(); ++i) {
-        const QString name = st.columnName(i).toLower();
-        if (name == QLatin1String("id")) {
-            c.ID = st.integer(i);
-            continue;
-        }
-        QString *field = nullptr;
-        if (name == QLatin1String("ragionesociale"))
-            field = &c.ragionesociale;
-        else if (name == QLatin1String("nome"))
-            field = &c.nome;
-        else if (name == QLatin1String("cognome"))
-            field = &c.cognome;
-        else if (name == QLatin1String("altreinformazioni"))
-            field = &c.altreinformazioni;
-        else if (name == QLatin1String("numerocellulare"))
-            field = &c.numerocellulare;
-        else if (name == QLatin1String("numerotelefonofisso"))
-            field = &c.numerotelefonofisso;
-        else if (name == QLatin1String("numerofax"))
-            field = &c.numerofax;
-        else if (name == QLatin1String("indirizzo"))
-            field = &c.indirizzo;
-        else if (name == QLatin1String("cap"))
-            field = &c.cap;
-        else if (name == QLatin1String("citta"))
-            field = &c.citta;
-        else if (name == QLatin1String("provincia"))
-            field = &c.provincia;
-        else if (name == QLatin1String("indirizzoemail"))
-            field = &c.indirizzoemail;
-        else if (name == QLatin1String("stato"))
-            field = &c.stato;
-        else if (name == QLatin1String("codicerubrica"))
-            field = &c.codicerubrica;
-        if (field)
-            *field = st.text(i);
-    }
-    return c;
-}
+void bindFormColumns(Statement &s, const Contact &c) { bindColumns(s, c, &ContactColumn::formOrder); }
 
 // Runs `sql` with the ids bound to its marks, reading every row.
 Result<QList<Contact>> readByIds(Database &db, const QString &sql, const QList<qint64> &ids)
@@ -359,9 +284,10 @@ Result<QList<Contact>> readByIds(Database &db, const QString &sql, const QList<q
     Statement &s = stmt.value();
     for (qsizetype i = 0; i < ids.size(); ++i)
         s.bind(int(i) + 1, ids.at(i));
+    const MessageReader<Contact> reader(s);
     QList<Contact> out;
     while (s.next())
-        out << readContact(s);
+        out << reader.read(s);
     if (s.failed())
         return R::fail(s.error());
     return R::ok(std::move(out));
@@ -388,18 +314,10 @@ Result<std::optional<T>> firstById(Database &db, const char *sql, qint64 id, con
 
 } // namespace
 
-bool Contact::allEmpty() const
-{
-    for (const QString *v : formColumns(*this)) {
-        if (!v->isEmpty())
-            return false;
-    }
-    return true;
-}
-
 Result<std::optional<Contact>> ContactRepository::find(qint64 id) const
 {
-    return firstById<Contact>(m_db, SelectContact, id, readContact);
+    return firstById<Contact>(m_db, SelectContact, id,
+                              [](const Statement &st) { return MessageReader<Contact>(st).read(st); });
 }
 
 Result<qint64> ContactRepository::insert(const Contact &c)
@@ -562,26 +480,7 @@ const char *ImportUpdate
 
 const char *Keyed = "SELECT ID, codicerubrica FROM Rubrica WHERE codicerubrica <> '' ORDER BY ID";
 
-// The import statements' order: country before e-mail.
-void bindImported(Statement &s, const Contact &c)
-{
-    const QString *values[] = {&c.ragionesociale,
-                               &c.nome,
-                               &c.cognome,
-                               &c.altreinformazioni,
-                               &c.numerocellulare,
-                               &c.numerotelefonofisso,
-                               &c.numerofax,
-                               &c.indirizzo,
-                               &c.cap,
-                               &c.citta,
-                               &c.provincia,
-                               &c.stato,
-                               &c.indirizzoemail};
-    int pos = 1;
-    for (const QString *v : values)
-        s.bind(pos++, stored(*v));
-}
+void bindImported(Statement &s, const Contact &c) { bindColumns(s, c, &ContactColumn::importOrder); }
 
 } // namespace
 
@@ -649,4 +548,16 @@ Result<Statement> ContactRepository::exportRows(const WordSearch &where) const
                            QStringLiteral("SELECT ") + recipientColumns().join(QStringLiteral(", "))
                                + QStringLiteral(" FROM Rubrica"),
                            where);
+}
+
+QList<ContactRepository::OrderedStatement> ContactRepository::orderedStatements()
+{
+    const auto form = &ContactColumn::formOrder;
+    const auto import = &ContactColumn::importOrder;
+    return {{QString::fromLatin1(SelectContact), form, false},
+            {QString::fromLatin1(InsertContact), form, false},
+            {QString::fromLatin1(UpdateContact), form, false},
+            {QString::fromLatin1(ImportInsert), import, true},
+            {QString::fromLatin1(ImportUpdate), import, false},
+            {QString::fromLatin1(RecipientFields), &ContactColumn::exportOrder, false}};
 }

@@ -28,13 +28,13 @@ public:
     Result<QList<ContactListEntry>> listEntries(const WordSearch &where) const;
 
     // ---- One contact ----
-    // The thirteen columns the contact form edits; no value when no contact
-    // has that ID.
+    // The columns the contact form edits (Contact::columns(), formOrder); no
+    // value when no contact has that ID.
     Result<std::optional<Contact>> find(qint64 id) const;
-    // Inserts the form's thirteen columns (empty ones as '', never NULL) and
+    // Inserts the form's columns (empty ones as '', never NULL) and
     // gives the new ID.
     Result<qint64> insert(const Contact &c);
-    // Rewrites the form's thirteen columns of contact `id`; false when no
+    // Rewrites the form's columns of contact `id`; false when no
     // contact has that ID.
     Result<bool> update(qint64 id, const Contact &c);
     // Inserts a letter recipient's eight columns (empty ones as ''; the others
@@ -77,9 +77,9 @@ public:
     // transaction.
     class ImportWriter {
     public:
-        // Inserts the thirteen columns and the key.
+        // Inserts the import's columns (importOrder) and the key.
         Status insert(const Contact &c);
-        // Rewrites the thirteen columns of contact `id` (the key stays).
+        // Rewrites the import's columns of contact `id` (the key stays).
         Status update(qint64 id, const Contact &c);
 
     private:
@@ -135,6 +135,16 @@ public:
     };
     static const QStringList &recipientColumns();
     RecipientLookup recipientLookup() const { return RecipientLookup(m_db); }
+
+    // The statements whose column lists follow one of the orders of
+    // Contact::columns() (the binds and reads rely on it), with that order
+    // and whether the key follows them; a test checks each against the table.
+    struct OrderedStatement {
+        QString sql;
+        int ContactColumn::*order;
+        bool thenKey;
+    };
+    static QList<OrderedStatement> orderedStatements();
 
 private:
     Database &m_db;
