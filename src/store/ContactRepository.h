@@ -106,35 +106,9 @@ public:
     // Names of every contact, in one statement.
     Result<ContactNameMap> allNames() const;
 
-    // ---- Recipient look-ups of the sent-archive export ----
-    // Each finds, with one statement prepared at its first use and run again
-    // for every row, the contact with the lowest ID whose column equals the
-    // value (the columns' case-insensitive collation), and gives its 13
-    // fields (recipientColumns()); an empty list when no contact matches.
-    class RecipientLookup {
-    public:
-        using Fields = QList<std::optional<QString>>; // nullopt: NULL
-
-        Result<Fields> byMobile(const QString &number);
-        Result<Fields> byFax(const QString &number);
-        Result<Fields> byMobileOrLandline(const QString &number);
-        Result<Fields> byCompany(const QString &ragionesociale);
-        Result<Fields> byNameAndSurname(const QString &nome, const QString &cognome);
-        Result<Fields> byName(const QString &nome);
-        Result<Fields> bySurname(const QString &cognome);
-
-        // The statements, in the order above (for their query plans).
-        static QStringList statements();
-
-    private:
-        friend class ContactRepository;
-        explicit RecipientLookup(Database &db) : m_db(&db) { }
-        Result<Fields> find(int which, const QStringList &values);
-        Database *m_db;
-        std::vector<std::optional<Statement>> m_statements;
-    };
+    // The columns of exportRows() and of RecipientLookup's fields (Contact's
+    // exportOrder).
     static const QStringList &recipientColumns();
-    RecipientLookup recipientLookup() const { return RecipientLookup(m_db); }
 
     // The statements whose column lists follow one of the orders of
     // Contact::columns() (the binds and reads rely on it), with that order

@@ -3,6 +3,7 @@
 #include "addressbook/ContactSearchClause.h"
 #include "store/Contact.h"
 #include "store/ContactRepository.h"
+#include "store/RecipientLookup.h"
 #include "store/Schema.h"
 
 namespace {
@@ -44,6 +45,9 @@ private slots:
                 expected << QStringLiteral("codicerubrica");
             QCOMPARE(listedColumns(s.sql), expected);
         }
+        // The sent export's look-ups give the fields of the export's order.
+        for (const QString &sql : RecipientLookup::statements())
+            QCOMPARE(listedColumns(sql), Contact::columnNames(&ContactColumn::exportOrder));
     }
 
     void everyOrderIsWholeAndEveryNameFindsItsField()
