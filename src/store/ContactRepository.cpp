@@ -166,15 +166,17 @@ const char *LandlineQuery = "SELECT numerotelefonofisso FROM Rubrica WHERE ID = 
 // Empty values are stored as '' (never NULL).
 QString stored(const QString &v) { return v.isNull() ? QStringLiteral("") : v; }
 
-// Binds the columns of `order` from 1 on (empty ones as '').
-void bindColumns(Statement &s, const Contact &c, int ContactColumn::*order)
+// Binds the columns of `order` from 1 on (empty ones as ''), and gives the
+// place of the next mark.
+int bindColumns(Statement &s, const Contact &c, int ContactColumn::*order)
 {
     int pos = 1;
     for (QString Contact::*field : Contact::members(order))
         s.bind(pos++, stored(c.*field));
+    return pos;
 }
 
-void bindFormColumns(Statement &s, const Contact &c) { bindColumns(s, c, &ContactColumn::formOrder); }
+int bindFormColumns(Statement &s, const Contact &c) { return bindColumns(s, c, &ContactColumn::formOrder); }
 
 // Runs `sql` with the ids bound to its marks, reading every row.
 Result<QList<Contact>> readByIds(Database &db, const QString &sql, const QList<qint64> &ids)
@@ -238,8 +240,8 @@ Result<bool> ContactRepository::update(qint64 id, const Contact &c)
     auto stmt = m_db.prepare(QString::fromLatin1(UpdateContact));
     if (!stmt)
         return Result<bool>::fail(stmt.error());
-    bindFormColumns(stmt.value(), c);
-    stmt.value().bind(14, id);
+    const int idMark = bindFormColumns(stmt.value(), c);
+    stmt.value().bind(idMark, id);
     if (Status s = stmt.value().run(); !s)
         return Result<bool>::fail(s.error());
     return Result<bool>::ok(m_db.changes() != 0);
@@ -382,7 +384,7 @@ const char *ImportUpdate
 
 const char *Keyed = "SELECT ID, codicerubrica FROM Rubrica WHERE codicerubrica <> '' ORDER BY ID";
 
-void bindImported(Statement &s, const Contact &c) { bindColumns(s, c, &ContactColumn::importOrder); }
+int bindImported(Statement &s, const Contact &c) { return bindColumns(s, c, &ContactColumn::importOrder); }
 
 } // namespace
 
@@ -415,16 +417,16 @@ Result<ContactRepository::ImportWriter> ContactRepository::importWriter()
 Status ContactRepository::ImportWriter::insert(const Contact &c)
 {
     m_insert.reset();
-    bindImported(m_insert, c);
-    m_insert.bind(14, stored(c.codicerubrica));
+    const int keyMark = bindImported(m_insert, c);
+    m_insert.bind(keyMark, stored(c.codicerubrica));
     return m_insert.run();
 }
 
 Status ContactRepository::ImportWriter::update(qint64 id, const Contact &c)
 {
     m_update.reset();
-    bindImported(m_update, c);
-    m_update.bind(14, id);
+    const int idMark = bindImported(m_update, c);
+    m_update.bind(idMark, id);
     return m_update.run();
 }
 
