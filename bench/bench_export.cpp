@@ -8,6 +8,7 @@
 #include "export/SentExportProfile.h"
 #include "store/ContactRepository.h"
 #include "store/Database.h"
+#include "store/RecipientLookup.h"
 #include "store/Schema.h"
 
 #include <QCoreApplication>
@@ -139,7 +140,7 @@ void baseline(Database &db, const QString &path)
     if (!rows)
         qFatal("%s", qPrintable(rows.error()));
     std::vector<Statement> lookups;
-    for (const QString &sql : ContactRepository::RecipientLookup::statements()) {
+    for (const QString &sql : RecipientLookup::statements()) {
         auto st = db.prepare(sql);
         if (!st)
             qFatal("%s", qPrintable(st.error()));

@@ -24,10 +24,8 @@ std::optional<Contact> readEntry(AddressBookSource &source, int entry)
             target = *v;
         return v.has_value();
     };
-    for (QString *v :
-         {&f.nome, &f.cognome, &f.ragionesociale, &f.altreinformazioni, &f.numerocellulare, &f.numerotelefonofisso,
-          &f.numerofax, &f.indirizzo, &f.cap, &f.citta, &f.provincia, &f.stato, &f.indirizzoemail})
-        *v = QStringLiteral("");
+    for (QString Contact::*field : Contact::members(&ContactColumn::importOrder))
+        f.*field = QStringLiteral("");
 
     read(AddressBookSource::GivenName, f.nome);
     read(AddressBookSource::Surname, f.cognome);

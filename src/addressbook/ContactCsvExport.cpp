@@ -9,8 +9,6 @@ namespace ContactCsvExport {
 
 namespace {
 
-constexpr int ColumnCount = 13;
-constexpr int NoteColumn = 12;
 // Bytes gathered before each write to the file.
 constexpr qsizetype WriteChunk = 256 * 1024;
 
@@ -57,7 +55,10 @@ Result<qint64> write(Database &db, const ContactSearchClause &where, Header head
         return R::fail(s.error());
     QByteArray buffer = CsvFile::textLine(headerText(header));
     buffer.reserve(WriteChunk + 4096);
-    QList<CsvFile::Value> values(ColumnCount);
+    const QStringList &columns = ContactRepository::recipientColumns();
+    const int columnCount = int(columns.size());
+    const int noteColumn = int(columns.indexOf(QLatin1String("altreinformazioni")));
+    QList<CsvFile::Value> values(columnCount);
     qint64 written = 0;
     int reported = -1;
     while (st.next()) {
@@ -70,13 +71,13 @@ Result<qint64> write(Database &db, const ContactSearchClause &where, Header head
                 progress(written, maximum);
             }
         }
-        for (int c = 0; c < ColumnCount; ++c) {
+        for (int c = 0; c < columnCount; ++c) {
             if (st.isNull(c)) {
                 values[c].reset();
                 continue;
             }
             QString text = st.text(c);
-            if (c == NoteColumn)
+            if (c == noteColumn)
                 text.replace(QLatin1String("\r\n"), QLatin1String(" "));
             values[c] = std::move(text);
         }

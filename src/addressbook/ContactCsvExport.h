@@ -9,8 +9,9 @@
 class Database;
 
 // The address book written as a CSV file: a header line, then one line per
-// contact in ID order with thirteen values (name, surname, company, street,
-// postcode, town, province, country, mobile, landline, fax, e-mail, note).
+// contact in ID order with the values of ContactRepository::recipientColumns()
+// (name, surname, company, street, postcode, town, province, country, mobile,
+// landline, fax, e-mail, note).
 // A NULL column is an empty value; a note's CR LF become one blank.
 namespace ContactCsvExport {
 

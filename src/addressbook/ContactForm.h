@@ -24,7 +24,8 @@ namespace ContactForm {
 int limitFor(const QString &column);
 
 // The form's checks in their order; a check applies only to a filled box.
-// The form edits a contact's thirteen text columns (not its ID or key).
+// The form edits a contact's text columns (Contact::columns(), formOrder; not
+// its ID or key).
 QStringList check(const Contact &fields);
 
 // Checks, then inserts a new contact or, with editId, rewrites that contact.

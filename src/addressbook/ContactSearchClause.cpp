@@ -1,22 +1,12 @@
 #include "addressbook/ContactSearchClause.h"
 
+#include "store/Contact.h"
+
 const QStringList &ContactSearchClause::columns()
 {
-    // The town was listed twice in the original condition; once is the same test.
-    static const QStringList names{QStringLiteral("nome"),
-                                   QStringLiteral("cognome"),
-                                   QStringLiteral("ragionesociale"),
-                                   QStringLiteral("altreinformazioni"),
-                                   QStringLiteral("numerocellulare"),
-                                   QStringLiteral("numerotelefonofisso"),
-                                   QStringLiteral("numerofax"),
-                                   QStringLiteral("indirizzo"),
-                                   QStringLiteral("cap"),
-                                   QStringLiteral("citta"),
-                                   QStringLiteral("provincia"),
-                                   QStringLiteral("stato"),
-                                   QStringLiteral("indirizzoemail")};
-    return names;
+    // Every column the contact form edits (the original condition listed the
+    // town twice; once is the same test).
+    return Contact::columnNames(&ContactColumn::formOrder);
 }
 
 int ContactSearchClause::maxWords() { return WordSearch::maxWords(columns().size()); }

@@ -4,6 +4,7 @@
 #include "common/TextDecoding.h"
 #include "platform/Registry.h"
 #include "store/Database.h"
+#include "store/HomePasswordRepository.h"
 #include "store/Schema.h"
 
 #include <QDir>
@@ -135,21 +136,9 @@ Status Startup::writeLocationFile(const Folders &f, const QString &databasePath)
     return Status::ok();
 }
 
-namespace {
-
-Result<QString> storedHomePassword(Database &db)
-{
-    auto stored = db.scalar(QStringLiteral("SELECT homepassword FROM Dati"));
-    if (!stored)
-        return Result<QString>::fail(stored.error());
-    return Result<QString>::ok(stored.value().toString());
-}
-
-} // namespace
-
 Result<QString> Startup::readHomePassword(Database &db)
 {
-    auto stored = storedHomePassword(db);
+    auto stored = HomePasswordRepository(db).read();
     if (!stored)
         return stored;
     const QString value = stored.value();
@@ -164,23 +153,14 @@ Result<QString> Startup::readHomePassword(Database &db)
 
 Status Startup::writeHomePassword(Database &db, const QString &value)
 {
-    // One transaction: a refused INSERT after the DELETE would leave no row,
-    // which the next start reads as no password.
-    Transaction tx(db);
-    if (!tx.begun())
-        return tx.begun();
-    if (Status s = db.run(QStringLiteral("DELETE FROM Dati")); !s)
-        return s;
-    if (Status s = db.run(QStringLiteral("INSERT INTO Dati (homepassword) VALUES (?)"), {value}); !s)
-        return s;
-    return tx.commit();
+    return HomePasswordRepository(db).replace(value);
 }
 
 Result<QString> Startup::readOpenedDatabase(Database &db)
 {
     // Every read and check before the one write of the marker row, so a file
     // that fails any of them is left as it was.
-    if (auto stored = storedHomePassword(db); !stored)
+    if (auto stored = HomePasswordRepository(db).read(); !stored)
         return stored;
     if (Status s = Schema::upgrade(db); !s)
         return Result<QString>::fail(s.error());

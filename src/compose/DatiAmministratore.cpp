@@ -1,59 +1,20 @@
 #include "compose/DatiAmministratore.h"
 
-#include "store/Database.h"
+#include "store/SenderRepository.h"
 
 #include <QStringList>
 
-namespace {
-const char *SelectSender = "SELECT Mittente, Indirizzo, cap, citta, provincia, stato FROM DatiAmministratore LIMIT 1";
-const char *CountSender = "SELECT count(*) FROM DatiAmministratore";
-const char *InsertSender
-    = "INSERT INTO DatiAmministratore (Mittente, Indirizzo, cap, citta, provincia, stato) VALUES (?, ?, ?, ?, ?, ?)";
-// The table holds one row: the update rewrites every row, as the sender
-// proposed next is the last one used.
-const char *UpdateSender
-    = "UPDATE DatiAmministratore SET Mittente = ?, Indirizzo = ?, cap = ?, citta = ?, provincia = ?, stato = ?";
-
-QVariantList values(const LetterSender &s)
-{
-    auto text = [](const QString &v) { return v.isNull() ? QStringLiteral("") : v; };
-    return {text(s.mittente), text(s.indirizzo), text(s.cap), text(s.citta), text(s.provincia), text(s.stato)};
-}
-} // namespace
-
-Result<std::optional<LetterSender>> DatiAmministratore::read()
-{
-    using R = Result<std::optional<LetterSender>>;
-    auto stmt = m_db.prepare(QLatin1String(SelectSender));
-    if (!stmt)
-        return R::fail(stmt.error());
-    Statement &s = stmt.value();
-    if (!s.next())
-        return s.failed() ? R::fail(s.error()) : R::ok(std::nullopt);
-    return R::ok(LetterSender{s.text(0), s.text(1), s.text(2), s.text(3), s.text(4), s.text(5)});
-}
-
-Result<bool> DatiAmministratore::isEmpty()
-{
-    auto count = m_db.scalar(QLatin1String(CountSender));
-    if (!count)
-        return Result<bool>::fail(count.error());
-    return Result<bool>::ok(count.value().toLongLong() == 0);
-}
-
-Status DatiAmministratore::insert(const LetterSender &sender)
-{
-    return m_db.run(QLatin1String(InsertSender), values(sender));
-}
+Result<std::optional<LetterSender>> DatiAmministratore::read() { return SenderRepository(m_db).read(); }
 
 Status DatiAmministratore::save(const LetterSender &sender)
 {
-    auto empty = isEmpty();
+    SenderRepository stored(m_db);
+    auto empty = stored.isEmpty();
     if (!empty)
         return Status::fail(empty.error());
     if (empty.value())
-        return insert(sender);
-    return m_db.run(QLatin1String(UpdateSender), values(sender));
+        return stored.insert(sender);
+    return stored.updateAll(sender);
 }
 
 LetterSender DatiAmministratore::fromServiceAnswer(const QString &answer)
@@ -73,7 +34,8 @@ bool DatiAmministratore::isRefusal(const QString &answer)
 
 Status DatiAmministratore::CheckDatiAmministratore(const std::function<Result<QString>()> &fetch)
 {
-    auto empty = isEmpty();
+    SenderRepository stored(m_db);
+    auto empty = stored.isEmpty();
     if (!empty)
         return Status::fail(empty.error());
     if (!empty.value())
@@ -83,5 +45,5 @@ Status DatiAmministratore::CheckDatiAmministratore(const std::function<Result<QS
         return Status::fail(answer.error());
     if (isRefusal(answer.value()))
         return Status::ok();
-    return insert(fromServiceAnswer(answer.value()));
+    return stored.insert(fromServiceAnswer(answer.value()));
 }

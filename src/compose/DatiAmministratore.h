@@ -9,9 +9,10 @@
 class Database;
 
 // The sender's address of letters: the one row of the table
-// DatiAmministratore. The letter page proposes it, a queued letter rewrites
-// it, and the first online operation fetches it from the service while the
-// table is empty. Texts are kept whole, also past the column widths.
+// DatiAmministratore (its statements in SenderRepository). The letter page
+// proposes it, a queued letter rewrites it, and the first online operation
+// fetches it from the service while the table is empty. Texts are kept
+// whole, also past the column widths.
 class DatiAmministratore {
 public:
     explicit DatiAmministratore(Database &db) : m_db(db) { }
@@ -35,8 +36,5 @@ public:
     static bool isRefusal(const QString &answer);
 
 private:
-    Result<bool> isEmpty();
-    Status insert(const LetterSender &sender);
-
     Database &m_db;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/Contact.h"
+#include "store/LetterSender.h"
 
 #include <QString>
 
@@ -24,16 +25,4 @@ struct PostalRecipient {
         return {c.nome,  c.cognome, c.ragionesociale, c.indirizzo,          c.cap,
                 c.stato, c.citta,   c.provincia,      QString::number(c.ID)};
     }
-};
-
-// The sender's name and address of a letter (the row of DatiAmministratore).
-struct LetterSender {
-    QString mittente;
-    QString indirizzo;
-    QString cap;
-    QString citta;
-    QString provincia;
-    QString stato;
-
-    bool operator==(const LetterSender &) const = default;
 };

@@ -7,13 +7,14 @@
 #include "store/ArchiveRepository.h"
 #include "store/ContactRepository.h"
 #include "store/Database.h"
+#include "store/RecipientLookup.h"
 #include "store/WordSearch.h"
 
 namespace SentExport {
 
 namespace {
 
-using Fields = ContactRepository::RecipientLookup::Fields;
+using Fields = RecipientLookup::Fields;
 using RawValues = QList<std::optional<QString>>;
 
 const QString CrLf = QStringLiteral("\r\n");
@@ -76,16 +77,15 @@ bool isLetterKind(const QString &kind)
 
 // An empty number or name looks nothing up: it would otherwise attach any
 // contact whose column is "" as well.
-Result<Fields> byNumber(const QString &number,
-                        Result<Fields> (ContactRepository::RecipientLookup::*find)(const QString &),
-                        ContactRepository::RecipientLookup &lookup)
+Result<Fields> byNumber(const QString &number, Result<Fields> (RecipientLookup::*find)(const QString &),
+                        RecipientLookup &lookup)
 {
     if (number.isEmpty())
         return Result<Fields>::ok({});
     return (lookup.*find)(number);
 }
 
-Result<Fields> byLetter(const QString &xml, ContactRepository::RecipientLookup &lookup)
+Result<Fields> byLetter(const QString &xml, RecipientLookup &lookup)
 {
     const QString nome = firstTagText(xml, QStringLiteral("nome"));
     const QString cognome = firstTagText(xml, QStringLiteral("cognome"));
@@ -101,10 +101,9 @@ Result<Fields> byLetter(const QString &xml, ContactRepository::RecipientLookup &
     return Result<Fields>::ok({});
 }
 
-Result<Fields> recipientOf(RecipientMatch match, const RawValues &row, const LookupColumns &at,
-                           ContactRepository::RecipientLookup &lookup)
+Result<Fields> recipientOf(RecipientMatch match, const RawValues &row, const LookupColumns &at, RecipientLookup &lookup)
 {
-    using L = ContactRepository::RecipientLookup;
+    using L = RecipientLookup;
     switch (match) {
     case RecipientMatch::Mobile:
         return byNumber(stored(row, at.sms), &L::byMobile, lookup);
@@ -194,7 +193,7 @@ Status run(Database &db, const SentExportProfile &profile, const QString &search
     if (Status s = file.write(CsvFile::textLine(profile.header)); !s)
         return s;
 
-    ContactRepository::RecipientLookup lookup = ContactRepository(db).recipientLookup();
+    RecipientLookup lookup(db);
     const LookupColumns at(profile.columns);
     const int columnCount = int(profile.columns.size());
     const int fieldCount = int(ContactRepository::recipientColumns().size());

@@ -11,7 +11,8 @@ struct SentExportProfile;
 
 // Writes the sent archive, as one of the ten export profiles says, to a CSV
 // file: the header line, then one line per selected row, its message values
-// followed by the 13 fields of its recipient's contact (empty when none).
+// followed by its recipient's contact fields (ContactRepository::recipientColumns(),
+// empty when none).
 // The count and the rows are read in one read transaction and the rows are
 // streamed; the file is written whole or not at all.
 namespace SentExport {

@@ -3,6 +3,7 @@
 #include "common/TextHelpers.h"
 #include "store/Database.h"
 #include "store/IdDeletion.h"
+#include "store/MessageReader.h"
 
 #include <functional>
 
@@ -137,121 +138,7 @@ Result<ContactNameMap> ContactRepository::allNames() const
     return R::ok(std::move(names));
 }
 
-// ---- Recipient look-ups of the sent-archive export ----
-
-namespace {
-
-const char *RecipientFields
-    = "SELECT nome, cognome, ragionesociale, indirizzo, cap, citta, provincia, stato, numerocellulare, "
-      "numerotelefonofisso, numerofax, indirizzoemail, altreinformazioni FROM Rubrica WHERE ";
-
-// Same order as the look-up functions.
-const char *const RecipientConditions[] = {
-    "numerocellulare = ?",
-    "numerofax = ?",
-    "numerocellulare = ?1 OR numerotelefonofisso = ?1",
-    "ragionesociale = ?",
-    "nome = ? AND cognome = ?",
-    "nome = ?",
-    "cognome = ?",
-};
-constexpr int RecipientStatementCount = int(std::size(RecipientConditions));
-
-} // namespace
-
-const QStringList &ContactRepository::recipientColumns()
-{
-    static const QStringList columns{QStringLiteral("nome"),
-                                     QStringLiteral("cognome"),
-                                     QStringLiteral("ragionesociale"),
-                                     QStringLiteral("indirizzo"),
-                                     QStringLiteral("cap"),
-                                     QStringLiteral("citta"),
-                                     QStringLiteral("provincia"),
-                                     QStringLiteral("stato"),
-                                     QStringLiteral("numerocellulare"),
-                                     QStringLiteral("numerotelefonofisso"),
-                                     QStringLiteral("numerofax"),
-                                     QStringLiteral("indirizzoemail"),
-                                     QStringLiteral("altreinformazioni")};
-    return columns;
-}
-
-QStringList ContactRepository::RecipientLookup::statements()
-{
-    QStringList out;
-    for (const char *condition : RecipientConditions)
-        out << QString::fromLatin1(RecipientFields) + QString::fromLatin1(condition)
-                   + QStringLiteral(" ORDER BY ID LIMIT 1");
-    return out;
-}
-
-Result<ContactRepository::RecipientLookup::Fields> ContactRepository::RecipientLookup::find(int which,
-                                                                                            const QStringList &values)
-{
-    using R = Result<Fields>;
-    if (m_statements.empty())
-        m_statements.resize(RecipientStatementCount);
-    std::optional<Statement> &slot = m_statements[size_t(which)];
-    if (!slot) {
-        auto prepared = m_db->prepare(statements().at(which));
-        if (!prepared)
-            return R::fail(prepared.error());
-        slot.emplace(prepared.take());
-    }
-    Statement &st = *slot;
-    st.reset();
-    for (int i = 0; i < values.size(); ++i)
-        st.bind(i + 1, values.at(i));
-    Fields fields;
-    if (st.next()) {
-        fields.reserve(st.columnCount());
-        for (int c = 0; c < st.columnCount(); ++c)
-            fields << (st.isNull(c) ? std::nullopt : std::optional<QString>(st.text(c)));
-    }
-    if (st.failed())
-        return R::fail(st.error());
-    st.reset(); // ends the read at once
-    return R::ok(std::move(fields));
-}
-
-Result<ContactRepository::RecipientLookup::Fields> ContactRepository::RecipientLookup::byMobile(const QString &number)
-{
-    return find(0, {number});
-}
-
-Result<ContactRepository::RecipientLookup::Fields> ContactRepository::RecipientLookup::byFax(const QString &number)
-{
-    return find(1, {number});
-}
-
-Result<ContactRepository::RecipientLookup::Fields> ContactRepository::RecipientLookup::byMobileOrLandline(
-    const QString &number)
-{
-    return find(2, {number});
-}
-
-Result<ContactRepository::RecipientLookup::Fields> ContactRepository::RecipientLookup::byCompany(
-    const QString &ragionesociale)
-{
-    return find(3, {ragionesociale});
-}
-
-Result<ContactRepository::RecipientLookup::Fields> ContactRepository::RecipientLookup::byNameAndSurname(
-    const QString &nome, const QString &cognome)
-{
-    return find(4, {nome, cognome});
-}
-
-Result<ContactRepository::RecipientLookup::Fields> ContactRepository::RecipientLookup::byName(const QString &nome)
-{
-    return find(5, {nome});
-}
-
-Result<ContactRepository::RecipientLookup::Fields> ContactRepository::RecipientLookup::bySurname(const QString &cognome)
-{
-    return find(6, {cognome});
-}
+const QStringList &ContactRepository::recipientColumns() { return Contact::columnNames(&ContactColumn::exportOrder); }
 
 // ---- One contact ----
 
@@ -279,75 +166,17 @@ const char *LandlineQuery = "SELECT numerotelefonofisso FROM Rubrica WHERE ID = 
 // Empty values are stored as '' (never NULL).
 QString stored(const QString &v) { return v.isNull() ? QStringLiteral("") : v; }
 
-// The thirteen columns the contact form edits, in the order of its statements.
-QList<const QString *> formColumns(const Contact &c)
-{
-    return {&c.ragionesociale,
-            &c.nome,
-            &c.cognome,
-            &c.altreinformazioni,
-            &c.numerocellulare,
-            &c.numerotelefonofisso,
-            &c.numerofax,
-            &c.indirizzo,
-            &c.cap,
-            &c.citta,
-            &c.provincia,
-            &c.indirizzoemail,
-            &c.stato};
-}
-
-void bindFormColumns(Statement &s, const Contact &c)
+// Binds the columns of `order` from 1 on (empty ones as ''), and gives the
+// place of the next mark.
+int bindColumns(Statement &s, const Contact &c, int ContactColumn::*order)
 {
     int pos = 1;
-    for (const QString *v : formColumns(c))
-        s.bind(pos++, stored(*v));
+    for (QString Contact::*field : Contact::members(order))
+        s.bind(pos++, stored(c.*field));
+    return pos;
 }
 
-// The selected columns of a row, by name; the others stay empty.
-Contact readContact(const Statement &st)
-{
-    Contact c;
-    for (int i = 0; i < st.columnCount(); ++i) {
-        const QString name = st.columnName(i).toLower();
-        if (name == QLatin1String("id")) {
-            c.ID = st.integer(i);
-            continue;
-        }
-        QString *field = nullptr;
-        if (name == QLatin1String("ragionesociale"))
-            field = &c.ragionesociale;
-        else if (name == QLatin1String("nome"))
-            field = &c.nome;
-        else if (name == QLatin1String("cognome"))
-            field = &c.cognome;
-        else if (name == QLatin1String("altreinformazioni"))
-            field = &c.altreinformazioni;
-        else if (name == QLatin1String("numerocellulare"))
-            field = &c.numerocellulare;
-        else if (name == QLatin1String("numerotelefonofisso"))
-            field = &c.numerotelefonofisso;
-        else if (name == QLatin1String("numerofax"))
-            field = &c.numerofax;
-        else if (name == QLatin1String("indirizzo"))
-            field = &c.indirizzo;
-        else if (name == QLatin1String("cap"))
-            field = &c.cap;
-        else if (name == QLatin1String("citta"))
-            field = &c.citta;
-        else if (name == QLatin1String("provincia"))
-            field = &c.provincia;
-        else if (name == QLatin1String("indirizzoemail"))
-            field = &c.indirizzoemail;
-        else if (name == QLatin1String("stato"))
-            field = &c.stato;
-        else if (name == QLatin1String("codicerubrica"))
-            field = &c.codicerubrica;
-        if (field)
-            *field = st.text(i);
-    }
-    return c;
-}
+int bindFormColumns(Statement &s, const Contact &c) { return bindColumns(s, c, &ContactColumn::formOrder); }
 
 // Runs `sql` with the ids bound to its marks, reading every row.
 Result<QList<Contact>> readByIds(Database &db, const QString &sql, const QList<qint64> &ids)
@@ -359,9 +188,10 @@ Result<QList<Contact>> readByIds(Database &db, const QString &sql, const QList<q
     Statement &s = stmt.value();
     for (qsizetype i = 0; i < ids.size(); ++i)
         s.bind(int(i) + 1, ids.at(i));
+    const MessageReader<Contact> reader(s);
     QList<Contact> out;
     while (s.next())
-        out << readContact(s);
+        out << reader.read(s);
     if (s.failed())
         return R::fail(s.error());
     return R::ok(std::move(out));
@@ -388,18 +218,10 @@ Result<std::optional<T>> firstById(Database &db, const char *sql, qint64 id, con
 
 } // namespace
 
-bool Contact::allEmpty() const
-{
-    for (const QString *v : formColumns(*this)) {
-        if (!v->isEmpty())
-            return false;
-    }
-    return true;
-}
-
 Result<std::optional<Contact>> ContactRepository::find(qint64 id) const
 {
-    return firstById<Contact>(m_db, SelectContact, id, readContact);
+    return firstById<Contact>(m_db, SelectContact, id,
+                              [](const Statement &st) { return MessageReader<Contact>(st).read(st); });
 }
 
 Result<qint64> ContactRepository::insert(const Contact &c)
@@ -418,8 +240,8 @@ Result<bool> ContactRepository::update(qint64 id, const Contact &c)
     auto stmt = m_db.prepare(QString::fromLatin1(UpdateContact));
     if (!stmt)
         return Result<bool>::fail(stmt.error());
-    bindFormColumns(stmt.value(), c);
-    stmt.value().bind(14, id);
+    const int idMark = bindFormColumns(stmt.value(), c);
+    stmt.value().bind(idMark, id);
     if (Status s = stmt.value().run(); !s)
         return Result<bool>::fail(s.error());
     return Result<bool>::ok(m_db.changes() != 0);
@@ -562,26 +384,7 @@ const char *ImportUpdate
 
 const char *Keyed = "SELECT ID, codicerubrica FROM Rubrica WHERE codicerubrica <> '' ORDER BY ID";
 
-// The import statements' order: country before e-mail.
-void bindImported(Statement &s, const Contact &c)
-{
-    const QString *values[] = {&c.ragionesociale,
-                               &c.nome,
-                               &c.cognome,
-                               &c.altreinformazioni,
-                               &c.numerocellulare,
-                               &c.numerotelefonofisso,
-                               &c.numerofax,
-                               &c.indirizzo,
-                               &c.cap,
-                               &c.citta,
-                               &c.provincia,
-                               &c.stato,
-                               &c.indirizzoemail};
-    int pos = 1;
-    for (const QString *v : values)
-        s.bind(pos++, stored(*v));
-}
+int bindImported(Statement &s, const Contact &c) { return bindColumns(s, c, &ContactColumn::importOrder); }
 
 } // namespace
 
@@ -614,16 +417,16 @@ Result<ContactRepository::ImportWriter> ContactRepository::importWriter()
 Status ContactRepository::ImportWriter::insert(const Contact &c)
 {
     m_insert.reset();
-    bindImported(m_insert, c);
-    m_insert.bind(14, stored(c.codicerubrica));
+    const int keyMark = bindImported(m_insert, c);
+    m_insert.bind(keyMark, stored(c.codicerubrica));
     return m_insert.run();
 }
 
 Status ContactRepository::ImportWriter::update(qint64 id, const Contact &c)
 {
     m_update.reset();
-    bindImported(m_update, c);
-    m_update.bind(14, id);
+    const int idMark = bindImported(m_update, c);
+    m_update.bind(idMark, id);
     return m_update.run();
 }
 
@@ -649,4 +452,15 @@ Result<Statement> ContactRepository::exportRows(const WordSearch &where) const
                            QStringLiteral("SELECT ") + recipientColumns().join(QStringLiteral(", "))
                                + QStringLiteral(" FROM Rubrica"),
                            where);
+}
+
+QList<ContactRepository::OrderedStatement> ContactRepository::orderedStatements()
+{
+    const auto form = &ContactColumn::formOrder;
+    const auto import = &ContactColumn::importOrder;
+    return {{QString::fromLatin1(SelectContact), form, false},
+            {QString::fromLatin1(InsertContact), form, false},
+            {QString::fromLatin1(UpdateContact), form, false},
+            {QString::fromLatin1(ImportInsert), import, true},
+            {QString::fromLatin1(ImportUpdate), import, false}};
 }

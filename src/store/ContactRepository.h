@@ -28,13 +28,13 @@ public:
     Result<QList<ContactListEntry>> listEntries(const WordSearch &where) const;
 
     // ---- One contact ----
-    // The thirteen columns the contact form edits; no value when no contact
-    // has that ID.
+    // The columns the contact form edits (Contact::columns(), formOrder); no
+    // value when no contact has that ID.
     Result<std::optional<Contact>> find(qint64 id) const;
-    // Inserts the form's thirteen columns (empty ones as '', never NULL) and
+    // Inserts the form's columns (empty ones as '', never NULL) and
     // gives the new ID.
     Result<qint64> insert(const Contact &c);
-    // Rewrites the form's thirteen columns of contact `id`; false when no
+    // Rewrites the form's columns of contact `id`; false when no
     // contact has that ID.
     Result<bool> update(qint64 id, const Contact &c);
     // Inserts a letter recipient's eight columns (empty ones as ''; the others
@@ -77,9 +77,9 @@ public:
     // transaction.
     class ImportWriter {
     public:
-        // Inserts the thirteen columns and the key.
+        // Inserts the import's columns (importOrder) and the key.
         Status insert(const Contact &c);
-        // Rewrites the thirteen columns of contact `id` (the key stays).
+        // Rewrites the import's columns of contact `id` (the key stays).
         Status update(qint64 id, const Contact &c);
 
     private:
@@ -106,35 +106,19 @@ public:
     // Names of every contact, in one statement.
     Result<ContactNameMap> allNames() const;
 
-    // ---- Recipient look-ups of the sent-archive export ----
-    // Each finds, with one statement prepared at its first use and run again
-    // for every row, the contact with the lowest ID whose column equals the
-    // value (the columns' case-insensitive collation), and gives its 13
-    // fields (recipientColumns()); an empty list when no contact matches.
-    class RecipientLookup {
-    public:
-        using Fields = QList<std::optional<QString>>; // nullopt: NULL
-
-        Result<Fields> byMobile(const QString &number);
-        Result<Fields> byFax(const QString &number);
-        Result<Fields> byMobileOrLandline(const QString &number);
-        Result<Fields> byCompany(const QString &ragionesociale);
-        Result<Fields> byNameAndSurname(const QString &nome, const QString &cognome);
-        Result<Fields> byName(const QString &nome);
-        Result<Fields> bySurname(const QString &cognome);
-
-        // The statements, in the order above (for their query plans).
-        static QStringList statements();
-
-    private:
-        friend class ContactRepository;
-        explicit RecipientLookup(Database &db) : m_db(&db) { }
-        Result<Fields> find(int which, const QStringList &values);
-        Database *m_db;
-        std::vector<std::optional<Statement>> m_statements;
-    };
+    // The columns of exportRows() and of RecipientLookup's fields (Contact's
+    // exportOrder).
     static const QStringList &recipientColumns();
-    RecipientLookup recipientLookup() const { return RecipientLookup(m_db); }
+
+    // The statements whose column lists follow one of the orders of
+    // Contact::columns() (the binds and reads rely on it), with that order
+    // and whether the key follows them; a test checks each against the table.
+    struct OrderedStatement {
+        QString sql;
+        int ContactColumn::*order;
+        bool thenKey;
+    };
+    static QList<OrderedStatement> orderedStatements();
 
 private:
     Database &m_db;

@@ -9,8 +9,9 @@
 #include <optional>
 #include <vector>
 
-// Reads the rows of a statement on the queue or the archive into messages,
-// each column into the field of its name (looked up once per statement).
+// Reads the rows of a statement on the queue, the archive or the address
+// book into messages (or contacts), each column into the field of its name
+// (looked up once per statement).
 // Columns that name no field are passed over; NULL reads as a null text, or
 // as the empty text when asked.
 template <class Message> class MessageReader {

@@ -1,5 +1,6 @@
 #include "store/Schema.h"
 
+#include "store/Contact.h"
 #include "store/Database.h"
 
 namespace {
@@ -64,20 +65,12 @@ bool indexExists(Database &db, const QString &name)
 
 const QStringList &Schema::contactColumns()
 {
-    static const QStringList columns{QStringLiteral("ragionesociale"),
-                                     QStringLiteral("nome"),
-                                     QStringLiteral("cognome"),
-                                     QStringLiteral("altreinformazioni"),
-                                     QStringLiteral("numerocellulare"),
-                                     QStringLiteral("numerotelefonofisso"),
-                                     QStringLiteral("numerofax"),
-                                     QStringLiteral("indirizzo"),
-                                     QStringLiteral("cap"),
-                                     QStringLiteral("citta"),
-                                     QStringLiteral("provincia"),
-                                     QStringLiteral("indirizzoemail"),
-                                     QStringLiteral("stato"),
-                                     QStringLiteral("codicerubrica")};
+    static const QStringList columns = [] {
+        QStringList names;
+        for (const ContactColumn &c : Contact::columns())
+            names << QString::fromLatin1(c.name);
+        return names;
+    }();
     return columns;
 }
 

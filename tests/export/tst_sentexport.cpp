@@ -8,6 +8,7 @@
 #include "export/SentExportProfile.h"
 #include "store/ContactRepository.h"
 #include "store/Database.h"
+#include "store/RecipientLookup.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -267,7 +268,7 @@ private slots:
 
     void everyLookupUsesAnIndex()
     {
-        const QStringList statements = ContactRepository::RecipientLookup::statements();
+        const QStringList statements = RecipientLookup::statements();
         QCOMPARE(statements.size(), 7);
         for (const QString &sql : statements) {
             auto plan = m_db->prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + sql);

@@ -46,35 +46,6 @@ QLabel *caption(const QString &text, QWidget *parent) { return Look::headingLabe
 // What a note takes in the database, where each line break is CR LF.
 int storedNoteLength(const QString &editorText) { return int(editorText.size() + editorText.count(QLatin1Char('\n'))); }
 
-QString *columnOf(Contact &f, const QString &column)
-{
-    if (column == QLatin1String("nome"))
-        return &f.nome;
-    if (column == QLatin1String("cognome"))
-        return &f.cognome;
-    if (column == QLatin1String("ragionesociale"))
-        return &f.ragionesociale;
-    if (column == QLatin1String("indirizzo"))
-        return &f.indirizzo;
-    if (column == QLatin1String("cap"))
-        return &f.cap;
-    if (column == QLatin1String("citta"))
-        return &f.citta;
-    if (column == QLatin1String("provincia"))
-        return &f.provincia;
-    if (column == QLatin1String("stato"))
-        return &f.stato;
-    if (column == QLatin1String("numerotelefonofisso"))
-        return &f.numerotelefonofisso;
-    if (column == QLatin1String("numerocellulare"))
-        return &f.numerocellulare;
-    if (column == QLatin1String("numerofax"))
-        return &f.numerofax;
-    if (column == QLatin1String("indirizzoemail"))
-        return &f.indirizzoemail;
-    return &f.altreinformazioni;
-}
-
 const QString NewTitle = QStringLiteral("Inserimento di un nuovo Contatto");
 
 } // namespace
@@ -148,18 +119,15 @@ Contact FrameNUOVOCONTATTO::fields() const
 {
     Contact f;
     for (const Box &b : m_boxes)
-        *columnOf(f, b.column) = b.edit->text();
+        f.*Contact::member(b.column) = b.edit->text();
     f.altreinformazioni = m_notes->toPlainText();
     return f;
 }
 
 void FrameNUOVOCONTATTO::fillBoxes(const Contact &f)
 {
-    Contact copy = f;
-    for (const Box &b : m_boxes) {
-        const QString value = *columnOf(copy, b.column);
-        setStoredText(b.edit, value);
-    }
+    for (const Box &b : m_boxes)
+        setStoredText(b.edit, f.*Contact::member(b.column));
     const QString notes = ContactForm::notesForEditor(f.altreinformazioni);
     m_lastNotesLength = storedNoteLength(notes);
     m_notes->setPlainText(notes);
