@@ -5,6 +5,7 @@
 #include "MainWindowFixture.h"
 #include "TestMain.h"
 #include "TestRows.h"
+#include "WhenShown.h"
 
 #include "addressbook/ContactDeletion.h"
 #include "addressbook/ContactListModel.h"
@@ -161,7 +162,6 @@ private slots:
         PopupMenu::clear();
         MailToTest::clear();
         cCommonDialog::clearTestState();
-        frmexportCSV::setShownHook({});
         search(QString());
         openBook();
     }
@@ -202,7 +202,8 @@ private slots:
         if (!searchText.isEmpty())
             search(searchText);
         if (cancelledExport) {
-            frmexportCSV::setShownHook([](frmexportCSV *d) { d->reject(); });
+            const auto cancelling
+                = whenShown<frmexportCSV>(QStringLiteral("frmexportCSV"), [](frmexportCSV *d) { d->reject(); });
             book()->findChild<QPushButton *>(QStringLiteral("Ecsv_btn"))->click();
             QVERIFY(!w->state().isRubricaSearch);
         }
@@ -629,8 +630,11 @@ private slots:
         openBook();
         search(QStringLiteral("Rossi"));
         QCOMPARE(book()->RubricaContactCount(), 3);
-        frmexportCSV::setShownHook([](frmexportCSV *d) { d->reject(); });
-        book()->findChild<QPushButton *>(QStringLiteral("Ecsv_btn"))->click();
+        {
+            const auto cancelling
+                = whenShown<frmexportCSV>(QStringLiteral("frmexportCSV"), [](frmexportCSV *d) { d->reject(); });
+            book()->findChild<QPushButton *>(QStringLiteral("Ecsv_btn"))->click();
+        }
         QCOMPARE(grid()->model()->rowCount(), 3); // the export leaves the list as it was
 
         choose({ids[0]}, QStringLiteral("Deleteall"));

@@ -4,6 +4,7 @@
 #include "MainWindowFixture.h"
 #include "TestMain.h"
 #include "TestRows.h"
+#include "WhenShown.h"
 
 #include "addressbook/ContactCsvExport.h"
 #include "addressbook/ui/FrameRUBRICA.h"
@@ -358,13 +359,14 @@ private slots:
         w->state().isRubricaSearch = true;
         const QString path = m_out.filePath(QStringLiteral("banda.csv"));
         bool shown = false;
-        frmexportCSV::setShownHook([&](frmexportCSV *d) {
-            shown = true;
-            cCommonDialog::queueAnswer(path);
-            d->findChild<QPushButton *>(QStringLiteral("cmdOK"))->click();
-        });
-        book->findChild<QPushButton *>(QStringLiteral("Ecsv_btn"))->click();
-        frmexportCSV::setShownHook({});
+        {
+            const auto exporting = whenShown<frmexportCSV>(QStringLiteral("frmexportCSV"), [&](frmexportCSV *d) {
+                shown = true;
+                cCommonDialog::queueAnswer(path);
+                d->findChild<QPushButton *>(QStringLiteral("cmdOK"))->click();
+            });
+            book->findChild<QPushButton *>(QStringLiteral("Ecsv_btn"))->click();
+        }
         QVERIFY(shown);
         QVERIFY(!w->state().isRubricaSearch);
         QCOMPARE(boxTexts(), QStringList{AllDone});

@@ -1,5 +1,6 @@
 #include "SentExportFixture.h"
 #include "TestMain.h"
+#include "WhenShown.h"
 
 #include "app/ui/Form1.h"
 #include "archive/MessageListModel.h"
@@ -436,15 +437,17 @@ private slots:
         const QString path = freshFolder() + QStringLiteral("/esportaInviati.csv");
         QString seenText;
         bool seenModal = false;
-        frmexportInviatiCSV::setShownHook([&](frmexportInviatiCSV *dialog) {
-            seenModal = dialog->isModal();
-            seenText = dialog->txtricerca()->text();
-            dialog->cmbmsgType()->setCurrentIndex(1); // SMS
-            cCommonDialog::queueAnswer(path);
-            child<QPushButton>(dialog, "cmdOK")->click();
-        });
-        child<QPushButton>(page, "inviati_btn_escsv")->click();
-        frmexportInviatiCSV::setShownHook(nullptr);
+        {
+            const auto exporting = whenShown<frmexportInviatiCSV>(QStringLiteral("frmexportInviatiCSV"),
+                                                                  [&](frmexportInviatiCSV *dialog) {
+                                                                      seenModal = dialog->isModal();
+                                                                      seenText = dialog->txtricerca()->text();
+                                                                      dialog->cmbmsgType()->setCurrentIndex(1); // SMS
+                                                                      cCommonDialog::queueAnswer(path);
+                                                                      child<QPushButton>(dialog, "cmdOK")->click();
+                                                                  });
+            child<QPushButton>(page, "inviati_btn_escsv")->click();
+        }
 
         QVERIFY(seenModal);
         QCOMPARE(seenText, QStringLiteral("fattura"));
