@@ -149,11 +149,7 @@ class ContactActionsTest : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        MessageBox::setTestMode(true);
-        QVERIFY(w.startShown());
-    }
+    void initTestCase() { QVERIFY(w.startShown()); }
 
     void init()
     {

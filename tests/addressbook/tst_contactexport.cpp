@@ -84,11 +84,7 @@ class ContactExportTest : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        MessageBox::setTestMode(true);
-        QVERIFY(w.start());
-    }
+    void initTestCase() { QVERIFY(w.start()); }
 
     void init()
     {

@@ -102,7 +102,6 @@ class CsvWizardTest : public QObject {
 private slots:
     void initTestCase()
     {
-        MessageBox::setTestMode(true);
         Launcher::setTestMode(true);
         QVERIFY(w.start());
         Log::setFolder(m_logs.path());

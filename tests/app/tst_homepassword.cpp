@@ -87,11 +87,7 @@ class HomePasswordTest : public QObject {
     QString currentPageName() const { return w.currentPageName(); }
 
 private slots:
-    void initTestCase()
-    {
-        MessageBox::setTestMode(true);
-        QApplication::setQuitOnLastWindowClosed(false);
-    }
+    void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
 
     void init()
     {

@@ -107,11 +107,7 @@ class LocationTest : public QObject {
     bool shownOnPage(const char *name) const { return !child<QWidget>(name)->isHidden(); }
 
 private slots:
-    void initTestCase()
-    {
-        MessageBox::setTestMode(true);
-        QApplication::setQuitOnLastWindowClosed(false);
-    }
+    void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
 
     void init()
     {

@@ -68,7 +68,6 @@ private:
 private slots:
     void initTestCase()
     {
-        MessageBox::setTestMode(true);
         QApplication::setQuitOnLastWindowClosed(false);
         Launcher::setTestMode(true);
     }

@@ -56,7 +56,6 @@ class ListPagesTest : public QObject {
 private slots:
     void initTestCase()
     {
-        MessageBox::setTestMode(true);
         m_form = new Form1;
         QVERIFY(m_form->startup());
         auto db = Database::shared(m_form->state().databasePath, m_form->state().databaseKey);

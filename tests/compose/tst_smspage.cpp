@@ -73,11 +73,7 @@ class SmsPageTest : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        MessageBox::setTestMode(true);
-        QVERIFY(m_main.start());
-    }
+    void initTestCase() { QVERIFY(m_main.start()); }
 
     void init()
     {

@@ -120,7 +120,6 @@ class ExportDialogTest : public QObject {
 private slots:
     void initTestCase()
     {
-        MessageBox::setTestMode(true);
         m_form = new Form1;
         QVERIFY(m_form->startup());
         m_db = m_form->database();
