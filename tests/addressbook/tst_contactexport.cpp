@@ -2,6 +2,7 @@
 // copies, the save dialog's answer and the ".csv" rule, and the failures.
 
 #include "MainWindowFixture.h"
+#include "TestFiles.h"
 #include "TestMain.h"
 #include "TestRows.h"
 #include "WhenShown.h"
@@ -25,20 +26,6 @@
 namespace {
 const QString AllDone = QStringLiteral("Operazione eseguita con successo");
 const QString SearchDone = QStringLiteral("Esportazione con ricerca eseguita con successo");
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray("<missing>");
-    return f.readAll();
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
 } // namespace
 
 class ContactExportTest : public QObject {

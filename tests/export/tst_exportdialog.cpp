@@ -1,4 +1,5 @@
 #include "SentExportFixture.h"
+#include "TestFiles.h"
 #include "TestMain.h"
 #include "WhenShown.h"
 
@@ -24,22 +25,6 @@
 #include <cmath>
 
 namespace {
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray("<missing>");
-    return f.readAll();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        qFatal("cannot write %s", qPrintable(path));
-    f.write(bytes);
-}
 
 QByteArray firstLine(const QByteArray &bytes) { return bytes.left(bytes.indexOf("\r\n") + 2); }
 
@@ -267,7 +252,7 @@ private slots:
 
         // Nor is replacing a file asked about that would not be written.
         const QString existing = freshFolder() + QStringLiteral("/nulla.csv");
-        writeFile(existing, "vecchio\r\n");
+        QVERIFY(writeFile(existing, "vecchio\r\n"));
         runOk(dialog, 1, nullptr, existing.chopped(4));
         QCOMPARE(cCommonDialog::requests().size(), 2);
         QVERIFY(MessageBox::shown().isEmpty());
@@ -367,7 +352,7 @@ private slots:
     {
         const QString folder = freshFolder();
         const QString target = folder + QStringLiteral("/rapporto.csv");
-        writeFile(target, "vecchio\r\n");
+        QVERIFY(writeFile(target, "vecchio\r\n"));
         frmexportInviatiCSV dialog(m_form, QString());
         dialog.show();
         MessageBox::preAnswer(QMessageBox::No);
@@ -400,7 +385,7 @@ private slots:
         QFETCH(QString, textStart);
         const QString folder = freshFolder();
         const QString existing = folder + QStringLiteral("/esistente.csv");
-        writeFile(existing, "vecchio\r\n");
+        QVERIFY(writeFile(existing, "vecchio\r\n"));
         const QString path = renameArchive ? existing : existing + QStringLiteral("/dentro.csv");
 
         frmexportInviatiCSV dialog(m_form, QStringLiteral("fattura"));
