@@ -1,3 +1,4 @@
+#include "MainWindowFixture.h"
 #include "TestMain.h"
 #include "TestRows.h"
 
@@ -49,15 +50,14 @@ QColor textColor(QLineEdit *box) { return box->palette().color(QPalette::Text); 
 
 class ListPagesTest : public QObject {
     Q_OBJECT
-    Form1 *m_form = nullptr;
+    MainWindowFixture m_form;
     std::shared_ptr<Database> m_db;
     qint64 m_alfa = 0, m_luca = 0, m_gone = 0;
 
 private slots:
     void initTestCase()
     {
-        m_form = new Form1;
-        QVERIFY(m_form->startup());
+        QVERIFY(m_form.start());
         auto db = Database::shared(m_form->state().databasePath, m_form->state().databaseKey);
         QVERIFY2(db, qPrintable(db.error()));
         m_db = db.value();
@@ -75,13 +75,13 @@ private slots:
         m_gone = insert(*m_db, "Rubrica", {{"nome", "Gino"}, {"cognome", "Neri"}, {"citta", "L'Aquila"}});
     }
 
-    void cleanupTestCase() { delete m_form; }
+    void cleanupTestCase() { m_form.reset(); }
 
     void init() { MessageBox::clear(); }
 
     void emptyArchiveAndQueueShowTheirNotes()
     {
-        FrameINVIATI sentPage(m_form);
+        FrameINVIATI &sentPage = *m_form.page<FrameINVIATI>(QStringLiteral("INVIATI"));
         sentPage.prepareAndShow();
         QVERIFY(!child<QLabel>(&sentPage, "FrameINVIATINoMsg")->isHidden());
         for (const char *name : {"ArchMessaggiInviati_Grid", "ArchMessaggiInviati_txtricerca",
@@ -90,7 +90,7 @@ private slots:
             QVERIFY2(child<QWidget>(&sentPage, name)->isHidden(), name);
         QVERIFY(!m_form->state().DoNotRemoveAttachments);
 
-        FrameUSCITA queuePage(m_form);
+        FrameUSCITA &queuePage = *m_form.page<FrameUSCITA>(QStringLiteral("USCITA"));
         queuePage.prepareAndShow();
         QVERIFY(!child<QLabel>(&queuePage, "FrameUSCITANoMsg")->isHidden());
         QVERIFY(child<QWidget>(&queuePage, "ArchMessaggi_Grid")->isHidden());
@@ -114,7 +114,7 @@ private slots:
                {{"tipomessaggio", "VOCE"}, {"PHONEDestinatario", "+39555"}, {"PHONEElencofiles", "/a.wav"}});
         QVERIFY(tx.commit());
 
-        FrameUSCITA page(m_form);
+        FrameUSCITA page(m_form.get());
         page.resize(800, 600);
         page.show();
         page.prepareAndShow();
@@ -157,7 +157,7 @@ private slots:
         QVERIFY(tx.commit());
         QVERIFY(m_db->run(QStringLiteral("DELETE FROM Rubrica WHERE ID = ?"), {m_gone}));
 
-        FrameINVIATI page(m_form);
+        FrameINVIATI page(m_form.get());
         page.resize(800, 600);
         page.show();
         m_form->state().DoNotRemoveAttachments = true;
@@ -226,7 +226,7 @@ private slots:
 
     void failingSearchShowsTheEngineErrorAndKeepsTheList()
     {
-        FrameINVIATI page(m_form);
+        FrameINVIATI &page = *m_form.page<FrameINVIATI>(QStringLiteral("INVIATI"));
         page.prepareAndShow();
         const int before = page.model()->rowCount();
         QVERIFY(before > 0);
@@ -249,15 +249,14 @@ private slots:
                 w << QStringLiteral("w%1").arg(i);
             return w.join(' ');
         };
-        FrameINVIATI sentPage(m_form);
+        FrameINVIATI &sentPage = *m_form.page<FrameINVIATI>(QStringLiteral("INVIATI"));
         sentPage.prepareAndShow();
         const int sentRows = sentPage.model()->rowCount();
         QVERIFY(sentRows > 0);
         QVERIFY(!sentPage.SearchSentMessages(words(SentSearchClause::maxWords() + 1)));
         QCOMPARE(sentPage.model()->rowCount(), sentRows);
 
-        FrameRUBRICA bookPage(m_form);
-        bookPage.resize(800, 600);
+        FrameRUBRICA &bookPage = *m_form.page<FrameRUBRICA>(QStringLiteral("RUBRICA"));
         bookPage.prepareAndShow();
         QVERIFY(bookPage.CaricaRubrica());
         auto *box = child<QLineEdit>(&bookPage, "FRAMERUBRICA_Cerca_tbx");
@@ -277,7 +276,7 @@ private slots:
 
     void addressBookPageListsSearchesAndSorts()
     {
-        FrameRUBRICA page(m_form);
+        FrameRUBRICA page(m_form.get());
         page.resize(800, 600);
         page.show();
         auto *count = child<QLabel>(&page, "RUBRICA_NumeroContatti");
@@ -341,7 +340,7 @@ private slots:
 
     void addressBookGroupsByADroppedHeadingUntilTheNextLoad()
     {
-        FrameRUBRICA page(m_form);
+        FrameRUBRICA page(m_form.get());
         page.resize(800, 600);
         page.show();
         page.prepareAndShow();

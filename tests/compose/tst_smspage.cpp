@@ -47,8 +47,8 @@ class SmsPageTest : public QObject {
 
     qint64 createContactThroughForm(const QString &nome, const QString &cognome, const QString &cell)
     {
-        FrameNUOVOCONTATTO form(m_main.get());
-        form.show();
+        FrameNUOVOCONTATTO &form = *m_main.page<FrameNUOVOCONTATTO>(QStringLiteral("NUOVOCONTATTO"));
+        m_main->MostraFrame(QStringLiteral("NUOVOCONTATTO"));
         form.clearBoxes();
         form.prepareAndShow();
         QTest::keyClicks(child<QLineEdit>(&form, "NuovoContatto_Nome_tbx"), nome);
@@ -81,6 +81,7 @@ private slots:
         QVERIFY(db().exec(QStringLiteral("DROP TRIGGER IF EXISTS temp.fail_insert")));
         QVERIFY(emptyTables(db(), {"MessaggiDaInviare", "Rubrica"}));
         m_main->state().isResending = false;
+        m_main->MostraFrame(QStringLiteral("HOME"));
     }
 
     void contactPickedAndNumberTypedAreQueuedTogether()
@@ -377,7 +378,7 @@ private slots:
         const qint64 a = createContactThroughForm(QStringLiteral("Anna"), QStringLiteral("Verdi"),
                                                   QStringLiteral("+393330000001"));
         const qint64 b = createContactThroughForm(QStringLiteral("Ugo"), QStringLiteral("Neri"), QString());
-        FrameSMS sms(m_main.get());
+        FrameSMS &sms = *m_main.page<FrameSMS>(QStringLiteral("SMS"));
         sms.handOverContacts({a, b, 99999});
         QCOMPARE(m_main->handedOverContacts(), (QList<qint64>{a, b, 99999}));
         sms.prepareAndShow();
@@ -428,10 +429,8 @@ private slots:
         QVERIFY(db().exec(QStringLiteral("CREATE TEMP TRIGGER fail_insert BEFORE INSERT ON main.MessaggiDaInviare "
                                          "WHEN (SELECT count(*) FROM main.MessaggiDaInviare) >= 1 "
                                          "BEGIN SELECT RAISE(ABORT, 'disco pieno'); END")));
-        FrameSMS sms(m_main.get());
-        sms.resize(550, 540);
-        sms.show();
-        sms.prepareAndShow();
+        FrameSMS &sms = *m_main.page<FrameSMS>(QStringLiteral("SMS"));
+        m_main->MostraFrame(QStringLiteral("SMS"));
         for (int i = 0; i < 25; ++i)
             typeNumber(sms, QStringLiteral("33900000%1").arg(i, 2, 10, QLatin1Char('0')));
         QTest::keyClicks(child<QLineEdit>(&sms, "InviaSMS_Mittente_tbx"), QStringLiteral("Calvento"));
@@ -454,7 +453,7 @@ private slots:
 
     void answeringNoToResendWritesNothing()
     {
-        FrameSMS sms(m_main.get());
+        FrameSMS &sms = *m_main.page<FrameSMS>(QStringLiteral("SMS"));
         sms.prepareAndShow();
         m_main->state().isResending = true;
         MessageBox::preAnswer(QMessageBox::No);
@@ -469,9 +468,8 @@ private slots:
 
     void resendThatFailsItsChecksAsksAgain()
     {
-        FrameSMS sms(m_main.get());
-        sms.show();
-        sms.prepareAndShow();
+        FrameSMS &sms = *m_main.page<FrameSMS>(QStringLiteral("SMS"));
+        m_main->MostraFrame(QStringLiteral("SMS"));
         m_main->state().isResending = true;
         for (int press = 0; press < 2; ++press) {
             MessageBox::clear();
@@ -503,7 +501,7 @@ private slots:
     void pickerTakesThePresentTimeOnlyOnAFreshVisit()
     {
         FixedClock clock;
-        FrameSMS sms(m_main.get());
+        FrameSMS &sms = *m_main.page<FrameSMS>(QStringLiteral("SMS"));
         sms.prepareAndShow();
         QDateTimeEdit *picker = child<QDateTimeEdit>(&sms, "Invia_SMS_DateTimePicker");
         QLineEdit *delivery = child<QLineEdit>(&sms, "Invia_SMS_deliveryTime_tbx");
@@ -537,7 +535,7 @@ private slots:
         auto *bar = m_main->page(QStringLiteral("RUBRICA"))
                         ->findChild<QProgressBar *>(QStringLiteral("ImportazioneDaRubricaWindowsProgressBar"));
         QVERIFY(bar);
-        FrameSMS sms(m_main.get());
+        FrameSMS &sms = *m_main.page<FrameSMS>(QStringLiteral("SMS"));
         sms.handOverContacts(ids);
         sms.prepareAndShow();
         QCOMPARE(sms.recipientModel()->rowCount(), 60);
@@ -567,7 +565,7 @@ private slots:
     void pickerAsksForASelectionAndCancelLeavesTheGrid()
     {
         createContactThroughForm(QStringLiteral("Anna"), QStringLiteral("Verdi"), QStringLiteral("+393330000001"));
-        FrameSMS sms(m_main.get());
+        FrameSMS &sms = *m_main.page<FrameSMS>(QStringLiteral("SMS"));
         sms.prepareAndShow();
         int shown = 0;
         const auto picking = whenShown<AggiungiDestinatariDaRubrica>(
@@ -595,7 +593,7 @@ private slots:
         QVERIFY(db().run(QStringLiteral("UPDATE Rubrica SET indirizzo = ?, altreinformazioni = ? WHERE ID = ?"),
                          {longStreet, QStringLiteral("nota\r\nseconda"), id}));
 
-        FrameNUOVOCONTATTO form(m_main.get());
+        FrameNUOVOCONTATTO &form = *m_main.page<FrameNUOVOCONTATTO>(QStringLiteral("NUOVOCONTATTO"));
         form.ApriContattoInModifica(id);
         QCOMPARE(child<QLabel>(&form, "NuovoContatto_Titolo")->text(), QStringLiteral("Modifica di un Contatto"));
         QCOMPARE(child<QLabel>(&form, "IDContattoXModifica")->text(), QString::number(id));
@@ -636,8 +634,8 @@ private slots:
         const qint64 id = createContactThroughForm(QStringLiteral("Mario"), QStringLiteral("Rossi"), QString());
         QVERIFY(db().run(QStringLiteral("UPDATE Rubrica SET indirizzo = ? WHERE ID = ?"),
                          {QString(260, QLatin1Char('v')), id}));
-        FrameNUOVOCONTATTO form(m_main.get());
-        form.show();
+        FrameNUOVOCONTATTO &form = *m_main.page<FrameNUOVOCONTATTO>(QStringLiteral("NUOVOCONTATTO"));
+        m_main->MostraFrame(QStringLiteral("NUOVOCONTATTO"));
         form.ApriContattoInModifica(id);
         QLineEdit *street = child<QLineEdit>(&form, "NuovoContatto_Indirizzo_tbx");
         QCOMPARE(street->text().size(), 260);
@@ -664,7 +662,7 @@ private slots:
 
     void openingAMissingContactLeavesANewContactForm()
     {
-        FrameNUOVOCONTATTO form(m_main.get());
+        FrameNUOVOCONTATTO &form = *m_main.page<FrameNUOVOCONTATTO>(QStringLiteral("NUOVOCONTATTO"));
         MessageBox::clear();
         form.ApriContattoInModifica(987654);
         QCOMPARE(MessageBox::shown().size(), 1);
@@ -727,10 +725,8 @@ private slots:
 
     void controlsAreNamedByTheirLabels()
     {
-        FrameSMS sms(m_main.get());
-        sms.show();
-        FrameNUOVOCONTATTO form(m_main.get());
-        form.show();
+        FrameSMS &sms = *m_main.page<FrameSMS>(QStringLiteral("SMS"));
+        FrameNUOVOCONTATTO &form = *m_main.page<FrameNUOVOCONTATTO>(QStringLiteral("NUOVOCONTATTO"));
         auto name = [](QWidget *w) {
             QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(w);
             return iface ? iface->text(QAccessible::Name) : QString();
