@@ -58,6 +58,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_form.start());
+        m_form->show();
         auto db = Database::shared(m_form->state().databasePath, m_form->state().databaseKey);
         QVERIFY2(db, qPrintable(db.error()));
         m_db = db.value();
@@ -114,10 +115,8 @@ private slots:
                {{"tipomessaggio", "VOCE"}, {"PHONEDestinatario", "+39555"}, {"PHONEElencofiles", "/a.wav"}});
         QVERIFY(tx.commit());
 
-        FrameUSCITA page(m_form.get());
-        page.resize(800, 600);
-        page.show();
-        page.prepareAndShow();
+        FrameUSCITA &page = *m_form.page<FrameUSCITA>(QStringLiteral("USCITA"));
+        m_form->MostraFrame(QStringLiteral("USCITA"));
         auto *grid = child<MessageGridView>(&page, "ArchMessaggi_Grid");
         QVERIFY(!grid->isHidden());
         QVERIFY(child<QLabel>(&page, "FrameUSCITANoMsg")->isHidden());
@@ -340,10 +339,8 @@ private slots:
 
     void addressBookGroupsByADroppedHeadingUntilTheNextLoad()
     {
-        FrameRUBRICA page(m_form.get());
-        page.resize(800, 600);
-        page.show();
-        page.prepareAndShow();
+        FrameRUBRICA &page = *m_form.page<FrameRUBRICA>(QStringLiteral("RUBRICA"));
+        m_form->MostraFrame(QStringLiteral("RUBRICA"));
         QVERIFY(page.CaricaRubrica());
         auto *grid = child<ContactGridView>(&page, "SGridRUBRICA");
         QWidget *box = child<QWidget>(&page, "SGridRUBRICA_GroupBox");

@@ -73,7 +73,11 @@ class SmsPageTest : public QObject {
     }
 
 private slots:
-    void initTestCase() { QVERIFY(m_main.start()); }
+    void initTestCase()
+    {
+        QVERIFY(m_main.start());
+        m_main->show();
+    }
 
     void init()
     {
@@ -179,10 +183,8 @@ private slots:
 
     void failedChecksShowOneBoxAndMarkRowsRed()
     {
-        FrameSMS sms(m_main.get());
-        sms.resize(550, 540);
-        sms.show();
-        sms.prepareAndShow();
+        FrameSMS &sms = *m_main.page<FrameSMS>(QStringLiteral("SMS"));
+        m_main->MostraFrame(QStringLiteral("SMS"));
         child<QPushButton>(&sms, "Add_user_SMS")->click();
         QTest::keyClick(child<QLineEdit>(&sms, "Invia_SMS_tbx"), Qt::Key_Return); // "+39" and nothing more
         typeNumber(sms, QStringLiteral("3391234567"));
@@ -242,10 +244,8 @@ private slots:
         QFETCH(QString, choice);
         QFETCH(bool, menuShown);
         QFETCH(int, rowsAfter);
-        FrameSMS sms(m_main.get());
-        sms.resize(550, 540);
-        sms.show();
-        sms.prepareAndShow();
+        FrameSMS &sms = *m_main.page<FrameSMS>(QStringLiteral("SMS"));
+        m_main->MostraFrame(QStringLiteral("SMS"));
         for (int i = 0; i < rows; ++i)
             typeNumber(sms, QStringLiteral("33912345%1").arg(10 + i));
         QTableView *grid = sms.InviaSMS_Destinatari_vbalGrid();
@@ -275,10 +275,8 @@ private slots:
         for (int i = 0; i < 12; ++i)
             ids << createContactThroughForm(QStringLiteral("N%1").arg(i), QStringLiteral("C%1").arg(i),
                                             QStringLiteral("+39333000%1").arg(1000 + i));
-        FrameSMS sms(m_main.get());
-        sms.resize(550, 540);
-        sms.show();
-        sms.prepareAndShow();
+        FrameSMS &sms = *m_main.page<FrameSMS>(QStringLiteral("SMS"));
+        m_main->MostraFrame(QStringLiteral("SMS"));
         // A typed row without a number and one with.
         child<QPushButton>(&sms, "Add_user_SMS")->click();
         QTest::keyClick(child<QLineEdit>(&sms, "Invia_SMS_tbx"), Qt::Key_Escape);
@@ -313,10 +311,8 @@ private slots:
 
     void editorRulesForEmptyRowsAndCancel()
     {
-        FrameSMS sms(m_main.get());
-        sms.resize(550, 540);
-        sms.show();
-        sms.prepareAndShow();
+        FrameSMS &sms = *m_main.page<FrameSMS>(QStringLiteral("SMS"));
+        m_main->MostraFrame(QStringLiteral("SMS"));
         NumberRecipientModel *model = sms.recipientModel();
         QLineEdit *editor = child<QLineEdit>(&sms, "Invia_SMS_tbx");
 
