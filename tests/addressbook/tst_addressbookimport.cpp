@@ -108,11 +108,7 @@ class AddressBookImportTest : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        MessageBox::setTestMode(true);
-        QVERIFY(w.start());
-    }
+    void initTestCase() { QVERIFY(w.start()); }
 
     void init()
     {

@@ -5,6 +5,7 @@
 #include "MainWindowFixture.h"
 #include "TestMain.h"
 #include "TestRows.h"
+#include "WhenShown.h"
 
 #include "addressbook/ContactDeletion.h"
 #include "addressbook/ContactListModel.h"
@@ -149,11 +150,7 @@ class ContactActionsTest : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        MessageBox::setTestMode(true);
-        QVERIFY(w.startShown());
-    }
+    void initTestCase() { QVERIFY(w.startShown()); }
 
     void init()
     {
@@ -162,7 +159,6 @@ private slots:
         PopupMenu::clear();
         MailToTest::clear();
         cCommonDialog::clearTestState();
-        frmexportCSV::setShownHook({});
         search(QString());
         openBook();
     }
@@ -203,7 +199,8 @@ private slots:
         if (!searchText.isEmpty())
             search(searchText);
         if (cancelledExport) {
-            frmexportCSV::setShownHook([](frmexportCSV *d) { d->reject(); });
+            const auto cancelling
+                = whenShown<frmexportCSV>(QStringLiteral("frmexportCSV"), [](frmexportCSV *d) { d->reject(); });
             book()->findChild<QPushButton *>(QStringLiteral("Ecsv_btn"))->click();
             QVERIFY(!w->state().isRubricaSearch);
         }
@@ -630,8 +627,11 @@ private slots:
         openBook();
         search(QStringLiteral("Rossi"));
         QCOMPARE(book()->RubricaContactCount(), 3);
-        frmexportCSV::setShownHook([](frmexportCSV *d) { d->reject(); });
-        book()->findChild<QPushButton *>(QStringLiteral("Ecsv_btn"))->click();
+        {
+            const auto cancelling
+                = whenShown<frmexportCSV>(QStringLiteral("frmexportCSV"), [](frmexportCSV *d) { d->reject(); });
+            book()->findChild<QPushButton *>(QStringLiteral("Ecsv_btn"))->click();
+        }
         QCOMPARE(grid()->model()->rowCount(), 3); // the export leaves the list as it was
 
         choose({ids[0]}, QStringLiteral("Deleteall"));

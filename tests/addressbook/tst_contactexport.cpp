@@ -2,8 +2,10 @@
 // copies, the save dialog's answer and the ".csv" rule, and the failures.
 
 #include "MainWindowFixture.h"
+#include "TestFiles.h"
 #include "TestMain.h"
 #include "TestRows.h"
+#include "WhenShown.h"
 
 #include "addressbook/ContactCsvExport.h"
 #include "addressbook/ui/FrameRUBRICA.h"
@@ -24,20 +26,6 @@
 namespace {
 const QString AllDone = QStringLiteral("Operazione eseguita con successo");
 const QString SearchDone = QStringLiteral("Esportazione con ricerca eseguita con successo");
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray("<missing>");
-    return f.readAll();
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
 } // namespace
 
 class ContactExportTest : public QObject {
@@ -83,11 +71,7 @@ class ContactExportTest : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        MessageBox::setTestMode(true);
-        QVERIFY(w.start());
-    }
+    void initTestCase() { QVERIFY(w.start()); }
 
     void init()
     {
@@ -358,13 +342,14 @@ private slots:
         w->state().isRubricaSearch = true;
         const QString path = m_out.filePath(QStringLiteral("banda.csv"));
         bool shown = false;
-        frmexportCSV::setShownHook([&](frmexportCSV *d) {
-            shown = true;
-            cCommonDialog::queueAnswer(path);
-            d->findChild<QPushButton *>(QStringLiteral("cmdOK"))->click();
-        });
-        book->findChild<QPushButton *>(QStringLiteral("Ecsv_btn"))->click();
-        frmexportCSV::setShownHook({});
+        {
+            const auto exporting = whenShown<frmexportCSV>(QStringLiteral("frmexportCSV"), [&](frmexportCSV *d) {
+                shown = true;
+                cCommonDialog::queueAnswer(path);
+                d->findChild<QPushButton *>(QStringLiteral("cmdOK"))->click();
+            });
+            book->findChild<QPushButton *>(QStringLiteral("Ecsv_btn"))->click();
+        }
         QVERIFY(shown);
         QVERIFY(!w->state().isRubricaSearch);
         QCOMPARE(boxTexts(), QStringList{AllDone});

@@ -6,6 +6,7 @@
 #include "MainWindowFixture.h"
 #include "TestMain.h"
 #include "TestRows.h"
+#include "WhenShown.h"
 
 #include "addressbook/ContactCsvExport.h"
 #include "addressbook/CsvMappingModel.h"
@@ -101,7 +102,6 @@ class CsvWizardTest : public QObject {
 private slots:
     void initTestCase()
     {
-        MessageBox::setTestMode(true);
         Launcher::setTestMode(true);
         QVERIFY(w.start());
         Log::setFolder(m_logs.path());
@@ -562,16 +562,17 @@ private slots:
         const QString path = file("banda.csv", "Nome;Cognome\r\nMario;Rossi\r\nAnna;Verdi\r\n");
         w->navigationItemClicked(QStringLiteral("RUBRICA"));
         bool shown = false;
-        frmCSVWizard::setShownHook([&](frmCSVWizard *wz) {
-            shown = true;
-            QCOMPARE(wz->Calventodir, w->folders().tempFolder);
-            wz->filetxt()->setText(path);
-            wz->findChild<QPushButton *>(QStringLiteral("Button_OK"))->click();
-            map(*wz, {"Nome", "Cognome"});
-            wz->findChild<QPushButton *>(QStringLiteral("Button_OK"))->click();
-        });
-        w->page(QStringLiteral("RUBRICA"))->findChild<QPushButton *>(QStringLiteral("CSV_btn"))->click();
-        frmCSVWizard::setShownHook({});
+        {
+            const auto importing = whenShown<frmCSVWizard>(QStringLiteral("frmCSVWizard"), [&](frmCSVWizard *wz) {
+                shown = true;
+                QCOMPARE(wz->Calventodir, w->folders().tempFolder);
+                wz->filetxt()->setText(path);
+                wz->findChild<QPushButton *>(QStringLiteral("Button_OK"))->click();
+                map(*wz, {"Nome", "Cognome"});
+                wz->findChild<QPushButton *>(QStringLiteral("Button_OK"))->click();
+            });
+            w->page(QStringLiteral("RUBRICA"))->findChild<QPushButton *>(QStringLiteral("CSV_btn"))->click();
+        }
         QVERIFY(shown);
         QCOMPARE(boxTexts(), (QStringList{countQuestion(2), Done}));
         QCOMPARE(rows("nome, cognome"), (QStringList{"Mario|Rossi", "Anna|Verdi"}));

@@ -61,11 +61,7 @@ class PickerTest : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        MessageBox::setTestMode(true);
-        m_db = createTestDatabase(m_dir.filePath(QStringLiteral("p.mdb")));
-    }
+    void initTestCase() { m_db = createTestDatabase(m_dir.filePath(QStringLiteral("p.mdb"))); }
 
     void init() { QVERIFY(m_db->exec(QStringLiteral("DELETE FROM Rubrica"))); }
 

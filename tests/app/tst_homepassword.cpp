@@ -12,7 +12,6 @@
 #include "common/ui/MessageBox.h"
 #include "store/Database.h"
 
-#include <QDir>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,8 +25,6 @@ namespace {
 const QString Stored = QStringLiteral("segreto");
 const QString OldMissing = QStringLiteral("- Specificare la vecchia password.");
 const QString Mismatch = QStringLiteral("- La nuova password e la sua conferma non coincidono.");
-
-QString docs() { return TestHome::instance()->documents(); }
 
 // "marker", "" (nothing stored) or the password whose digest is meant.
 QString expectedValue(const QString &what)
@@ -54,12 +51,7 @@ class HomePasswordTest : public QObject {
 
     MainWindowFixture w;
 
-    void start()
-    {
-        w.reset();
-        Database::closeShared();
-        QVERIFY(w.start());
-    }
+    void start() { QVERIFY(w.restart()); }
     void storeDigestOf(const QString &password)
     {
         const QString value = password.isEmpty() ? StartupPassword::markerDigest() : StartupPassword::digest(password);
@@ -87,17 +79,11 @@ class HomePasswordTest : public QObject {
     QString currentPageName() const { return w.currentPageName(); }
 
 private slots:
-    void initTestCase()
-    {
-        MessageBox::setTestMode(true);
-        QApplication::setQuitOnLastWindowClosed(false);
-    }
+    void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
 
     void init()
     {
-        w.reset();
-        Database::closeShared();
-        QDir(docs() + QStringLiteral("/Calvento")).removeRecursively();
+        w.closeAndClearProfile();
         MessageBox::clear();
         start();
         MessageBox::clear();

@@ -3,6 +3,7 @@
 // next start on the chosen file.
 
 #include "MainWindowFixture.h"
+#include "TestFiles.h"
 #include "TestMain.h"
 
 #include "app/DatabaseLocationChange.h"
@@ -49,13 +50,6 @@ QByteArray cfgBytes(const QString &path)
     return (QStringLiteral("[Calvento Revo]\r\n\r\nLocation = \"") + path + QStringLiteral("\"\r\n\r\n")).toUtf8();
 }
 
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
-
 // A file with the program's key that the start-up still cannot use.
 void withRightKey(const QString &path, const QString &fault)
 {
@@ -79,12 +73,7 @@ class LocationTest : public QObject {
     MainWindowFixture w;
     std::unique_ptr<QTemporaryDir> dir;
 
-    void start()
-    {
-        w.reset();
-        Database::closeShared();
-        QVERIFY(w.start());
-    }
+    void start() { QVERIFY(w.restart()); }
     template <typename T> T *child(const char *name) const
     {
         T *found = w->page(QStringLiteral("CONFIGURAZIONE"))->findChild<T *>(QString::fromLatin1(name));
@@ -107,17 +96,11 @@ class LocationTest : public QObject {
     bool shownOnPage(const char *name) const { return !child<QWidget>(name)->isHidden(); }
 
 private slots:
-    void initTestCase()
-    {
-        MessageBox::setTestMode(true);
-        QApplication::setQuitOnLastWindowClosed(false);
-    }
+    void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
 
     void init()
     {
-        w.reset();
-        Database::closeShared();
-        QDir(docs() + QStringLiteral("/Calvento")).removeRecursively();
+        w.closeAndClearProfile();
         dir = std::make_unique<QTemporaryDir>();
         QVERIFY(dir->isValid());
         cCommonDialog::clearTestState();
@@ -173,7 +156,7 @@ private slots:
     {
         QFETCH(QString, clicked);
         chooseShared(at(QStringLiteral("condivisa.mdb")));
-        writeFile(cfgFile(), cfgBytes(at(QStringLiteral("condivisa.mdb"))));
+        QVERIFY(writeFile(cfgFile(), cfgBytes(at(QStringLiteral("condivisa.mdb")))));
         if (clicked == QLatin1String("Label7"))
             clickLabel("Label7");
         else
@@ -395,21 +378,21 @@ private slots:
         if (setup == QLatin1String("cfg folder")) {
             QVERIFY(QDir().mkpath(cfgFile())); // the file cannot be written at all
         } else {
-            writeFile(cfgFile(), cfgBytes(previous));
+            QVERIFY(writeFile(cfgFile(), cfgBytes(previous)));
         }
         const QByteArray cfgBefore = contents(cfgFile());
         if (setup == QLatin1String("parent file"))
-            writeFile(at(QStringLiteral("file.txt")), "testo");
+            QVERIFY(writeFile(at(QStringLiteral("file.txt")), "testo"));
         else if (setup == QLatin1String("folder"))
             QVERIFY(QDir().mkpath(at(QStringLiteral("cartella"))));
         else if (setup == QLatin1String("junk"))
-            writeFile(path, QByteArray(8192, 'z'));
+            QVERIFY(writeFile(path, QByteArray(8192, 'z')));
         else if (setup == QLatin1String("other key"))
             QVERIFY(Database::open(path, QStringLiteral("un'altra chiave"), true)
                         .value()
                         ->exec(QStringLiteral("CREATE TABLE Dati (homepassword TEXT)")));
         else if (setup == QLatin1String("empty file"))
-            writeFile(path, QByteArray());
+            QVERIFY(writeFile(path, QByteArray()));
         else if (setup == QLatin1String("fifo"))
             QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
         else if (setup.startsWith(QLatin1String("dati column")) || setup == QLatin1String("no dati")
@@ -498,7 +481,7 @@ private slots:
         if (folder)
             QVERIFY(QDir().mkpath(path));
         else
-            writeFile(path, "x");
+            QVERIFY(writeFile(path, "x"));
         QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(mode)), 0);
         QCOMPARE(::chmod(QFile::encodeName(dir->path()).constData(), 0755), 0);
         const auto probe = [&] {

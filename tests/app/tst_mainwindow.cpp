@@ -81,7 +81,6 @@ private:
 private slots:
     void initTestCase()
     {
-        MessageBox::setTestMode(true);
         QApplication::setQuitOnLastWindowClosed(false);
         Launcher::setTestMode(true);
     }

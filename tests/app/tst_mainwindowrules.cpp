@@ -180,7 +180,6 @@ private slots:
     {
         QFETCH(int, enterPresses);
         QFETCH(QString, page);
-        MessageBox::setTestMode(true);
         MessageBox::clear();
         AppState state;
         frmLogin dialog(state);

@@ -98,7 +98,6 @@ class RoadTest : public QObject {
 private slots:
     void initTestCase()
     {
-        MessageBox::setTestMode(true);
         QVERIFY(m_fixture.start());
         // Generous: this runs beside many other test programs.
         m_fixture.pointAtService(60000);

@@ -2,7 +2,6 @@
 
 #include "app/ui/Form1.h"
 #include "app/ui/frmLoginHome.h"
-#include "common/ui/MessageBox.h"
 
 #include <QScreen>
 
@@ -12,8 +11,6 @@ class SmallScreenTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { MessageBox::setTestMode(true); }
-
     void tooLargeWindowKeepsItsTitleBarOnTheScreen()
     {
         QScreen *screen = QGuiApplication::primaryScreen();

@@ -98,8 +98,6 @@ class StartupTest : public QObject {
     }
 
 private slots:
-    void initTestCase() { MessageBox::setTestMode(true); }
-
     // Two starts on a fresh profile at the same moment: both find no working
     // database and copy the template; both must start, on one intact file.
     void startsTogetherOnAFreshProfileBothSucceed()

@@ -1,3 +1,4 @@
+#include "MainWindowFixture.h"
 #include "TestMain.h"
 #include "TestRows.h"
 
@@ -49,16 +50,15 @@ QColor textColor(QLineEdit *box) { return box->palette().color(QPalette::Text); 
 
 class ListPagesTest : public QObject {
     Q_OBJECT
-    Form1 *m_form = nullptr;
+    MainWindowFixture m_form;
     std::shared_ptr<Database> m_db;
     qint64 m_alfa = 0, m_luca = 0, m_gone = 0;
 
 private slots:
     void initTestCase()
     {
-        MessageBox::setTestMode(true);
-        m_form = new Form1;
-        QVERIFY(m_form->startup());
+        QVERIFY(m_form.start());
+        m_form->show();
         auto db = Database::shared(m_form->state().databasePath, m_form->state().databaseKey);
         QVERIFY2(db, qPrintable(db.error()));
         m_db = db.value();
@@ -76,13 +76,13 @@ private slots:
         m_gone = insert(*m_db, "Rubrica", {{"nome", "Gino"}, {"cognome", "Neri"}, {"citta", "L'Aquila"}});
     }
 
-    void cleanupTestCase() { delete m_form; }
+    void cleanupTestCase() { m_form.reset(); }
 
     void init() { MessageBox::clear(); }
 
     void emptyArchiveAndQueueShowTheirNotes()
     {
-        FrameINVIATI sentPage(*m_form);
+        FrameINVIATI &sentPage = *m_form.page<FrameINVIATI>();
         sentPage.prepareAndShow();
         QVERIFY(!child<QLabel>(&sentPage, "FrameINVIATINoMsg")->isHidden());
         for (const char *name : {"ArchMessaggiInviati_Grid", "ArchMessaggiInviati_txtricerca",
@@ -91,7 +91,7 @@ private slots:
             QVERIFY2(child<QWidget>(&sentPage, name)->isHidden(), name);
         QVERIFY(!m_form->state().DoNotRemoveAttachments);
 
-        FrameUSCITA queuePage(*m_form);
+        FrameUSCITA &queuePage = *m_form.page<FrameUSCITA>();
         queuePage.prepareAndShow();
         QVERIFY(!child<QLabel>(&queuePage, "FrameUSCITANoMsg")->isHidden());
         QVERIFY(child<QWidget>(&queuePage, "ArchMessaggi_Grid")->isHidden());
@@ -115,10 +115,8 @@ private slots:
                {{"tipomessaggio", "VOCE"}, {"PHONEDestinatario", "+39555"}, {"PHONEElencofiles", "/a.wav"}});
         QVERIFY(tx.commit());
 
-        FrameUSCITA page(*m_form);
-        page.resize(800, 600);
-        page.show();
-        page.prepareAndShow();
+        FrameUSCITA &page = *m_form.page<FrameUSCITA>();
+        m_form->MostraFrame(QStringLiteral("USCITA"));
         auto *grid = child<MessageGridView>(&page, "ArchMessaggi_Grid");
         QVERIFY(!grid->isHidden());
         QVERIFY(child<QLabel>(&page, "FrameUSCITANoMsg")->isHidden());
@@ -227,7 +225,7 @@ private slots:
 
     void failingSearchShowsTheEngineErrorAndKeepsTheList()
     {
-        FrameINVIATI page(*m_form);
+        FrameINVIATI &page = *m_form.page<FrameINVIATI>();
         page.prepareAndShow();
         const int before = page.model()->rowCount();
         QVERIFY(before > 0);
@@ -250,15 +248,14 @@ private slots:
                 w << QStringLiteral("w%1").arg(i);
             return w.join(' ');
         };
-        FrameINVIATI sentPage(*m_form);
+        FrameINVIATI &sentPage = *m_form.page<FrameINVIATI>();
         sentPage.prepareAndShow();
         const int sentRows = sentPage.model()->rowCount();
         QVERIFY(sentRows > 0);
         QVERIFY(!sentPage.SearchSentMessages(words(SentSearchClause::maxWords() + 1)));
         QCOMPARE(sentPage.model()->rowCount(), sentRows);
 
-        FrameRUBRICA bookPage(*m_form);
-        bookPage.resize(800, 600);
+        FrameRUBRICA &bookPage = *m_form.page<FrameRUBRICA>();
         bookPage.prepareAndShow();
         QVERIFY(bookPage.CaricaRubrica());
         auto *box = child<QLineEdit>(&bookPage, "FRAMERUBRICA_Cerca_tbx");
@@ -342,10 +339,8 @@ private slots:
 
     void addressBookGroupsByADroppedHeadingUntilTheNextLoad()
     {
-        FrameRUBRICA page(*m_form);
-        page.resize(800, 600);
-        page.show();
-        page.prepareAndShow();
+        FrameRUBRICA &page = *m_form.page<FrameRUBRICA>();
+        m_form->MostraFrame(QStringLiteral("RUBRICA"));
         QVERIFY(page.CaricaRubrica());
         auto *grid = child<ContactGridView>(&page, "SGridRUBRICA");
         QWidget *box = child<QWidget>(&page, "SGridRUBRICA_GroupBox");

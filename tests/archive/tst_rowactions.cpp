@@ -145,7 +145,6 @@ class RowActionsTest : public QObject {
 private slots:
     void initTestCase()
     {
-        MessageBox::setTestMode(true);
         QVERIFY(m_main.start());
         m_main->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));

@@ -77,7 +77,6 @@ private slots:
 
         auto box = MessageBox::build(nullptr, QStringLiteral("Errore"), MessageBox::Critical, text);
         QCOMPARE(box->text(), shown);
-        MessageBox::setTestMode(true);
         MessageBox::clear();
         MessageBox::show(nullptr, QStringLiteral("Errore"), MessageBox::Critical, text);
         QCOMPARE(MessageBox::shown().first().text, shown);

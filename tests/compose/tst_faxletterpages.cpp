@@ -165,7 +165,6 @@ class FaxLetterPagesTest : public QObject {
 private slots:
     void initTestCase()
     {
-        MessageBox::setTestMode(true);
         QVERIFY(m_main.start());
         m_main->show();
         m_file = m_dir.filePath(QStringLiteral("documento.pdf"));

@@ -47,8 +47,8 @@ class SmsPageTest : public QObject {
 
     qint64 createContactThroughForm(const QString &nome, const QString &cognome, const QString &cell)
     {
-        FrameNUOVOCONTATTO form(*m_main);
-        form.show();
+        FrameNUOVOCONTATTO &form = *m_main.page<FrameNUOVOCONTATTO>();
+        m_main->MostraFrame(QStringLiteral("NUOVOCONTATTO"));
         form.clearBoxes();
         form.prepareAndShow();
         QTest::keyClicks(child<QLineEdit>(&form, "NuovoContatto_Nome_tbx"), nome);
@@ -75,8 +75,8 @@ class SmsPageTest : public QObject {
 private slots:
     void initTestCase()
     {
-        MessageBox::setTestMode(true);
         QVERIFY(m_main.start());
+        m_main->show();
     }
 
     void init()
@@ -85,6 +85,7 @@ private slots:
         QVERIFY(db().exec(QStringLiteral("DROP TRIGGER IF EXISTS temp.fail_insert")));
         QVERIFY(emptyTables(db(), {"MessaggiDaInviare", "Rubrica"}));
         m_main->state().isResending = false;
+        m_main->MostraFrame(QStringLiteral("HOME"));
     }
 
     void contactPickedAndNumberTypedAreQueuedTogether()
@@ -182,10 +183,8 @@ private slots:
 
     void failedChecksShowOneBoxAndMarkRowsRed()
     {
-        FrameSMS sms(*m_main);
-        sms.resize(550, 540);
-        sms.show();
-        sms.prepareAndShow();
+        FrameSMS &sms = *m_main.page<FrameSMS>();
+        m_main->MostraFrame(QStringLiteral("SMS"));
         child<QPushButton>(&sms, "Add_user_SMS")->click();
         QTest::keyClick(child<QLineEdit>(&sms, "Invia_SMS_tbx"), Qt::Key_Return); // "+39" and nothing more
         typeNumber(sms, QStringLiteral("3391234567"));
@@ -245,10 +244,8 @@ private slots:
         QFETCH(QString, choice);
         QFETCH(bool, menuShown);
         QFETCH(int, rowsAfter);
-        FrameSMS sms(*m_main);
-        sms.resize(550, 540);
-        sms.show();
-        sms.prepareAndShow();
+        FrameSMS &sms = *m_main.page<FrameSMS>();
+        m_main->MostraFrame(QStringLiteral("SMS"));
         for (int i = 0; i < rows; ++i)
             typeNumber(sms, QStringLiteral("33912345%1").arg(10 + i));
         QTableView *grid = sms.InviaSMS_Destinatari_vbalGrid();
@@ -278,10 +275,8 @@ private slots:
         for (int i = 0; i < 12; ++i)
             ids << createContactThroughForm(QStringLiteral("N%1").arg(i), QStringLiteral("C%1").arg(i),
                                             QStringLiteral("+39333000%1").arg(1000 + i));
-        FrameSMS sms(*m_main);
-        sms.resize(550, 540);
-        sms.show();
-        sms.prepareAndShow();
+        FrameSMS &sms = *m_main.page<FrameSMS>();
+        m_main->MostraFrame(QStringLiteral("SMS"));
         // A typed row without a number and one with.
         child<QPushButton>(&sms, "Add_user_SMS")->click();
         QTest::keyClick(child<QLineEdit>(&sms, "Invia_SMS_tbx"), Qt::Key_Escape);
@@ -316,10 +311,8 @@ private slots:
 
     void editorRulesForEmptyRowsAndCancel()
     {
-        FrameSMS sms(*m_main);
-        sms.resize(550, 540);
-        sms.show();
-        sms.prepareAndShow();
+        FrameSMS &sms = *m_main.page<FrameSMS>();
+        m_main->MostraFrame(QStringLiteral("SMS"));
         NumberRecipientModel *model = sms.recipientModel();
         QLineEdit *editor = child<QLineEdit>(&sms, "Invia_SMS_tbx");
 
@@ -381,7 +374,7 @@ private slots:
         const qint64 a = createContactThroughForm(QStringLiteral("Anna"), QStringLiteral("Verdi"),
                                                   QStringLiteral("+393330000001"));
         const qint64 b = createContactThroughForm(QStringLiteral("Ugo"), QStringLiteral("Neri"), QString());
-        FrameSMS sms(*m_main);
+        FrameSMS &sms = *m_main.page<FrameSMS>();
         sms.handOverContacts({a, b, 99999});
         QCOMPARE(m_main->handedOverContacts(), (QList<qint64>{a, b, 99999}));
         sms.prepareAndShow();
@@ -432,10 +425,8 @@ private slots:
         QVERIFY(db().exec(QStringLiteral("CREATE TEMP TRIGGER fail_insert BEFORE INSERT ON main.MessaggiDaInviare "
                                          "WHEN (SELECT count(*) FROM main.MessaggiDaInviare) >= 1 "
                                          "BEGIN SELECT RAISE(ABORT, 'disco pieno'); END")));
-        FrameSMS sms(*m_main);
-        sms.resize(550, 540);
-        sms.show();
-        sms.prepareAndShow();
+        FrameSMS &sms = *m_main.page<FrameSMS>();
+        m_main->MostraFrame(QStringLiteral("SMS"));
         for (int i = 0; i < 25; ++i)
             typeNumber(sms, QStringLiteral("33900000%1").arg(i, 2, 10, QLatin1Char('0')));
         QTest::keyClicks(child<QLineEdit>(&sms, "InviaSMS_Mittente_tbx"), QStringLiteral("Calvento"));
@@ -458,7 +449,7 @@ private slots:
 
     void answeringNoToResendWritesNothing()
     {
-        FrameSMS sms(*m_main);
+        FrameSMS &sms = *m_main.page<FrameSMS>();
         sms.prepareAndShow();
         m_main->state().isResending = true;
         MessageBox::preAnswer(QMessageBox::No);
@@ -473,9 +464,8 @@ private slots:
 
     void resendThatFailsItsChecksAsksAgain()
     {
-        FrameSMS sms(*m_main);
-        sms.show();
-        sms.prepareAndShow();
+        FrameSMS &sms = *m_main.page<FrameSMS>();
+        m_main->MostraFrame(QStringLiteral("SMS"));
         m_main->state().isResending = true;
         for (int press = 0; press < 2; ++press) {
             MessageBox::clear();
@@ -507,7 +497,7 @@ private slots:
     void pickerTakesThePresentTimeOnlyOnAFreshVisit()
     {
         FixedClock clock;
-        FrameSMS sms(*m_main);
+        FrameSMS &sms = *m_main.page<FrameSMS>();
         sms.prepareAndShow();
         QDateTimeEdit *picker = child<QDateTimeEdit>(&sms, "Invia_SMS_DateTimePicker");
         QLineEdit *delivery = child<QLineEdit>(&sms, "Invia_SMS_deliveryTime_tbx");
@@ -541,7 +531,7 @@ private slots:
         auto *bar = m_main->page(QStringLiteral("RUBRICA"))
                         ->findChild<QProgressBar *>(QStringLiteral("ImportazioneDaRubricaWindowsProgressBar"));
         QVERIFY(bar);
-        FrameSMS sms(*m_main);
+        FrameSMS &sms = *m_main.page<FrameSMS>();
         sms.handOverContacts(ids);
         sms.prepareAndShow();
         QCOMPARE(sms.recipientModel()->rowCount(), 60);
@@ -571,7 +561,7 @@ private slots:
     void pickerAsksForASelectionAndCancelLeavesTheGrid()
     {
         createContactThroughForm(QStringLiteral("Anna"), QStringLiteral("Verdi"), QStringLiteral("+393330000001"));
-        FrameSMS sms(*m_main);
+        FrameSMS &sms = *m_main.page<FrameSMS>();
         sms.prepareAndShow();
         int shown = 0;
         const auto picking = whenShown<AggiungiDestinatariDaRubrica>(
@@ -599,7 +589,7 @@ private slots:
         QVERIFY(db().run(QStringLiteral("UPDATE Rubrica SET indirizzo = ?, altreinformazioni = ? WHERE ID = ?"),
                          {longStreet, QStringLiteral("nota\r\nseconda"), id}));
 
-        FrameNUOVOCONTATTO form(*m_main);
+        FrameNUOVOCONTATTO &form = *m_main.page<FrameNUOVOCONTATTO>();
         form.ApriContattoInModifica(id);
         QCOMPARE(child<QLabel>(&form, "NuovoContatto_Titolo")->text(), QStringLiteral("Modifica di un Contatto"));
         QCOMPARE(child<QLabel>(&form, "IDContattoXModifica")->text(), QString::number(id));
@@ -640,8 +630,8 @@ private slots:
         const qint64 id = createContactThroughForm(QStringLiteral("Mario"), QStringLiteral("Rossi"), QString());
         QVERIFY(db().run(QStringLiteral("UPDATE Rubrica SET indirizzo = ? WHERE ID = ?"),
                          {QString(260, QLatin1Char('v')), id}));
-        FrameNUOVOCONTATTO form(*m_main);
-        form.show();
+        FrameNUOVOCONTATTO &form = *m_main.page<FrameNUOVOCONTATTO>();
+        m_main->MostraFrame(QStringLiteral("NUOVOCONTATTO"));
         form.ApriContattoInModifica(id);
         QLineEdit *street = child<QLineEdit>(&form, "NuovoContatto_Indirizzo_tbx");
         QCOMPARE(street->text().size(), 260);
@@ -668,7 +658,7 @@ private slots:
 
     void openingAMissingContactLeavesANewContactForm()
     {
-        FrameNUOVOCONTATTO form(*m_main);
+        FrameNUOVOCONTATTO &form = *m_main.page<FrameNUOVOCONTATTO>();
         MessageBox::clear();
         form.ApriContattoInModifica(987654);
         QCOMPARE(MessageBox::shown().size(), 1);
@@ -731,10 +721,8 @@ private slots:
 
     void controlsAreNamedByTheirLabels()
     {
-        FrameSMS sms(*m_main);
-        sms.show();
-        FrameNUOVOCONTATTO form(*m_main);
-        form.show();
+        FrameSMS &sms = *m_main.page<FrameSMS>();
+        FrameNUOVOCONTATTO &form = *m_main.page<FrameNUOVOCONTATTO>();
         auto name = [](QWidget *w) {
             QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(w);
             return iface ? iface->text(QAccessible::Name) : QString();

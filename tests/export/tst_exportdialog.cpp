@@ -1,5 +1,7 @@
 #include "SentExportFixture.h"
+#include "TestFiles.h"
 #include "TestMain.h"
+#include "WhenShown.h"
 
 #include "app/ui/Form1.h"
 #include "archive/MessageListModel.h"
@@ -23,22 +25,6 @@
 #include <cmath>
 
 namespace {
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray("<missing>");
-    return f.readAll();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        qFatal("cannot write %s", qPrintable(path));
-    f.write(bytes);
-}
 
 QByteArray firstLine(const QByteArray &bytes) { return bytes.left(bytes.indexOf("\r\n") + 2); }
 
@@ -119,7 +105,6 @@ class ExportDialogTest : public QObject {
 private slots:
     void initTestCase()
     {
-        MessageBox::setTestMode(true);
         m_form = new Form1;
         QVERIFY(m_form->startup());
         m_db = m_form->database();
@@ -267,7 +252,7 @@ private slots:
 
         // Nor is replacing a file asked about that would not be written.
         const QString existing = freshFolder() + QStringLiteral("/nulla.csv");
-        writeFile(existing, "vecchio\r\n");
+        QVERIFY(writeFile(existing, "vecchio\r\n"));
         runOk(dialog, 1, nullptr, existing.chopped(4));
         QCOMPARE(cCommonDialog::requests().size(), 2);
         QVERIFY(MessageBox::shown().isEmpty());
@@ -367,7 +352,7 @@ private slots:
     {
         const QString folder = freshFolder();
         const QString target = folder + QStringLiteral("/rapporto.csv");
-        writeFile(target, "vecchio\r\n");
+        QVERIFY(writeFile(target, "vecchio\r\n"));
         frmexportInviatiCSV dialog(*m_form, QString());
         dialog.show();
         MessageBox::preAnswer(QMessageBox::No);
@@ -400,7 +385,7 @@ private slots:
         QFETCH(QString, textStart);
         const QString folder = freshFolder();
         const QString existing = folder + QStringLiteral("/esistente.csv");
-        writeFile(existing, "vecchio\r\n");
+        QVERIFY(writeFile(existing, "vecchio\r\n"));
         const QString path = renameArchive ? existing : existing + QStringLiteral("/dentro.csv");
 
         frmexportInviatiCSV dialog(*m_form, QStringLiteral("fattura"));
@@ -436,15 +421,17 @@ private slots:
         const QString path = freshFolder() + QStringLiteral("/esportaInviati.csv");
         QString seenText;
         bool seenModal = false;
-        frmexportInviatiCSV::setShownHook([&](frmexportInviatiCSV *dialog) {
-            seenModal = dialog->isModal();
-            seenText = dialog->txtricerca()->text();
-            dialog->cmbmsgType()->setCurrentIndex(1); // SMS
-            cCommonDialog::queueAnswer(path);
-            child<QPushButton>(dialog, "cmdOK")->click();
-        });
-        child<QPushButton>(page, "inviati_btn_escsv")->click();
-        frmexportInviatiCSV::setShownHook(nullptr);
+        {
+            const auto exporting = whenShown<frmexportInviatiCSV>(QStringLiteral("frmexportInviatiCSV"),
+                                                                  [&](frmexportInviatiCSV *dialog) {
+                                                                      seenModal = dialog->isModal();
+                                                                      seenText = dialog->txtricerca()->text();
+                                                                      dialog->cmbmsgType()->setCurrentIndex(1); // SMS
+                                                                      cCommonDialog::queueAnswer(path);
+                                                                      child<QPushButton>(dialog, "cmdOK")->click();
+                                                                  });
+            child<QPushButton>(page, "inviati_btn_escsv")->click();
+        }
 
         QVERIFY(seenModal);
         QCOMPARE(seenText, QStringLiteral("fattura"));

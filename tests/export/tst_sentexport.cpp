@@ -1,5 +1,6 @@
 #include "SentExportFixture.h"
 #include "TestDatabase.h"
+#include "TestFiles.h"
 #include "TestMain.h"
 #include "TestRows.h"
 
@@ -14,14 +15,6 @@
 #include <QTemporaryDir>
 
 namespace {
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray("<missing>");
-    return f.readAll();
-}
 
 // The first line where two files differ, for a readable failure.
 QString firstDifference(const QByteArray &actual, const QByteArray &expected)

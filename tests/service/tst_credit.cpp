@@ -80,7 +80,6 @@ class CreditTest : public QObject {
 private slots:
     void initTestCase()
     {
-        MessageBox::setTestMode(true);
         QApplication::setQuitOnLastWindowClosed(false);
         QVERIFY(fx.start());
         QVERIFY(w.start());

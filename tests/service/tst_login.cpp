@@ -74,11 +74,7 @@ class LoginTest : public QObject {
     ServiceFixture fx;
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(fx.start());
-        MessageBox::setTestMode(true);
-    }
+    void initTestCase() { QVERIFY(fx.start()); }
 
     void init()
     {

@@ -72,7 +72,6 @@ class PaymentPageTest : public QObject {
 private slots:
     void initTestCase()
     {
-        MessageBox::setTestMode(true);
         if (QStandardPaths::findExecutable(QStringLiteral("certutil")).isEmpty())
             QSKIP("certutil (libnss3-tools) is not installed");
         QVERIFY(m_fixture.start());

@@ -134,7 +134,6 @@ class UpgradeWindowTest : public QObject {
 private slots:
     void initTestCase()
     {
-        MessageBox::setTestMode(true);
         QApplication::setQuitOnLastWindowClosed(false);
         RegistryStore::setInstance(&m_registry);
         QVERIFY(m_fixture.start());

@@ -1,8 +1,11 @@
 #include "MainWindowFixture.h"
+#include "TestHome.h"
 
 #include "app/ui/NavigationItem.h"
 #include "app/ui/frmSplash.h"
+#include "store/Database.h"
 
+#include <QDir>
 #include <QStackedWidget>
 #include <QtTest>
 
@@ -19,6 +22,20 @@ bool MainWindowFixture::startShown()
     QTest::mouseClick(m_window->splash(), Qt::LeftButton);
     // Generous: this runs beside many other test programs.
     return QTest::qWaitFor([this] { return m_window->isVisible(); }, 30000);
+}
+
+bool MainWindowFixture::restart()
+{
+    m_window.reset();
+    Database::closeShared();
+    return start();
+}
+
+void MainWindowFixture::closeAndClearProfile()
+{
+    m_window.reset();
+    Database::closeShared();
+    QDir(TestHome::instance()->documents() + QStringLiteral("/Calvento")).removeRecursively();
 }
 
 QString MainWindowFixture::currentPageName() const

@@ -25,6 +25,12 @@ public:
     explicit operator bool() const { return bool(m_window); }
     // Closes the window for good (the next start makes a new one).
     void reset() { m_window.reset(); }
+    // The window closed and the shared database let go, then start(): the
+    // program started again, as the user restarts it.
+    [[nodiscard]] bool restart();
+    // The window closed, the shared database let go and the program's folder
+    // in Documents removed: the next start is an installation's first.
+    void closeAndClearProfile();
 
     Database &db() const { return *m_window->database(); }
 

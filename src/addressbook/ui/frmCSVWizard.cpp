@@ -36,7 +36,6 @@
 #include <QScreen>
 #include <QStyledItemDelegate>
 #include <QTableView>
-#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -44,12 +43,6 @@ namespace {
 
 const QString CrLf = QStringLiteral("\r\n");
 const QString WorkingCopyName = QStringLiteral("temp.csv");
-
-std::function<void(frmCSVWizard *)> &shownHook()
-{
-    static std::function<void(frmCSVWizard *)> hook;
-    return hook;
-}
 
 // The field chooser over an edited mapping cell: only the entries the row
 // may take. Enter and Tab commit, Esc cancels and leaves the cell as it was.
@@ -92,8 +85,6 @@ public:
 };
 
 } // namespace
-
-void frmCSVWizard::setShownHook(std::function<void(frmCSVWizard *)> hook) { shownHook() = std::move(hook); }
 
 frmCSVWizard::frmCSVWizard(PageHost &host, QWidget *parent)
     : FramedDialog(QStringLiteral("frmCSVWizard"), QStringLiteral("Importa file CSV"),
@@ -206,11 +197,6 @@ void frmCSVWizard::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
-    if (shownHook())
-        QTimer::singleShot(0, this, [this] {
-            if (shownHook())
-                shownHook()(this);
-        });
 }
 
 void frmCSVWizard::fitFirstColumn()

@@ -6,7 +6,6 @@
 
 #include <QList>
 #include <QStringList>
-#include <functional>
 
 class CsvMappingModel;
 class PageHost;
@@ -55,9 +54,6 @@ public:
     QTableView *campi_vbalgrid() const { return m_grid; }
     CsvMappingModel *mapping() const { return m_model; }
     QProgressBar *progbar() const { return m_progress; }
-
-    // Test seam: called with the wizard each time one is shown.
-    static void setShownHook(std::function<void(frmCSVWizard *)> hook);
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -17,22 +17,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
 
-std::function<void(frmexportCSV *)> &shownHook()
-{
-    static std::function<void(frmexportCSV *)> hook;
-    return hook;
-}
-
 const QString Title = QStringLiteral("Esporta file CSV");
 
 } // namespace
-
-void frmexportCSV::setShownHook(std::function<void(frmexportCSV *)> hook) { shownHook() = std::move(hook); }
 
 frmexportCSV::frmexportCSV(PageHost &host, QWidget *parent)
     : FramedDialog(QStringLiteral("frmexportCSV"), QStringLiteral("Crea il file csv"), Title, Icons::Glyph::ExportCsv,
@@ -107,11 +98,6 @@ void frmexportCSV::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     centreOnScreen(this);
-    if (shownHook())
-        QTimer::singleShot(0, this, [this] {
-            if (shownHook())
-                shownHook()(this);
-        });
 }
 
 void frmexportCSV::cmdOK_Click()

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "common/ui/FramedDialog.h"
-#include <functional>
 
 class PageHost;
 class QLineEdit;
@@ -22,9 +21,6 @@ public:
     QRadioButton *all_opt() const { return m_all; }
     QRadioButton *ricerca_opt() const { return m_search; }
     QLineEdit *txtricerca() const { return m_words; }
-
-    // Test seam: called with the dialog each time one is shown.
-    static void setShownHook(std::function<void(frmexportCSV *)> hook);
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -22,25 +22,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
 
 const QString Title = QStringLiteral("Esporta file CSV");
 
-std::function<void(frmexportInviatiCSV *)> &shownHook()
-{
-    static std::function<void(frmexportInviatiCSV *)> hook;
-    return hook;
-}
-
 } // namespace
-
-void frmexportInviatiCSV::setShownHook(std::function<void(frmexportInviatiCSV *)> hook)
-{
-    shownHook() = std::move(hook);
-}
 
 frmexportInviatiCSV::frmexportInviatiCSV(PageHost &host, const QString &InviatiTesto, QWidget *parent)
     : FramedDialog(QStringLiteral("frmexportInviatiCSV"), QStringLiteral("Crea il file csv"), Title,
@@ -157,16 +145,6 @@ void frmexportInviatiCSV::Form_Load(const QString &InviatiTesto)
         setSearchBoxEnabled(false);
     }
     m_all->setFocus(Qt::OtherFocusReason);
-}
-
-void frmexportInviatiCSV::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (shownHook())
-        QTimer::singleShot(0, this, [this] {
-            if (shownHook())
-                shownHook()(this);
-        });
 }
 
 bool frmexportInviatiCSV::eventFilter(QObject *watched, QEvent *event)

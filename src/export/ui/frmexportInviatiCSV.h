@@ -3,8 +3,6 @@
 #include "common/Result.h"
 #include "common/ui/FramedDialog.h"
 
-#include <functional>
-
 class PageHost;
 class QComboBox;
 class QLabel;
@@ -27,11 +25,7 @@ public:
     QComboBox *cmbmsgType() const { return m_type; }
     QProgressBar *progbar() const { return m_progress; }
 
-    // Test seam, as the picker's: called once the dialog is shown (modal or not).
-    static void setShownHook(std::function<void(frmexportInviatiCSV *)> hook);
-
 protected:
-    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

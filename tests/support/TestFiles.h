@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// The whole file at `path`, or "<missing>" when it cannot be read (so a
+// comparison with the expected bytes fails with a readable value).
+QByteArray readFile(const QString &path);
+
+// Writes `bytes` as the whole file at `path`; false when the file could not
+// be opened or not all of them were written.
+[[nodiscard]] bool writeFile(const QString &path, const QByteArray &bytes);
