@@ -4,6 +4,7 @@
 #include "ChildProcess.h"
 #include "FixedClock.h"
 #include "TestDatabase.h"
+#include "TestFiles.h"
 #include "TestMain.h"
 #include "TestRows.h"
 
@@ -50,14 +51,7 @@ class CsvImportTest : public QObject {
     {
         return m_db->scalar(QStringLiteral("SELECT count(*) FROM Rubrica")).value().toLongLong();
     }
-    QString file(const QString &name, const QByteArray &bytes)
-    {
-        const QString path = m_dir.filePath(name);
-        QFile f(path);
-        f.open(QIODevice::WriteOnly);
-        f.write(bytes);
-        return path;
-    }
+    QString file(const QString &name, const QByteArray &bytes) { return writeFileIn(m_dir, name, bytes); }
     static QStringList rowTexts(Database &db, const char *sql)
     {
         QStringList out;
