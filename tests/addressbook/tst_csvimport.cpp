@@ -1,8 +1,10 @@
 // The CSV import's core: bytes into records (or the line of a broken quote),
 // each value through its field's rule, the log, and the one transaction.
 
+#include "ChildProcess.h"
 #include "FixedClock.h"
 #include "TestDatabase.h"
+#include "TestFiles.h"
 #include "TestMain.h"
 #include "TestRows.h"
 
@@ -15,7 +17,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <new>
@@ -50,14 +51,7 @@ class CsvImportTest : public QObject {
     {
         return m_db->scalar(QStringLiteral("SELECT count(*) FROM Rubrica")).value().toLongLong();
     }
-    QString file(const QString &name, const QByteArray &bytes)
-    {
-        const QString path = m_dir.filePath(name);
-        QFile f(path);
-        f.open(QIODevice::WriteOnly);
-        f.write(bytes);
-        return path;
-    }
+    QString file(const QString &name, const QByteArray &bytes) { return writeFileIn(m_dir, name, bytes); }
     static QStringList rowTexts(Database &db, const char *sql)
     {
         QStringList out;
@@ -169,15 +163,13 @@ private slots:
         big.write("\"\r\n");
         big.close();
 
-        QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("REVO_CSV_MEMORY_CHILD"), folder.path());
-        child.setProcessEnvironment(env);
-        child.start(QCoreApplication::applicationFilePath(), {});
-        QVERIFY(child.waitForFinished(100000));
-        const QString out = QString::fromUtf8(child.readAllStandardOutput());
-        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
-        QVERIFY2(child.exitCode() == 0, qPrintable(out + child.readAllStandardError()));
+        const ChildExit child = runChildProcess(env, 100000);
+        QVERIFY(child.finished);
+        const QString out = QString::fromUtf8(child.out);
+        QVERIFY(!child.crashed);
+        QVERIFY2(child.code == 0, qPrintable(out + child.err));
         QCOMPARE(out, CsvImport::outOfMemoryText(big.fileName()) + QStringLiteral("\n0\n"));
     }
 

@@ -4,6 +4,7 @@
 
 #include "FixedClock.h"
 #include "MainWindowFixture.h"
+#include "TestFiles.h"
 #include "TestMain.h"
 #include "TestRows.h"
 #include "WhenShown.h"
@@ -57,14 +58,7 @@ class CsvWizardTest : public QObject {
             out << s.text;
         return out;
     }
-    QString file(const QString &name, const QByteArray &bytes)
-    {
-        const QString path = m_dir.filePath(name);
-        QFile f(path);
-        f.open(QIODevice::WriteOnly);
-        f.write(bytes);
-        return path;
-    }
+    QString file(const QString &name, const QByteArray &bytes) { return writeFileIn(m_dir, name, bytes); }
     std::unique_ptr<frmCSVWizard> wizard()
     {
         auto wz = std::make_unique<frmCSVWizard>(*w, w.get());

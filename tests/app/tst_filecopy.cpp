@@ -1,6 +1,7 @@
 // The one copy of a whole file under a new name: the working database from
 // its template, a shared database from the working one.
 
+#include "TestFiles.h"
 #include "TestMain.h"
 
 #include "app/FileCopy.h"
@@ -11,13 +12,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
 
 QByteArray contents(const QString &path)
 {
@@ -44,7 +38,7 @@ private slots:
         QByteArray bytes(5 * 1024 * 1024 + 17, Qt::Uninitialized);
         for (int i = 0; i < bytes.size(); ++i)
             bytes[i] = char(i * 31 + i / 4096);
-        writeFile(source, bytes);
+        QVERIFY(writeFile(source, bytes));
         QVERIFY(QFile::setPermissions(source, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     }
 
@@ -98,7 +92,7 @@ private slots:
         const QString target = dir.filePath(QStringLiteral("copia.mdb"));
         const QString part = target + QStringLiteral(".part");
         if (other == QLatin1String("file"))
-            writeFile(part, "mio");
+            QVERIFY(writeFile(part, "mio"));
         else
             QVERIFY(QDir().mkpath(part));
         const Status s = copyFileAsNew(source, target, CopyAccess::FolderDefault);
@@ -129,7 +123,7 @@ private slots:
         QString target = dir.filePath(QStringLiteral("copia.mdb"));
         QString from = source;
         if (setup == QLatin1String("target"))
-            writeFile(target, "già qui");
+            QVERIFY(writeFile(target, "già qui"));
         else if (setup == QLatin1String("dangling link"))
             QVERIFY(QFile::link(dir.filePath(QStringLiteral("altrove.mdb")), target));
         else if (setup == QLatin1String("source folder"))

@@ -1,4 +1,5 @@
 #include "TestDatabase.h"
+#include "TestFiles.h"
 #include "TestMain.h"
 
 #include "ServiceFixture.h"
@@ -7,7 +8,6 @@
 #include "service/Transmission.h"
 #include "store/Database.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 
 // A fax and a letter queued by their send actions reach the HTTPS test
@@ -18,14 +18,7 @@ class ComposeContractTest : public QObject {
     QTemporaryDir m_dir;
     std::shared_ptr<Database> m_db;
 
-    QString file(const QString &name, const QByteArray &bytes)
-    {
-        const QString path = m_dir.filePath(name);
-        QFile f(path);
-        f.open(QIODevice::WriteOnly);
-        f.write(bytes);
-        return path;
-    }
+    QString file(const QString &name, const QByteArray &bytes) { return writeFileIn(m_dir, name, bytes); }
 
     void transmit()
     {

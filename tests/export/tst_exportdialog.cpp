@@ -1,3 +1,4 @@
+#include "Contrast.h"
 #include "SentExportFixture.h"
 #include "TestFiles.h"
 #include "TestMain.h"
@@ -20,9 +21,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
-
-#include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -52,21 +50,6 @@ QLabel *labelWithText(QWidget *w, const QString &text)
 }
 
 QRect onDialog(QWidget *dialog, QWidget *widget) { return QRect(widget->mapTo(dialog, QPoint(0, 0)), widget->size()); }
-
-double luminance(const QColor &c)
-{
-    auto channel = [](double v) {
-        v /= 255.0;
-        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
-}
-
-double contrast(const QColor &a, const QColor &b)
-{
-    const double la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
 
 QStringList boxTexts()
 {

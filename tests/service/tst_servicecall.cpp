@@ -1,5 +1,6 @@
 #include "TestMain.h"
 
+#include "ChildProcess.h"
 #include "ServiceFixture.h"
 #include "common/Log.h"
 #include "service/ServiceCall.h"
@@ -9,7 +10,6 @@
 #include "service/WebMethods.h"
 
 #include <QLineEdit>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <functional>
 
@@ -695,18 +695,16 @@ private slots:
         fx.service.setAnswer(QStringLiteral("Login"), answer);
         fx.service.setNumberAnswer(QStringLiteral("SendSMSEx"), QStringLiteral("+393330000002"), answer);
         const auto runChild = [&](const QString &scenario) {
-            QProcess child;
             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
             env.insert(QStringLiteral("REVO_MEMORY_CHILD"), scenario);
             env.insert(QStringLiteral("REVO_MEMORY_HOST"), fx.service.host());
             env.insert(QStringLiteral("REVO_MEMORY_CA"), fx.certificates.caFile());
-            child.setProcessEnvironment(env);
-            child.start(QCoreApplication::applicationFilePath(), {});
-            if (!child.waitForFinished(60000) || child.exitStatus() != QProcess::NormalExit) // no abort
+            const ChildExit child = runChildProcess(env, 60000);
+            if (!child.finished || child.crashed) // no abort
                 return QStringList{QStringLiteral("no normal end")};
-            if (child.exitCode() != 0)
-                return QStringList{QStringLiteral("exit %1").arg(child.exitCode())};
-            return QString::fromUtf8(child.readAllStandardOutput()).split(u'\n');
+            if (child.code != 0)
+                return QStringList{QStringLiteral("exit %1").arg(child.code)};
+            return QString::fromUtf8(child.out).split(u'\n');
         };
         const QStringList login = runChild(QStringLiteral("login"));
         QVERIFY2(login.size() >= 2, qPrintable(login.join(u' ')));

@@ -1,5 +1,6 @@
 #include "FixedClock.h"
 #include "TestDatabase.h"
+#include "TestFiles.h"
 #include "TestMain.h"
 
 #include "ServiceFixture.h"
@@ -80,14 +81,7 @@ class TransmissionTest : public QObject {
                       {QStringLiteral("DeliveryTime"), QStringLiteral("05/03/2024 10:00:00")}});
     }
 
-    QString file(const QString &name, const QByteArray &bytes)
-    {
-        const QString path = m_dir.filePath(name);
-        QFile f(path);
-        f.open(QIODevice::WriteOnly);
-        f.write(bytes);
-        return path;
-    }
+    QString file(const QString &name, const QByteArray &bytes) { return writeFileIn(m_dir, name, bytes); }
 
     TransmissionOutcome transmit(Recorder *recorder = nullptr)
     {

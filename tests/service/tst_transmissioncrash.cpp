@@ -2,6 +2,7 @@
 // commit of its archiving must leave every message either queued or archived,
 // exactly once, in a sound database file.
 
+#include "ChildProcess.h"
 #include "ServiceFixture.h"
 #include "TestHome.h"
 #include "TestMain.h"
@@ -11,7 +12,6 @@
 #include "store/Database.h"
 
 #include <QApplication>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <csignal>
@@ -100,32 +100,14 @@ class TransmissionCrashTest : public QObject {
     QString m_path;
     int m_count = 0;
 
-    struct Exit {
-        bool killed = false; // ended by SIGKILL, not by returning or another signal
-        int code = -1;
-    };
-
-    Exit runTransmission(int point, int row)
+    ChildExit runTransmission(int point, int row)
     {
-        QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("REVO_CRASH_CHILD"), QStringLiteral("1"));
         env.insert(QStringLiteral("REVO_CRASH_DB"), m_path);
         env.insert(QStringLiteral("REVO_CRASH_POINT"), QString::number(point));
         env.insert(QStringLiteral("REVO_CRASH_ROW"), QString::number(row));
-        child.setProcessEnvironment(env);
-        child.setProcessChannelMode(QProcess::ForwardedChannels);
-        child.start(QCoreApplication::applicationFilePath(), {});
-        Exit exit;
-        if (!child.waitForFinished(300000)) {
-            child.kill();
-            child.waitForFinished();
-            return exit;
-        }
-        // On a crash QProcess reports the signal number as the exit code.
-        exit.killed = child.exitStatus() == QProcess::CrashExit && child.exitCode() == SIGKILL;
-        exit.code = child.exitCode();
-        return exit;
+        return runChildProcess(env, 300000, QProcess::ForwardedChannels);
     }
 
     // Every message (one per SMS text) stands once in the queue or once in
@@ -213,12 +195,12 @@ private slots:
         QFETCH(int, point);
         QFETCH(int, row);
         QFETCH(bool, rowArchived);
-        const Exit killed = runTransmission(point, row);
-        QVERIFY2(killed.killed, qPrintable(QStringLiteral("child ended with %1, not by SIGKILL").arg(killed.code)));
+        const ChildExit killed = runTransmission(point, row);
+        QVERIFY2(killed.killed(), qPrintable(QStringLiteral("child ended with %1, not by SIGKILL").arg(killed.code)));
         QCOMPARE(verifyEachMessageOnce(), rowArchived ? row : row - 1);
 
-        const Exit finished = runTransmission(-1, -1);
-        QVERIFY(!finished.killed);
+        const ChildExit finished = runTransmission(-1, -1);
+        QVERIFY(!finished.killed());
         QCOMPARE(finished.code, 0);
         QCOMPARE(verifyEachMessageOnce(), Rows);
 

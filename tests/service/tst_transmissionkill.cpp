@@ -4,6 +4,7 @@
 // receives is counted: every number at least once, and no more extra sends
 // than kills; every row is archived once with every number's answer.
 
+#include "ChildProcess.h"
 #include "ServiceFixture.h"
 #include "TestHome.h"
 #include "TestMain.h"
@@ -15,7 +16,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -96,18 +96,12 @@ class TransmissionKillTest : public QObject {
     QString m_path;
     int m_count = 0;
 
-    struct Exit {
-        bool killed = false;
-        int code = -1;
-    };
-
     // One child of `installation` (its own settings file, so its own
     // identity), killed after `afterUs` microseconds of its walk (0: never).
-    Exit startWalk(const QString &installation, qint64 afterUs)
+    ChildExit startWalk(const QString &installation, qint64 afterUs)
     {
         const QString config = m_dir.filePath(installation);
         QDir().mkpath(config);
-        QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("REVO_KILL_CHILD"), QStringLiteral("1"));
         env.insert(QStringLiteral("REVO_KILL_DB"), m_path);
@@ -115,18 +109,7 @@ class TransmissionKillTest : public QObject {
         env.insert(QStringLiteral("REVO_KILL_CA"), m_fixture.certificates.caFile());
         env.insert(QStringLiteral("REVO_KILL_AFTER_US"), QString::number(afterUs));
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
-        child.setProcessEnvironment(env);
-        child.setProcessChannelMode(QProcess::ForwardedChannels);
-        child.start(QCoreApplication::applicationFilePath(), {});
-        Exit exit;
-        if (!child.waitForFinished(100000)) {
-            child.kill();
-            child.waitForFinished();
-            return exit;
-        }
-        exit.killed = child.exitStatus() == QProcess::CrashExit && child.exitCode() == SIGKILL;
-        exit.code = child.exitCode();
-        return exit;
+        return runChildProcess(env, 100000, QProcess::ForwardedChannels);
     }
 
     // The database after the last run: sound, nothing queued, each row
@@ -221,8 +204,8 @@ private slots:
         for (int run = 0; run < Runs; ++run) {
             const QString installation = installations.at(run % installations.size());
             // From the first call to a few rows in.
-            const Exit exit = startWalk(installation, 20000 + random.bounded(400000));
-            if (exit.killed) {
+            const ChildExit exit = startWalk(installation, 20000 + random.bounded(400000));
+            if (exit.killed()) {
                 ++kills;
             } else {
                 QCOMPARE(exit.code, 0);
@@ -236,8 +219,8 @@ private slots:
                                                        "WHERE ClaimedBy IS NOT NULL")));
             }
         }
-        const Exit last = startWalk(installations.last(), 0);
-        QVERIFY(!last.killed);
+        const ChildExit last = startWalk(installations.last(), 0);
+        QVERIFY(!last.killed());
         QCOMPARE(last.code, 0);
 
         verifyArchivedOnceWhole();
