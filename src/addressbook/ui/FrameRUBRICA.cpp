@@ -20,14 +20,42 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace {
+
+// A button of the bottom band.
+struct BandButton {
+    const char *name;
+    const char *icon;
+    Icons::Glyph glyph;
+    const char *caption;
+};
+const BandButton BandButtons[] = {
+    {"CSV_btn", "btn_csv", Icons::Glyph::ImportCsv, "Importa da file CSV"},
+    {"WAB_btn", "btn_wab", Icons::Glyph::ImportAddressBook, "Importa da rubrica"},
+    {"Ecsv_btn", "btn_Ecsv", Icons::Glyph::ExportCsv, "Esporta file CSV"},
+};
+
+} // namespace
+
 FrameRUBRICA::FrameRUBRICA(PageHost &host, QWidget *parent) : Page(Key, host, parent)
 {
     m_frame = new PageFrame(QStringLiteral("Elenco dei Contatti"), this);
     m_frame->setTitleIcon(Icons::pixmap(Icons::pageGlyph(key()), 32));
 
-    auto *body = new QVBoxLayout(m_frame->body());
-    body->setContentsMargins(16, 10, 16, 10);
+    auto *column = new QVBoxLayout(m_frame->body());
+    column->setContentsMargins(16, 10, 16, 10);
+    buildInstructions(column);
+    buildSearchRow(column);
+    buildContactList(column);
+    buildCountRow(column);
+    connectBand(buildBand());
+    connectSearch();
 
+    m_rowActions = new ContactRowActions(this);
+}
+
+void FrameRUBRICA::buildInstructions(QVBoxLayout *column)
+{
     m_instructions
         = new QLabel(QStringLiteral(
                          "Puoi selezionare più contatti tenendo premuto il tasto sinistro del mouse ed utilizzando i "
@@ -36,8 +64,11 @@ FrameRUBRICA::FrameRUBRICA(PageHost &host, QWidget *parent) : Page(Key, host, pa
                      m_frame->body());
     m_instructions->setObjectName(QStringLiteral("FRAMERUBRICA_Istruzioni_lbl"));
     m_instructions->setWordWrap(true);
-    body->addWidget(m_instructions);
+    column->addWidget(m_instructions);
+}
 
+void FrameRUBRICA::buildSearchRow(QVBoxLayout *column)
+{
     auto *searchRow = new QHBoxLayout;
     auto *searchTitle = new QLabel(QStringLiteral("Ricerca"), m_frame->body());
     m_search = new QLineEdit(m_frame->body());
@@ -49,13 +80,19 @@ FrameRUBRICA::FrameRUBRICA(PageHost &host, QWidget *parent) : Page(Key, host, pa
     searchRow->addWidget(searchTitle);
     searchRow->addWidget(m_search, 1);
     searchRow->addWidget(m_findButton);
-    body->addLayout(searchRow);
+    column->addLayout(searchRow);
+}
 
+void FrameRUBRICA::buildContactList(QVBoxLayout *column)
+{
     m_grid = new ContactGridView(m_frame->body());
     m_grid->setObjectName(QStringLiteral("SGridRUBRICA"));
-    body->addWidget(m_grid->createGroupBox(m_frame->body()));
-    body->addWidget(m_grid, 1);
+    column->addWidget(m_grid->createGroupBox(m_frame->body()));
+    column->addWidget(m_grid, 1);
+}
 
+void FrameRUBRICA::buildCountRow(QVBoxLayout *column)
+{
     auto *countRow = new QHBoxLayout;
     m_count = new QLabel(QStringLiteral("Totale contatti: 0"), m_frame->body());
     m_count->setObjectName(QStringLiteral("RUBRICA_NumeroContatti"));
@@ -65,21 +102,13 @@ FrameRUBRICA::FrameRUBRICA(PageHost &host, QWidget *parent) : Page(Key, host, pa
     m_progress->hide();
     countRow->addWidget(m_count);
     countRow->addWidget(m_progress, 1);
-    body->addLayout(countRow);
+    column->addLayout(countRow);
+}
 
-    struct BandButton {
-        const char *name;
-        const char *icon;
-        Icons::Glyph glyph;
-        const char *caption;
-    };
-    const BandButton buttons[] = {
-        {"CSV_btn", "btn_csv", Icons::Glyph::ImportCsv, "Importa da file CSV"},
-        {"WAB_btn", "btn_wab", Icons::Glyph::ImportAddressBook, "Importa da rubrica"},
-        {"Ecsv_btn", "btn_Ecsv", Icons::Glyph::ExportCsv, "Esporta file CSV"},
-    };
+QList<PictureButton *> FrameRUBRICA::buildBand()
+{
     QList<PictureButton *> band;
-    for (const BandButton &b : buttons) {
+    for (const BandButton &b : BandButtons) {
         // The band's slot for the button, taken by a picture button of the same name.
         QPushButton *slot
             = m_frame->addBottomButton(QString::fromLatin1(b.name), QString::fromUtf8(b.caption), PageFrame::Left);
@@ -92,6 +121,11 @@ FrameRUBRICA::FrameRUBRICA(PageHost &host, QWidget *parent) : Page(Key, host, pa
         band << button;
     }
     m_wabButton = band[1];
+    return band;
+}
+
+void FrameRUBRICA::connectBand(const QList<PictureButton *> &band)
+{
     connect(band[0], &QPushButton::clicked, this, [this] {
         this->host().state().isRubricaSearch = false;
         emit csvImportRequested();
@@ -104,15 +138,16 @@ FrameRUBRICA::FrameRUBRICA(PageHost &host, QWidget *parent) : Page(Key, host, pa
         this->host().state().isRubricaSearch = false;
         emit csvExportRequested();
     });
+}
 
+void FrameRUBRICA::connectSearch()
+{
     connect(m_findButton, &QPushButton::clicked, this, [this] {
         setSearchTextColor(Qt::black);
         CercaContatti();
     });
     connect(m_search, &QLineEdit::returnPressed, m_findButton, &QPushButton::click);
     connect(m_search, &QLineEdit::textChanged, this, [this] { setSearchTextColor(Qt::black); });
-
-    m_rowActions = new ContactRowActions(this);
 }
 
 void FrameRUBRICA::setSearchTextColor(const QColor &color)

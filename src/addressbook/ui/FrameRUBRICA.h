@@ -13,6 +13,7 @@ class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
+class QVBoxLayout;
 
 // The address-book page (key "RUBRICA"): the contacts with their channel
 // icons and count, searchable by words and sortable by a heading click.
@@ -68,6 +69,16 @@ signals:
     void csvExportRequested();
 
 private:
+    // The page's sections, made by the constructor in this order.
+    void buildInstructions(QVBoxLayout *column);
+    void buildSearchRow(QVBoxLayout *column);
+    void buildContactList(QVBoxLayout *column);
+    void buildCountRow(QVBoxLayout *column);
+    // The bottom band's import and export buttons, from the left.
+    QList<PictureButton *> buildBand();
+    void connectBand(const QList<PictureButton *> &band);
+    void connectSearch();
+
     void setSearchTextColor(const QColor &color);
 
     PageFrame *m_frame;

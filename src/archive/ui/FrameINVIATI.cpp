@@ -40,35 +40,47 @@ FrameINVIATI::FrameINVIATI(PageHost &host, QWidget *parent)
             "dall'elenco. E' inoltre possibile effettuare delle ricerche e controllare il risultato della spedizione"),
         12, host, parent)
 {
-    QWidget *listBody = MessageListPage::listBody();
-    QVBoxLayout *list = listLayout();
+    buildHint();
+    buildSearchRow();
+    addGrid(QStringLiteral("ArchMessaggiInviati_Grid"), MessageGrid::Sent, 1);
+    buildSearchProgress();
+    buildStatusBox();
+    buildExportButton();
+    connectActions();
+}
 
+void FrameINVIATI::buildHint()
+{
     m_hint
         = new QLabel(QStringLiteral(
                          "Per reinviare un messaggio è sufficiente effettuare un doppio click sulla riga interessata."),
-                     listBody);
+                     listBody());
     m_hint->setObjectName(QStringLiteral("inviati_lbl"));
     m_hint->setWordWrap(true);
-    list->addWidget(m_hint);
+    listLayout()->addWidget(m_hint);
+}
 
-    m_searchTitle = new QLabel(QStringLiteral("Ricerca"), listBody);
+void FrameINVIATI::buildSearchRow()
+{
+    m_searchTitle = new QLabel(QStringLiteral("Ricerca"), listBody());
     m_searchTitle->setObjectName(QStringLiteral("ArchMessaggiInviati_titlericerca"));
-    list->addWidget(m_searchTitle);
+    listLayout()->addWidget(m_searchTitle);
     auto *searchRow = new QHBoxLayout;
-    m_search = new QLineEdit(listBody);
+    m_search = new QLineEdit(listBody());
     m_search->setObjectName(QStringLiteral("ArchMessaggiInviati_txtricerca"));
-    m_searchButton = new PictureButton(QStringLiteral("Cerca"), Icons::icon(Icons::Glyph::Search), listBody);
+    m_searchButton = new PictureButton(QStringLiteral("Cerca"), Icons::icon(Icons::Glyph::Search), listBody());
     m_searchButton->setObjectName(QStringLiteral("ArchMessaggiInviati_btncerca"));
     m_searchIcon = m_searchButton->picture();
     m_searchIcon->setObjectName(QStringLiteral("ArchMessaggiInviati_imgcerca"));
     searchRow->addWidget(m_search, 1);
     searchRow->addWidget(m_searchButton);
-    list->addLayout(searchRow);
+    listLayout()->addLayout(searchRow);
+}
 
-    addGrid(QStringLiteral("ArchMessaggiInviati_Grid"), MessageGrid::Sent, 1);
-
-    // Floats across the grid while a search fills it.
-    m_progress = new QProgressBar(listBody);
+// Floats across the grid while a search fills it.
+void FrameINVIATI::buildSearchProgress()
+{
+    m_progress = new QProgressBar(listBody());
     m_progress->setObjectName(QStringLiteral("vbalProgressBar1"));
     m_progress->setToolTip(QStringLiteral("Caricamento in corso..."));
     m_progress->setTextVisible(true);
@@ -84,19 +96,25 @@ FrameINVIATI::FrameINVIATI(PageHost &host, QWidget *parent)
     barFont.setPointSizeF(8.25);
     m_progress->setFont(barFont);
     m_progress->hide();
+}
 
-    m_statusTitle = new QLabel(QStringLiteral("Risultato spedizione"), listBody);
+void FrameINVIATI::buildStatusBox()
+{
+    m_statusTitle = new QLabel(QStringLiteral("Risultato spedizione"), listBody());
     m_statusTitle->setObjectName(QStringLiteral("RisultatoSpedizioneTitle"));
-    list->addWidget(m_statusTitle);
-    m_status = new QPlainTextEdit(listBody);
+    listLayout()->addWidget(m_statusTitle);
+    m_status = new QPlainTextEdit(listBody());
     m_status->setObjectName(QStringLiteral("lblInviatiMsgStatus"));
     m_status->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_status->setFixedHeight(64);
     QPalette white = m_status->palette();
     white.setColor(QPalette::Base, Qt::white);
     m_status->setPalette(white);
-    list->addWidget(m_status);
+    listLayout()->addWidget(m_status);
+}
 
+void FrameINVIATI::buildExportButton()
+{
     // The band's slot for the button, taken by a picture button of the same name.
     QPushButton *slot = frame()->addBottomButton(QStringLiteral("inviati_btn_escsv"),
                                                  QStringLiteral("Esporta file CSV"), PageFrame::Left);
@@ -108,7 +126,10 @@ FrameINVIATI::FrameINVIATI(PageHost &host, QWidget *parent)
     m_export->setFocusPolicy(Qt::StrongFocus);
     m_exportIcon = m_export->picture();
     m_exportIcon->setObjectName(QStringLiteral("inviati_pic_escsv"));
+}
 
+void FrameINVIATI::connectActions()
+{
     connect(m_searchButton, &QPushButton::clicked, this, &FrameINVIATI::ArchMessaggiInviati_btncerca_Click);
     connect(m_search, &QLineEdit::returnPressed, this, [this] { SearchSentMessages(m_search->text()); });
     connect(m_search, &QLineEdit::textChanged, this, [this] { setSearchTextColor(Qt::black); });

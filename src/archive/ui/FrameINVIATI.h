@@ -49,6 +49,14 @@ signals:
     void exportRequested(const QString &searchText);
 
 private:
+    // The page's sections, made by the constructor in this order.
+    void buildHint();
+    void buildSearchRow();
+    void buildSearchProgress();
+    void buildStatusBox();
+    void buildExportButton();
+    void connectActions();
+
     void setSearchTextColor(const QColor &color);
     void setListShown(bool shown) override;
     void gridTouched() override;

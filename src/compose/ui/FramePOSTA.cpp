@@ -76,11 +76,34 @@ qsizetype storedLength(const QString &plain) { return plain.size() + plain.count
 
 FramePOSTA::FramePOSTA(PageHost &host, QWidget *parent) : ComposePage(Key, host, parent)
 {
+    PageFrame *frame = buildFrame();
+    QWidget *body = frame->body();
+    // The controls are made in the order Tab moves through them, which is
+    // not the order they stand in on the page (see layOutBody).
+    buildRecipientGrid(body);
+    buildRecipientMenu();
+    buildSenderBoxes(body);
+    buildRecipientButtons(body);
+    buildTextBox(body);
+    buildDocumentList(body);
+    buildPrintOptions(body);
+    createDeliveryControls(body, QStringLiteral("Invia_POSTA_dateTimePicker"),
+                           QStringLiteral("Data spedizione/elaborazione"), QStringLiteral("Label3_11"));
+    m_send = frame->addBottomButton(QStringLiteral("InviaPOSTA_Invio_butt"), QStringLiteral("Ok"));
+    layOutBody(body);
+    connectActions();
+}
+
+PageFrame *FramePOSTA::buildFrame()
+{
     auto *frame = new PageFrame(QStringLiteral("Invio messaggi di posta"), this);
     frame->setTitleIcon(Icons::pixmap(Icons::Glyph::Letter, 32));
     frame->titleLabel()->setObjectName(QStringLiteral("FramePOSTA_Titolo"));
-    QWidget *body = frame->body();
+    return frame;
+}
 
+void FramePOSTA::buildRecipientGrid(QWidget *body)
+{
     m_model = new PostalRecipientModel(this);
     m_grid = new ListGridView(QAbstractItemView::SingleSelection, body);
     m_grid->setObjectName(QStringLiteral("InviaPOSTA_Destinatari_vbagrid"));
@@ -100,7 +123,10 @@ FramePOSTA::FramePOSTA(PageHost &host, QWidget *parent) : ComposePage(Key, host,
     m_grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_grid->setMinimumHeight(m_grid->horizontalHeader()->sizeHint().height() + 3 * rowHeight
                              + m_grid->horizontalScrollBar()->sizeHint().height() + 2 * m_grid->frameWidth());
+}
 
+void FramePOSTA::buildRecipientMenu()
+{
     m_rowMenu = PopupMenu::create(this, QStringLiteral("InviaPOSTA_Destinatari_menu"));
     m_rowMenu->addSection(QStringLiteral("Contatto"));
     QAction *remove = PopupMenu::addItem(m_rowMenu, QStringLiteral("&Elimina"), 9, QStringLiteral("CancellaContatti"));
@@ -114,32 +140,47 @@ FramePOSTA::FramePOSTA(PageHost &host, QWidget *parent) : ComposePage(Key, host,
         if (answer == QMessageBox::Yes)
             m_model->removeRecipient(row);
     });
+}
 
+void FramePOSTA::buildSenderBoxes(QWidget *body)
+{
     m_mittente = senderBox(QStringLiteral("InviaPOSTA_Mittente_tbx"), 255, body);
     m_indirizzo = senderBox(QStringLiteral("InviaPOSTA_Indirizzo_tbx"), 255, body);
     m_cap = senderBox(QStringLiteral("InviaPOSTA_Cap_tbx"), 5, body);
     m_citta = senderBox(QStringLiteral("InviaPOSTA_Citta_tbx"), 255, body);
     m_provincia = senderBox(QStringLiteral("InviaPOSTA_Provincia_tbx"), 2, body);
     m_stato = senderBox(QStringLiteral("InviaPOSTA_Stato_tbx"), 255, body);
+}
 
-    auto *rubrica = composeButton(QStringLiteral("&Rubrica"), Icons::Glyph::AddressBook,
-                                  QStringLiteral("POSTA_rubrica_btn"), QStringLiteral("btn_POSTA_rubrica"), host, body);
-    auto *addDest = composeButton(QStringLiteral("&Aggiungi destinatario"), Icons::Glyph::AddRecipient,
-                                  QStringLiteral("POSTA_adddest_btn"), QStringLiteral("btn_POSTA_adddest"), host, body);
+void FramePOSTA::buildRecipientButtons(QWidget *body)
+{
+    m_rubrica = composeButton(QStringLiteral("&Rubrica"), Icons::Glyph::AddressBook,
+                              QStringLiteral("POSTA_rubrica_btn"), QStringLiteral("btn_POSTA_rubrica"), host(), body);
+    m_addDest = composeButton(QStringLiteral("&Aggiungi destinatario"), Icons::Glyph::AddRecipient,
+                              QStringLiteral("POSTA_adddest_btn"), QStringLiteral("btn_POSTA_adddest"), host(), body);
+}
 
+void FramePOSTA::buildTextBox(QWidget *body)
+{
     m_text = new QPlainTextEdit(body);
     m_text->setObjectName(QStringLiteral("InviaPOSTA_TestoPP_txb"));
     m_text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_text->setTabChangesFocus(true);
     m_counter = new QLabel(QStringLiteral("Caratteri Disponibili: 3200"), body);
     m_counter->setObjectName(QStringLiteral("InvioPOSTA_TestoCharRimanenti_lbl"));
+}
 
+void FramePOSTA::buildDocumentList(QWidget *body)
+{
     m_attachments = new AttachmentList(
         QStringLiteral("InviaPOSTA_ElencoAllegati_vbagrid"), QStringLiteral("InviaPOSTA_ElencoAllegati_menu"),
-        host.state(), [] { return true; }, body);
-    auto *addFile = composeButton(QStringLiteral("&Aggiungi file"), Icons::Glyph::AddFile,
-                                  QStringLiteral("POSTA_addfile_btn"), QStringLiteral("btn_POSTA_addfile"), host, body);
+        host().state(), [] { return true; }, body);
+    m_addFile = composeButton(QStringLiteral("&Aggiungi file"), Icons::Glyph::AddFile,
+                              QStringLiteral("POSTA_addfile_btn"), QStringLiteral("btn_POSTA_addfile"), host(), body);
+}
 
+void FramePOSTA::buildPrintOptions(QWidget *body)
+{
     m_sides = new QComboBox(body);
     m_sides->setObjectName(QStringLiteral("InviaPOSTA_fronteRetro_OPT"));
     m_sides->addItems({QStringLiteral("Solo Fronte"), QStringLiteral("Fronte/Retro")});
@@ -150,11 +191,10 @@ FramePOSTA::FramePOSTA(PageHost &host, QWidget *parent) : ComposePage(Key, host,
     m_kind->setObjectName(QStringLiteral("InviaPOSTA_TipoLettera_Cbox"));
     m_kind->addItems(LetterSend::kindTexts());
     m_kind->setCurrentIndex(-1);
+}
 
-    createDeliveryControls(body, QStringLiteral("Invia_POSTA_dateTimePicker"),
-                           QStringLiteral("Data spedizione/elaborazione"), QStringLiteral("Label3_11"));
-    m_send = frame->addBottomButton(QStringLiteral("InviaPOSTA_Invio_butt"), QStringLiteral("Ok"));
-
+void FramePOSTA::layOutBody(QWidget *body)
+{
     // Top to bottom: recipients and their buttons, the sender, the text and
     // the documents, the print options and postage, the delivery date. The
     // page has the height of the others, so text and documents stand side
@@ -164,8 +204,14 @@ FramePOSTA::FramePOSTA(PageHost &host, QWidget *parent) : ComposePage(Key, host,
     layout->setSpacing(2);
     layout->addWidget(composeHeading(QStringLiteral("Elenco Destinatari"), m_grid, body));
     layout->addWidget(m_grid, 1);
-    auto *recipientButtons = composeButtonRow({rubrica, addDest});
-    layout->addLayout(recipientButtons);
+    layout->addLayout(composeButtonRow({m_rubrica, m_addDest}));
+    layout->addLayout(senderLayout(body));
+    layout->addLayout(textAndDocumentsLayout(body), 1);
+    layout->addLayout(printAndDeliveryLayout(body));
+}
+
+QGridLayout *FramePOSTA::senderLayout(QWidget *body)
+{
     auto *senderGrid = new QGridLayout;
     senderGrid->setVerticalSpacing(1);
     const std::pair<const char *, QLineEdit *> senderRows[]
@@ -177,7 +223,11 @@ FramePOSTA::FramePOSTA(PageHost &host, QWidget *parent) : ComposePage(Key, host,
         senderGrid->addWidget(box, at / 3 * 2 + 1, at % 3);
         ++at;
     }
-    layout->addLayout(senderGrid);
+    return senderGrid;
+}
+
+QGridLayout *FramePOSTA::textAndDocumentsLayout(QWidget *body)
+{
     auto *middle = new QGridLayout;
     middle->setVerticalSpacing(1);
     middle->addWidget(composeHeading(QStringLiteral("Testo 1a pag (max 3200 caratteri)"), m_text, body), 0, 0);
@@ -185,11 +235,14 @@ FramePOSTA::FramePOSTA(PageHost &host, QWidget *parent) : ComposePage(Key, host,
     middle->addWidget(m_text, 1, 0);
     middle->addWidget(m_attachments, 1, 1);
     middle->addWidget(m_counter, 2, 0);
-    auto *fileButtons = composeButtonRow({addFile});
-    middle->addLayout(fileButtons, 2, 1);
+    middle->addLayout(composeButtonRow({m_addFile}), 2, 1);
     middle->setColumnStretch(0, 1);
     middle->setColumnStretch(1, 1);
-    layout->addLayout(middle, 1);
+    return middle;
+}
+
+QGridLayout *FramePOSTA::printAndDeliveryLayout(QWidget *body)
+{
     auto *options = new QGridLayout;
     options->setVerticalSpacing(1);
     options->addWidget(composeHeading(QStringLiteral("Opzioni di Stampa"), m_sides, body), 0, 0, 1, 2);
@@ -206,10 +259,14 @@ FramePOSTA::FramePOSTA(PageHost &host, QWidget *parent) : ComposePage(Key, host,
     when->addWidget(deliveryPicker(), 1);
     when->addWidget(calendarPicture(body));
     options->addLayout(when, 3, 0, 1, 2);
-    layout->addLayout(options);
-    connect(rubrica, &QPushButton::clicked, this, &FramePOSTA::ApriRubricaPOSTA);
-    connect(addDest, &QPushButton::clicked, this, &FramePOSTA::AggiungiDestinatarioPOSTA);
-    connect(addFile, &QPushButton::clicked, this, &FramePOSTA::AggiungiAllegatoPOSTA);
+    return options;
+}
+
+void FramePOSTA::connectActions()
+{
+    connect(m_rubrica, &QPushButton::clicked, this, &FramePOSTA::ApriRubricaPOSTA);
+    connect(m_addDest, &QPushButton::clicked, this, &FramePOSTA::AggiungiDestinatarioPOSTA);
+    connect(m_addFile, &QPushButton::clicked, this, &FramePOSTA::AggiungiAllegatoPOSTA);
     connect(m_text, &QPlainTextEdit::textChanged, this, &FramePOSTA::onTextChanged);
     connect(m_send, &QPushButton::clicked, this, &FramePOSTA::InviaPOSTA);
 }

@@ -4,8 +4,10 @@
 #include "compose/ui/ComposePage.h"
 
 class AttachmentList;
+class PageFrame;
 class PostalRecipientModel;
 class QComboBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -54,6 +56,21 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The page's sections, made by the constructor in this order.
+    PageFrame *buildFrame();
+    void buildRecipientGrid(QWidget *body);
+    void buildRecipientMenu();
+    void buildSenderBoxes(QWidget *body);
+    void buildRecipientButtons(QWidget *body);
+    void buildTextBox(QWidget *body);
+    void buildDocumentList(QWidget *body);
+    void buildPrintOptions(QWidget *body);
+    void layOutBody(QWidget *body);
+    QGridLayout *senderLayout(QWidget *body);
+    QGridLayout *textAndDocumentsLayout(QWidget *body);
+    QGridLayout *printAndDeliveryLayout(QWidget *body);
+    void connectActions();
+
     void setLetterText(const QString &text);
     void onTextChanged();
     void setSender(const LetterSender &sender);
@@ -68,9 +85,12 @@ private:
     QLineEdit *m_citta;
     QLineEdit *m_provincia;
     QLineEdit *m_stato;
+    PictureButton *m_rubrica;
+    PictureButton *m_addDest;
     QPlainTextEdit *m_text;
     QLabel *m_counter;
     AttachmentList *m_attachments;
+    PictureButton *m_addFile;
     QComboBox *m_sides;
     QComboBox *m_colours;
     QComboBox *m_kind;

@@ -28,52 +28,9 @@ namespace {
 
 const QString Title = QStringLiteral("Esporta file CSV");
 
-} // namespace
-
-frmexportInviatiCSV::frmexportInviatiCSV(PageHost &host, const QString &InviatiTesto, QWidget *parent)
-    : FramedDialog(QStringLiteral("frmexportInviatiCSV"), QStringLiteral("Crea il file csv"), Title,
-                   Icons::Glyph::ExportCsv, FixedBorder, parent),
-      m_host(host)
+// The heading of the type list.
+QLabel *typeHeading(QWidget *body)
 {
-    setFont(Look::smallGridFont());
-
-    frame()->titleLabel()->setObjectName(QStringLiteral("lblTitle"));
-    QWidget *body = this->body();
-
-    // Each option's text is a label of its own beside it, so that it can wrap.
-    const QString ricercaText
-        = QStringLiteral("Esporta solo i messaggi inviati relativi al seguente campo di ricerca:");
-    m_ricerca = new QRadioButton(body);
-    m_ricerca->setObjectName(QStringLiteral("ricerca_opt"));
-    m_ricerca->setAccessibleName(ricercaText);
-    m_ricercaLabel = new QLabel(ricercaText, body);
-    m_ricercaLabel->setWordWrap(true);
-    m_ricercaLabel->setBuddy(m_ricerca);
-    m_search = new QLineEdit(body);
-    m_search->setObjectName(QStringLiteral("txtricerca"));
-    m_search->setAccessibleName(QStringLiteral("Campo di ricerca"));
-    m_search->setFont(Look::smallGridFont());
-
-    const QString allText = QStringLiteral("Esporta i messaggi inviati  incondizionatamente.");
-    m_all = new QRadioButton(body);
-    m_all->setObjectName(QStringLiteral("all_opt"));
-    m_all->setAccessibleName(allText);
-    m_allLabel = new QLabel(allText, body);
-    m_allLabel->setWordWrap(true);
-    m_allLabel->setBuddy(m_all);
-    for (QLabel *label : {m_ricercaLabel, m_allLabel}) {
-        label->setCursor(Qt::PointingHandCursor);
-        label->installEventFilter(this);
-    }
-    for (QRadioButton *option : {m_ricerca, m_all})
-        option->setCursor(Qt::PointingHandCursor);
-
-    m_progress = new QProgressBar(body);
-    m_progress->setObjectName(QStringLiteral("progbar"));
-    m_progress->setAccessibleName(QStringLiteral("Avanzamento"));
-    m_progress->setTextVisible(true);
-    m_progress->setFormat(QString());
-
     auto *typeLabel = new QLabel(QStringLiteral("Selezionare il tipo dei messaggi da esportare."), body);
     typeLabel->setObjectName(QStringLiteral("inviati_lbl"));
     typeLabel->setFont(Look::verdana(9));
@@ -86,6 +43,86 @@ frmexportInviatiCSV::frmexportInviatiCSV(PageHost &host, const QString &InviatiT
     typeLabel->setPalette(white);
     typeLabel->setAutoFillBackground(true);
     typeLabel->setContentsMargins(4, 1, 4, 1);
+    return typeLabel;
+}
+
+} // namespace
+
+frmexportInviatiCSV::frmexportInviatiCSV(PageHost &host, const QString &InviatiTesto, QWidget *parent)
+    : FramedDialog(QStringLiteral("frmexportInviatiCSV"), QStringLiteral("Crea il file csv"), Title,
+                   Icons::Glyph::ExportCsv, FixedBorder, parent),
+      m_host(host)
+{
+    setFont(Look::smallGridFont());
+
+    frame()->titleLabel()->setObjectName(QStringLiteral("lblTitle"));
+    QWidget *body = this->body();
+    buildSearchOption(body);
+    buildAllOption(body);
+    makeOptionTextsClickable();
+    buildProgressBar(body);
+    QLabel *typeLabel = buildTypeChoice(body);
+    layOutBody(body, typeLabel);
+    buildButtons();
+    connectOptions();
+    setKeyboardOrder();
+
+    setFixedSize(296, 378);
+    centreOnScreen(this);
+
+    Form_Load(InviatiTesto);
+}
+
+// Each option's text is a label of its own beside it, so that it can wrap.
+void frmexportInviatiCSV::buildSearchOption(QWidget *body)
+{
+    const QString ricercaText
+        = QStringLiteral("Esporta solo i messaggi inviati relativi al seguente campo di ricerca:");
+    m_ricerca = new QRadioButton(body);
+    m_ricerca->setObjectName(QStringLiteral("ricerca_opt"));
+    m_ricerca->setAccessibleName(ricercaText);
+    m_ricercaLabel = new QLabel(ricercaText, body);
+    m_ricercaLabel->setWordWrap(true);
+    m_ricercaLabel->setBuddy(m_ricerca);
+    m_search = new QLineEdit(body);
+    m_search->setObjectName(QStringLiteral("txtricerca"));
+    m_search->setAccessibleName(QStringLiteral("Campo di ricerca"));
+    m_search->setFont(Look::smallGridFont());
+}
+
+void frmexportInviatiCSV::buildAllOption(QWidget *body)
+{
+    const QString allText = QStringLiteral("Esporta i messaggi inviati  incondizionatamente.");
+    m_all = new QRadioButton(body);
+    m_all->setObjectName(QStringLiteral("all_opt"));
+    m_all->setAccessibleName(allText);
+    m_allLabel = new QLabel(allText, body);
+    m_allLabel->setWordWrap(true);
+    m_allLabel->setBuddy(m_all);
+}
+
+void frmexportInviatiCSV::makeOptionTextsClickable()
+{
+    for (QLabel *label : {m_ricercaLabel, m_allLabel}) {
+        label->setCursor(Qt::PointingHandCursor);
+        label->installEventFilter(this);
+    }
+    for (QRadioButton *option : {m_ricerca, m_all})
+        option->setCursor(Qt::PointingHandCursor);
+}
+
+void frmexportInviatiCSV::buildProgressBar(QWidget *body)
+{
+    m_progress = new QProgressBar(body);
+    m_progress->setObjectName(QStringLiteral("progbar"));
+    m_progress->setAccessibleName(QStringLiteral("Avanzamento"));
+    m_progress->setTextVisible(true);
+    m_progress->setFormat(QString());
+}
+
+QLabel *frmexportInviatiCSV::buildTypeChoice(QWidget *body)
+{
+    QLabel *typeLabel = typeHeading(body);
     // A list only: typed text could otherwise leave no type chosen.
     m_type = new QComboBox(body);
     m_type->setObjectName(QStringLiteral("cmbmsgType"));
@@ -93,7 +130,11 @@ frmexportInviatiCSV::frmexportInviatiCSV(PageHost &host, const QString &InviatiT
     m_type->setAccessibleName(typeLabel->text());
     m_type->setCursor(Qt::PointingHandCursor);
     typeLabel->setBuddy(m_type);
+    return typeLabel;
+}
 
+void frmexportInviatiCSV::layOutBody(QWidget *body, QLabel *typeLabel)
+{
     auto *layout = new QGridLayout(body);
     layout->setContentsMargins(14, 10, 14, 8);
     layout->setHorizontalSpacing(6);
@@ -108,27 +149,30 @@ frmexportInviatiCSV::frmexportInviatiCSV(PageHost &host, const QString &InviatiT
     layout->addWidget(typeLabel, 4, 0, 1, 2);
     layout->addWidget(m_type, 5, 0, 1, 2);
     layout->setRowStretch(6, 1);
+}
 
+void frmexportInviatiCSV::buildButtons()
+{
     addOkCancel(QStringLiteral("cmdOK"));
-    QPushButton *ok = okButton();
-    QPushButton *cancel = cancelButton();
-    ok->setDefault(true); // Enter in the search box runs Ok
-    connect(ok, &QPushButton::clicked, this, &frmexportInviatiCSV::cmdOK_Click);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    okButton()->setDefault(true); // Enter in the search box runs Ok
+    connect(okButton(), &QPushButton::clicked, this, &frmexportInviatiCSV::cmdOK_Click);
+    connect(cancelButton(), &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void frmexportInviatiCSV::connectOptions()
+{
     // On clicked, not toggled: a click on the chosen option empties the box again.
     connect(m_all, &QRadioButton::clicked, this, &frmexportInviatiCSV::all_opt_Click);
     connect(m_ricerca, &QRadioButton::clicked, this, &frmexportInviatiCSV::ricerca_opt_Click);
+}
 
+void frmexportInviatiCSV::setKeyboardOrder()
+{
     setTabOrder(m_all, m_ricerca);
     setTabOrder(m_ricerca, m_search);
     setTabOrder(m_search, m_type);
-    setTabOrder(m_type, cancel);
-    setTabOrder(cancel, ok);
-
-    setFixedSize(296, 378);
-    centreOnScreen(this);
-
-    Form_Load(InviatiTesto);
+    setTabOrder(m_type, cancelButton());
+    setTabOrder(cancelButton(), okButton());
 }
 
 void frmexportInviatiCSV::Form_Load(const QString &InviatiTesto)

@@ -29,6 +29,19 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The dialog's sections, made by the constructor in this order.
+    void buildSearchOption(QWidget *body);
+    void buildAllOption(QWidget *body);
+    // A click on an option's text is a click on the option (see eventFilter).
+    void makeOptionTextsClickable();
+    void buildProgressBar(QWidget *body);
+    // The type list; returns its heading.
+    QLabel *buildTypeChoice(QWidget *body);
+    void layOutBody(QWidget *body, QLabel *typeLabel);
+    void buildButtons();
+    void connectOptions();
+    void setKeyboardOrder();
+
     void Form_Load(const QString &InviatiTesto);
     void all_opt_Click();
     void ricerca_opt_Click();

@@ -56,6 +56,26 @@ protected:
     }
 };
 
+// A caption label and its box, named `name` + "_lbl" and `name` + "_txb".
+QLabel *captionedBox(QWidget *body, const QString &name, const QString &caption, QLineEdit *&box)
+{
+    auto *label = new QLabel(caption, body);
+    label->setObjectName(name + QStringLiteral("_lbl"));
+    box = new QLineEdit(body);
+    box->setObjectName(name + QStringLiteral("_txb"));
+    box->setAccessibleName(QString(caption).remove(u':'));
+    label->setBuddy(box);
+    return label;
+}
+
+QRadioButton *paymentOption(QWidget *body, const char *name, const QString &caption)
+{
+    auto *b = new QRadioButton(caption, body);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAccessibleName(caption);
+    return b;
+}
+
 } // namespace
 
 frmAcquistoRicariche::frmAcquistoRicariche(QWidget *parent)
@@ -64,46 +84,50 @@ frmAcquistoRicariche::frmAcquistoRicariche(QWidget *parent)
                    TitleAndCloseBox | Qt::WindowMinimizeButtonHint, parent)
 {
     QWidget *body = this->body();
+    buildCredentials(body);
+    buildPaymentChoice(body);
+    buildCover(body);
+    stackSections(body);
+    buildButtons();
+    m_input = {m_cancel, m_ok,        m_amount,   m_amountLabel,   m_hint,
+               m_user,   m_userLabel, m_password, m_passwordLabel, m_paymentHeading,
+               m_card,   m_transfer,  m_postal,   m_heading,       m_link};
 
+    resize(sizeHint().expandedTo(QSize(560, 480)));
+    centreOnScreen(this);
+    m_user->setFocus(Qt::OtherFocusReason);
+}
+
+void frmAcquistoRicariche::buildCredentials(QWidget *body)
+{
     m_heading = new QLabel(QStringLiteral("Entra in Calvento Web"), body);
     m_heading->setObjectName(QStringLiteral("titolo"));
     QFont bold = m_heading->font();
     bold.setBold(true);
     m_heading->setFont(bold);
 
-    auto field = [body](const QString &name, const QString &caption, QLineEdit **box) {
-        auto *label = new QLabel(caption, body);
-        label->setObjectName(name + QStringLiteral("_lbl"));
-        *box = new QLineEdit(body);
-        (*box)->setObjectName(name + QStringLiteral("_txb"));
-        (*box)->setAccessibleName(QString(caption).remove(u':'));
-        label->setBuddy(*box);
-        return label;
-    };
-    QLabel *userLabel = field(QStringLiteral("FrameAcquistoRicariche_Username"), QStringLiteral("E-Mail:"), &m_user);
-    QLabel *passwordLabel
-        = field(QStringLiteral("FrameAcquistoRicariche_Password"), QStringLiteral("Password:"), &m_password);
+    m_userLabel
+        = captionedBox(body, QStringLiteral("FrameAcquistoRicariche_Username"), QStringLiteral("E-Mail:"), m_user);
+    m_passwordLabel = captionedBox(body, QStringLiteral("FrameAcquistoRicariche_Password"), QStringLiteral("Password:"),
+                                   m_password);
     Look::showAsPassword(m_password);
-    QLabel *amountLabel = field(QStringLiteral("FrameAcquistoRicariche_ValoreRicarica"),
-                                QStringLiteral("Importo della ricarica:"), &m_amount);
+    m_amountLabel = captionedBox(body, QStringLiteral("FrameAcquistoRicariche_ValoreRicarica"),
+                                 QStringLiteral("Importo della ricarica:"), m_amount);
     m_amount->setText(QStringLiteral("0,0"));
-    auto *hint = new QLabel(QStringLiteral("L'importo deve essere compreso tra € 20,00 e € 2.000,00"), body);
-    hint->setObjectName(QStringLiteral("FrameAcquistoRicariche_ValoreRicarica_lbl2"));
+    m_hint = new QLabel(QStringLiteral("L'importo deve essere compreso tra € 20,00 e € 2.000,00"), body);
+    m_hint->setObjectName(QStringLiteral("FrameAcquistoRicariche_ValoreRicarica_lbl2"));
+}
 
-    auto *paymentHeading = new QLabel(QStringLiteral("Tipo di pagamento"), body);
-    paymentHeading->setObjectName(QStringLiteral("TipodiPagamentoLbl"));
-    QFont italic = paymentHeading->font();
+void frmAcquistoRicariche::buildPaymentChoice(QWidget *body)
+{
+    m_paymentHeading = new QLabel(QStringLiteral("Tipo di pagamento"), body);
+    m_paymentHeading->setObjectName(QStringLiteral("TipodiPagamentoLbl"));
+    QFont italic = m_paymentHeading->font();
     italic.setItalic(true);
-    paymentHeading->setFont(italic);
-    auto option = [body](const char *name, const QString &caption) {
-        auto *b = new QRadioButton(caption, body);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAccessibleName(caption);
-        return b;
-    };
-    m_card = option("CartaDiCredito", QStringLiteral("Carta di credito"));
-    m_transfer = option("BonificoBancario", QStringLiteral("Bonifico bancario"));
-    m_postal = option("ContoCorrentePostale", QStringLiteral("Conto corrente postale"));
+    m_paymentHeading->setFont(italic);
+    m_card = paymentOption(body, "CartaDiCredito", QStringLiteral("Carta di credito"));
+    m_transfer = paymentOption(body, "BonificoBancario", QStringLiteral("Bonifico bancario"));
+    m_postal = paymentOption(body, "ContoCorrentePostale", QStringLiteral("Conto corrente postale"));
     auto *group = new QButtonGroup(this);
     for (QRadioButton *b : {m_card, m_transfer, m_postal})
         group->addButton(b);
@@ -116,25 +140,10 @@ frmAcquistoRicariche::frmAcquistoRicariche(QWidget *parent)
     link->setCursor(Qt::PointingHandCursor);
     link->clicked = [this] { ShowPriceList(); };
     m_link = link;
+}
 
-    auto *fields = new QGridLayout;
-    fields->setContentsMargins(16, 10, 16, 10);
-    fields->setVerticalSpacing(6);
-    fields->addWidget(m_heading, 0, 0, 1, 2);
-    fields->addWidget(userLabel, 1, 0);
-    fields->addWidget(m_user, 1, 1);
-    fields->addWidget(passwordLabel, 2, 0);
-    fields->addWidget(m_password, 2, 1);
-    fields->addWidget(amountLabel, 3, 0);
-    fields->addWidget(m_amount, 3, 1);
-    fields->addWidget(hint, 4, 0, 1, 2);
-    fields->addWidget(paymentHeading, 5, 0, 1, 2);
-    fields->addWidget(m_card, 6, 0, 1, 2);
-    fields->addWidget(m_transfer, 7, 0, 1, 2);
-    fields->addWidget(m_postal, 8, 0, 1, 2);
-    fields->addWidget(m_link, 9, 0, 1, 2);
-    fields->setRowStretch(10, 1);
-
+void frmAcquistoRicariche::buildCover(QWidget *body)
+{
     // The order text, the picture and the page cover the whole body in its place.
     m_order = new QLabel(QStringLiteral("Invio dell'ordine in corso..."), body);
     m_order->setObjectName(QStringLiteral("invioordine"));
@@ -150,26 +159,47 @@ frmAcquistoRicariche::frmAcquistoRicariche(QWidget *parent)
     auto *frameLayout = new QVBoxLayout(m_frame);
     frameLayout->setContentsMargins(0, 0, 0, 0);
     m_frame->hide();
+}
 
+QGridLayout *frmAcquistoRicariche::inputLayout()
+{
+    auto *fields = new QGridLayout;
+    fields->setContentsMargins(16, 10, 16, 10);
+    fields->setVerticalSpacing(6);
+    fields->addWidget(m_heading, 0, 0, 1, 2);
+    fields->addWidget(m_userLabel, 1, 0);
+    fields->addWidget(m_user, 1, 1);
+    fields->addWidget(m_passwordLabel, 2, 0);
+    fields->addWidget(m_password, 2, 1);
+    fields->addWidget(m_amountLabel, 3, 0);
+    fields->addWidget(m_amount, 3, 1);
+    fields->addWidget(m_hint, 4, 0, 1, 2);
+    fields->addWidget(m_paymentHeading, 5, 0, 1, 2);
+    fields->addWidget(m_card, 6, 0, 1, 2);
+    fields->addWidget(m_transfer, 7, 0, 1, 2);
+    fields->addWidget(m_postal, 8, 0, 1, 2);
+    fields->addWidget(m_link, 9, 0, 1, 2);
+    fields->setRowStretch(10, 1);
+    return fields;
+}
+
+void frmAcquistoRicariche::stackSections(QWidget *body)
+{
     auto *stack = new QGridLayout(body);
     stack->setContentsMargins(0, 0, 0, 0);
-    stack->addLayout(fields, 0, 0);
+    stack->addLayout(inputLayout(), 0, 0);
     stack->addWidget(m_order, 0, 0);
     stack->addWidget(m_image, 0, 0);
     stack->addWidget(m_frame, 0, 0);
+}
 
+void frmAcquistoRicariche::buildButtons()
+{
     addOkCancel(QStringLiteral("FrameAcquistoRicariche_Invio_btn"));
     m_ok = okButton();
     m_cancel = cancelButton();
     connect(m_ok, &QPushButton::clicked, this, &frmAcquistoRicariche::BuyCredit);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::close);
-
-    m_input = {m_cancel,      m_ok,           m_amount, amountLabel, hint,     m_user,    userLabel, m_password,
-               passwordLabel, paymentHeading, m_card,   m_transfer,  m_postal, m_heading, m_link};
-
-    resize(sizeHint().expandedTo(QSize(560, 480)));
-    centreOnScreen(this);
-    m_user->setFocus(Qt::OtherFocusReason);
 }
 
 frmAcquistoRicariche::~frmAcquistoRicariche()

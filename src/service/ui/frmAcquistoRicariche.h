@@ -3,6 +3,7 @@
 #include "common/ui/FramedDialog.h"
 
 class QFrame;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -26,15 +27,28 @@ public:
     QWebEngineView *WBCC() const { return m_view; }
 
 private:
+    // The dialog's sections, made by the constructor in this order.
+    void buildCredentials(QWidget *body);
+    void buildPaymentChoice(QWidget *body);
+    void buildCover(QWidget *body);
+    QGridLayout *inputLayout();
+    void stackSections(QWidget *body);
+    void buildButtons();
+
     void BuyCredit();
     void ShowPriceList();
     void hideInput();
     void openPaymentPage(double amount);
 
     QLabel *m_heading;
+    QLabel *m_userLabel;
     QLineEdit *m_user;
+    QLabel *m_passwordLabel;
     QLineEdit *m_password;
+    QLabel *m_amountLabel;
     QLineEdit *m_amount;
+    QLabel *m_hint;
+    QLabel *m_paymentHeading;
     QRadioButton *m_card;
     QRadioButton *m_transfer;
     QRadioButton *m_postal;
