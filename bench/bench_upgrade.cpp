@@ -81,8 +81,7 @@ qint64 bareRun(QNetworkAccessManager &manager, const QNetworkRequest &request, c
     }
     out.close();
     // The one signature check any installer needs before it runs.
-    if (!InstallerSignature::verifySigned(
-            bytes, Settings::value(QStringLiteral("upgrade/publicKey")).toString())) {
+    if (!InstallerSignature::verifySigned(bytes, Settings::value(QStringLiteral("upgrade/publicKey")).toString())) {
         std::fprintf(stderr, "bare run: signature\n");
         return -1;
     }

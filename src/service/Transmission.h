@@ -48,7 +48,7 @@ struct RowResult {
     // This attempt's answers, number by number (SMS and voice rows).
     QList<NumberAnswer> answers;
     bool callFailed = false; // an SMS call failed: the numbers after it were not called
-    QString failedCallText;  // what stands before the answers when it did
+    QString failedCallText; // what stands before the answers when it did
 };
 
 // Asked just before every call of a row, with the attempt's answers so far:
