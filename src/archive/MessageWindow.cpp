@@ -94,12 +94,8 @@ Result<std::shared_ptr<MessageWindow>> MessageWindow::open(std::shared_ptr<Datab
         window->m_pieces.append(std::move(piece));
     }
     window->layOut();
-    if (window->m_rowCount > 0) {
-        QList<MessageRow> first;
-        if (Status s = window->readBlock(0, first); !s)
-            return R::fail(s.error());
-        window->m_blocks.insert(0, std::move(first));
-    }
+    if (Status s = window->readFirstBlock(); !s)
+        return R::fail(s.error());
     read.commit();
     return R::ok(std::move(window));
 }
@@ -115,14 +111,21 @@ Result<std::shared_ptr<MessageWindow>> MessageWindow::search(std::shared_ptr<Dat
         return R::fail(keys.error());
     window->addKeyedPieces(keys.value());
     window->layOut();
-    if (window->m_rowCount > 0) {
-        QList<MessageRow> first;
-        if (Status s = window->readBlock(0, first); !s)
-            return R::fail(s.error());
-        window->m_blocks.insert(0, std::move(first));
-    }
+    if (Status s = window->readFirstBlock(); !s)
+        return R::fail(s.error());
     read.commit();
     return R::ok(std::move(window));
+}
+
+Status MessageWindow::readFirstBlock()
+{
+    if (m_rowCount == 0)
+        return Status::ok();
+    QList<MessageRow> first;
+    if (Status s = readBlock(0, first); !s)
+        return s;
+    m_blocks.insert(0, std::move(first));
+    return Status::ok();
 }
 
 QList<int> MessageWindow::messagesBeforeHeadings() const

@@ -77,6 +77,8 @@ private:
     int spanIndexAt(int row) const;
     Status loadIds(Piece &piece);
     Status readBlock(int block, QList<MessageRow> &rows);
+    // The first block, read with the layout so that the first screen needs no other read.
+    Status readFirstBlock();
     void fail(const QString &error);
 
     std::shared_ptr<Database> m_db;

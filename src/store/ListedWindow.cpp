@@ -22,6 +22,17 @@ Result<QList<ListedWindow::Key>> readKeys(Statement &st, bool withKinds)
     return R::ok(std::move(keys));
 }
 
+// Appends every row `st` gives, read as messages.
+Status readRows(Statement &st, QList<SentMessage> &rows)
+{
+    const MessageReader<SentMessage> reader(st);
+    while (st.next())
+        rows.append(reader.read(st));
+    if (st.failed())
+        return Status::fail(st.error());
+    return Status::ok();
+}
+
 } // namespace
 
 // A NULL kind has no value to compare with: it is tested apart, and binds nothing.
@@ -112,12 +123,9 @@ Result<QList<SentMessage>> ListedWindow::from(const QString &tipomessaggio, qint
     if (after)
         st.bind(position++, *after);
     st.bind(position, limit);
-    const MessageReader<SentMessage> reader(st);
     QList<SentMessage> rows;
-    while (st.next())
-        rows.append(reader.read(st));
-    if (st.failed())
-        return R::fail(st.error());
+    if (Status s = readRows(st, rows); !s)
+        return R::fail(s.error());
     return R::ok(std::move(rows));
 }
 
@@ -135,12 +143,9 @@ Result<QList<SentMessage>> ListedWindow::between(const QString &tipomessaggio, q
     bindKind(st, 1, tipomessaggio);
     st.bind(position, qMin(first, last));
     st.bind(position + 1, qMax(first, last));
-    const MessageReader<SentMessage> reader(st);
     QList<SentMessage> rows;
-    while (st.next())
-        rows.append(reader.read(st));
-    if (st.failed())
-        return R::fail(st.error());
+    if (Status s = readRows(st, rows); !s)
+        return R::fail(s.error());
     return R::ok(std::move(rows));
 }
 
@@ -162,11 +167,8 @@ Result<QList<SentMessage>> ListedWindow::byIds(const QList<qint64> &ids) const
         Statement &st = prepared.value();
         for (qsizetype i = 0; i < n; ++i)
             st.bind(int(i + 1), ids.at(start + i));
-        const MessageReader<SentMessage> reader(st);
-        while (st.next())
-            rows.append(reader.read(st));
-        if (st.failed())
-            return R::fail(st.error());
+        if (Status s = readRows(st, rows); !s)
+            return R::fail(s.error());
     }
     return R::ok(std::move(rows));
 }
