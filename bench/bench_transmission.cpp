@@ -318,12 +318,17 @@ bool manyNumbersCase(Database &db, QNetworkAccessManager &manager, FakeService &
     constexpr int Rounds = 4;
     qint64 ours = 0, bare = 0, archiving = 0;
     for (int r = 0; r < Rounds; ++r) {
-        if (!fillManyNumbers(db, ManyRows / Rounds, r * ManyRows))
-            return false;
-        const qint64 a = transmit(db, &archiving);
-        if (!fillManyNumbers(db, ManyRows / Rounds, r * ManyRows + ManyRows / Rounds))
-            return false;
-        const qint64 b = bareManyNumbers(db, manager, service.host(), caFile);
+        // Whichever runs first after a fill pays for the fresh rows' pages:
+        // the two take turns at going first.
+        qint64 a = 0, b = 0;
+        for (int turn = 0; turn < 2; ++turn) {
+            if (!fillManyNumbers(db, ManyRows / Rounds, r * ManyRows + turn * (ManyRows / Rounds)))
+                return false;
+            if ((turn == 0) == (r % 2 == 0))
+                a = transmit(db, &archiving);
+            else
+                b = bareManyNumbers(db, manager, service.host(), caFile);
+        }
         if (a < 0 || b < 0)
             return false;
         ours += a;
