@@ -1,7 +1,8 @@
 // "&Elimina" on every other row of a 100,000-message sent archive, from the
 // right click to the refilled page, against deleting the same ids with bound
-// 500-id statements in one transaction on the bare handle plus a raw read of
-// what is left.
+// 500-id statements in one transaction on the bare handle plus the bare read
+// of the refilled page's first screen (the counts per kind, the first window
+// of rows and their names).
 #include "RawRead.h"
 #include "TestHome.h"
 
@@ -137,10 +138,6 @@ int main(int argc, char *argv[])
     Database &db = *shared.value();
     fillContacts(db);
 
-    const QString names = QStringLiteral("SELECT ID, ragionesociale, nome, cognome FROM Rubrica");
-    const QString sentSql = QStringLiteral("SELECT ") + ArchiveRepository::listedColumns()
-                            + QStringLiteral(" FROM MessaggiInviati ORDER BY tipomessaggio, ID DESC");
-
     double bestOurs = 1e18, bestRaw = 1e18, bestSelect = 1e18;
     int left = 0;
     for (int round = 0; round < Rounds; ++round) {
@@ -203,8 +200,8 @@ int main(int argc, char *argv[])
         QElapsedTimer r;
         r.start();
         rawDelete(db.handle(), again);
-        rawRead(db, sentSql);
-        rawRead(db, names);
+        // The page refills with its first screen only.
+        rawSentFirstScreen(db);
         bestRaw = std::min(bestRaw, ms(r));
         if (db.scalar(QStringLiteral("SELECT count(*) FROM MessaggiInviati")).value().toInt()
             != Archived - chosen.size())

@@ -217,34 +217,8 @@ int main(int argc, char *argv[])
         rawRead(db, names);
     });
 
-    // The bare reads of the first screen: the counts per kind, then the first
-    // window of rows (the first kind's newest) and the names they show.
-    const QString countSql = QStringLiteral(
-        "SELECT tipomessaggio, count(*) FROM MessaggiInviati GROUP BY tipomessaggio ORDER BY tipomessaggio");
-    const QString firstKind
-        = db.scalar(QStringLiteral("SELECT min(tipomessaggio) FROM MessaggiInviati")).value().toString();
-    const QString windowSql = QStringLiteral("SELECT ") + ArchiveRepository::listedColumns()
-                              + QStringLiteral(" FROM MessaggiInviati WHERE tipomessaggio = ? ORDER BY ID DESC LIMIT ")
-                              + QString::number(MessageWindow::BlockRows);
-    QStringList windowContacts;
-    {
-        auto st = db.prepare(QStringLiteral("SELECT IDUtente FROM MessaggiInviati WHERE tipomessaggio = ? ORDER BY ID "
-                                            "DESC LIMIT ")
-                             + QString::number(MessageWindow::BlockRows));
-        st.value().bind(1, firstKind);
-        while (st.value().next()) {
-            for (const QString &piece : st.value().text(0).split(QLatin1Char(';')))
-                if (MessageRows::recipientId(piece) && !windowContacts.contains(piece))
-                    windowContacts << piece;
-        }
-    }
-    const QString windowNamesSql
-        = names + QStringLiteral(" WHERE ID IN (") + windowContacts.join(QLatin1Char(',')) + QLatin1Char(')');
-    const double sentRaw = bestMs(Rounds, [&] {
-        rawRead(db, countSql);
-        rawRead(db, windowSql, {firstKind});
-        rawRead(db, windowNamesSql);
-    });
+    // The bare reads of the first screen.
+    const double sentRaw = bestMs(Rounds, [&] { rawSentFirstScreen(db); });
 
     // Scrolling to the end of a freshly filled page, and selecting every row
     // with the ids a deletion would take.
