@@ -136,20 +136,21 @@ Status Startup::writeLocationFile(const Folders &f, const QString &databasePath)
     return Status::ok();
 }
 
-Result<QString> Startup::readHomePassword(Database &db)
-{
-    auto stored = HomePasswordRepository(db).read();
-    if (!stored)
-        return stored;
-    const QString value = stored.value();
-    if (!value.isEmpty())
-        return Result<QString>::ok(value);
+namespace {
 
+// The stored value, or the no-password marker written in its place when
+// nothing is stored yet.
+Result<QString> storedOrMarker(Database &db, const QString &stored)
+{
+    if (!stored.isEmpty())
+        return Result<QString>::ok(stored);
     const QString marker = StartupPassword::markerDigest();
-    if (Status s = writeHomePassword(db, marker); !s)
+    if (Status s = Startup::writeHomePassword(db, marker); !s)
         return Result<QString>::fail(s.error());
     return Result<QString>::ok(marker);
 }
+
+} // namespace
 
 Status Startup::writeHomePassword(Database &db, const QString &value)
 {
@@ -160,11 +161,12 @@ Result<QString> Startup::readOpenedDatabase(Database &db)
 {
     // Every read and check before the one write of the marker row, so a file
     // that fails any of them is left as it was.
-    if (auto stored = HomePasswordRepository(db).read(); !stored)
+    auto stored = HomePasswordRepository(db).read();
+    if (!stored)
         return stored;
     if (Status s = Schema::upgrade(db); !s)
         return Result<QString>::fail(s.error());
-    return readHomePassword(db);
+    return storedOrMarker(db, stored.value());
 }
 
 void Startup::ensureSecurityProvider()

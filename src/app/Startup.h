@@ -36,16 +36,14 @@ void removeLocationFile(const Folders &f);
 // Writes the location file for a shared database (four lines, CR LF).
 Status writeLocationFile(const Folders &f, const QString &databasePath);
 
-// The stored start-up password digest. A missing row or an empty value means
-// no password: the marker row is written back and the marker returned.
-Result<QString> readHomePassword(Database &db);
 // The one writer of Dati: its single row replaced by `value`, or, on any
 // failure, the row left as it was.
 Status writeHomePassword(Database &db, const QString &value);
 
 // What the start-up reads and checks in the database it opened: the stored
-// start-up password digest (readHomePassword) and the schema brought up to
-// date, every read and check before the marker row is written. A file that
+// start-up password digest and the schema brought up to date, every read and
+// check before the marker row is written (a missing row or an empty value
+// means no password: the marker is written back and returned). A file that
 // fails here stops the start and is left as it was; the configuration page
 // runs the same on a file before naming it.
 Result<QString> readOpenedDatabase(Database &db);

@@ -27,7 +27,6 @@
 #include "platform/Registry.h"
 #include "platform/ui/cCommonDialog.h"
 #include "store/Database.h"
-#include "store/Schema.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -170,16 +169,12 @@ bool Form1::startup()
     // Said now, not at the first save: the program can still show what is stored.
     if (Status writable = m_db->checkWritable(); !writable)
         MessageBox::show(nullptr, QStringLiteral("Avviso"), MessageBox::Warning, writable.error());
-    auto home = Startup::readHomePassword(*m_db);
+    auto home = Startup::readOpenedDatabase(*m_db);
     if (!home) {
         failStartup(home.error());
         return false;
     }
     m_state.sHomePassword = home.value();
-    if (Status s = Schema::upgrade(*m_db); !s) {
-        failStartup(s.error());
-        return false;
-    }
 
     m_splash = new frmSplash(*this);
     m_splash->show();
