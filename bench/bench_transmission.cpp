@@ -41,20 +41,27 @@ const QString Key = QStringLiteral("chiave-di-prova");
 
 QString number(int i) { return QStringLiteral("+39333%1").arg(i, 7, 10, QLatin1Char('0')); }
 
-bool fillQueue(Database &db, int rows)
+// Queues `rows` SMS rows of `perRow` numbers each, numbered from `firstRow`.
+bool fillQueue(Database &db, int rows, int firstRow = 0, int perRow = 1)
 {
     Transaction tx(db);
     auto insert = db.prepare(QStringLiteral(
         "INSERT INTO MessaggiDaInviare (dtcoda, tipomessaggio, IDUtente, SMSqualita, SMSmittente, SMSmessaggio, "
-        "SMSdestinatario, DeliveryTime) VALUES (?, 'SMS', '0', 'SMSFast', 'Revo', ?, ?, '05/03/2024 10:00:00')"));
+        "SMSdestinatario, DeliveryTime) VALUES (?, 'SMS', ?, 'SMSFast', 'Revo', ?, ?, '05/03/2024 10:00:00')"));
     if (!insert)
         return false;
-    for (int i = 0; i < rows; ++i) {
+    for (int i = firstRow; i < firstRow + rows; ++i) {
+        QStringList numbers, ids;
+        for (int j = 0; j < perRow; ++j) {
+            numbers << number(i * perRow + j);
+            ids << QString::number(j);
+        }
         insert.value().reset();
         insert.value()
             .bind(1, StoredTimestamp(QDateTime::currentDateTime()))
-            .bind(2, QString(160, QLatin1Char('x')))
-            .bind(3, number(i));
+            .bind(2, ids.join(QLatin1Char(';')))
+            .bind(3, QString(160, QLatin1Char('x')))
+            .bind(4, numbers.join(QLatin1Char(';')));
         if (!insert.value().run())
             return false;
     }
@@ -92,6 +99,19 @@ qint64 transmit(Database &db, qint64 *archivingNs = nullptr)
     return out.failed || !out.databaseError.isEmpty() ? -1 : ns;
 }
 
+QByteArray smsBody(const QString &to)
+{
+    return SoapEnvelope::request(QStringLiteral("Wrapper.SendMessages"), QStringLiteral("SendSMSEx"),
+                                 {SoapParameter::text(QStringLiteral("Username"), QStringLiteral("u")),
+                                  SoapParameter::text(QStringLiteral("Password"), QStringLiteral("p")),
+                                  SoapParameter::text(QStringLiteral("smsType"), QStringLiteral("FAST")),
+                                  SoapParameter::text(QStringLiteral("Destinatario"), to),
+                                  SoapParameter::text(QStringLiteral("Mittente"), QStringLiteral("Revo")),
+                                  SoapParameter::text(QStringLiteral("Messaggio"), QString(160, QLatin1Char('x'))),
+                                  SoapParameter::dateTime(QStringLiteral("DeliveryTime"),
+                                                          QDateTime(QDate(2024, 3, 5), QTime(10, 0)))});
+}
+
 qint64 bareLoop(QNetworkAccessManager &manager, int rows, const QString &host, const QString &caFile)
 {
     const QNetworkRequest request = bareSoapRequest(host, QStringLiteral("/talirowrapper/sendmessages.asmx"),
@@ -99,17 +119,7 @@ qint64 bareLoop(QNetworkAccessManager &manager, int rows, const QString &host, c
     QElapsedTimer t;
     t.start();
     for (int i = 0; i < rows; ++i) {
-        const QByteArray body
-            = SoapEnvelope::request(QStringLiteral("Wrapper.SendMessages"), QStringLiteral("SendSMSEx"),
-                                    {SoapParameter::text(QStringLiteral("Username"), QStringLiteral("u")),
-                                     SoapParameter::text(QStringLiteral("Password"), QStringLiteral("p")),
-                                     SoapParameter::text(QStringLiteral("smsType"), QStringLiteral("FAST")),
-                                     SoapParameter::text(QStringLiteral("Destinatario"), number(i)),
-                                     SoapParameter::text(QStringLiteral("Mittente"), QStringLiteral("Revo")),
-                                     SoapParameter::text(QStringLiteral("Messaggio"), QString(160, QLatin1Char('x'))),
-                                     SoapParameter::dateTime(QStringLiteral("DeliveryTime"),
-                                                             QDateTime(QDate(2024, 3, 5), QTime(10, 0)))});
-        if (!barePostAnsweredOk(manager, request, body))
+        if (!barePostAnsweredOk(manager, request, smsBody(number(i))))
             return -1;
     }
     return t.nsecsElapsed();
@@ -171,47 +181,6 @@ qint64 sharedQueueRun(const QString &folder, int processes, int rows, const Serv
 
 constexpr int ManyRows = 100;
 constexpr int NumbersPerRow = 21;
-
-QString manyNumber(int row, int j) { return number(row * NumbersPerRow + j); }
-
-bool fillManyNumbers(Database &db, int rows, int firstRow)
-{
-    Transaction tx(db);
-    auto insert = db.prepare(QStringLiteral(
-        "INSERT INTO MessaggiDaInviare (dtcoda, tipomessaggio, IDUtente, SMSqualita, SMSmittente, SMSmessaggio, "
-        "SMSdestinatario, DeliveryTime) VALUES (?, 'SMS', ?, 'SMSFast', 'Revo', ?, ?, '05/03/2024 10:00:00')"));
-    if (!insert)
-        return false;
-    for (int i = firstRow; i < firstRow + rows; ++i) {
-        QStringList numbers, ids;
-        for (int j = 0; j < NumbersPerRow; ++j) {
-            numbers << manyNumber(i, j);
-            ids << QString::number(j);
-        }
-        insert.value().reset();
-        insert.value()
-            .bind(1, StoredTimestamp(QDateTime::currentDateTime()))
-            .bind(2, ids.join(QLatin1Char(';')))
-            .bind(3, QString(160, QLatin1Char('x')))
-            .bind(4, numbers.join(QLatin1Char(';')));
-        if (!insert.value().run())
-            return false;
-    }
-    return bool(tx.commit());
-}
-
-QByteArray smsBody(const QString &to)
-{
-    return SoapEnvelope::request(QStringLiteral("Wrapper.SendMessages"), QStringLiteral("SendSMSEx"),
-                                 {SoapParameter::text(QStringLiteral("Username"), QStringLiteral("u")),
-                                  SoapParameter::text(QStringLiteral("Password"), QStringLiteral("p")),
-                                  SoapParameter::text(QStringLiteral("smsType"), QStringLiteral("FAST")),
-                                  SoapParameter::text(QStringLiteral("Destinatario"), to),
-                                  SoapParameter::text(QStringLiteral("Mittente"), QStringLiteral("Revo")),
-                                  SoapParameter::text(QStringLiteral("Messaggio"), QString(160, QLatin1Char('x'))),
-                                  SoapParameter::dateTime(QStringLiteral("DeliveryTime"),
-                                                          QDateTime(QDate(2024, 3, 5), QTime(10, 0)))});
-}
 
 // The baseline of a walk over the queued rows: the posts, and around them the
 // walk's durable commits as bare statements on the same engine: per row the
@@ -322,7 +291,7 @@ bool manyNumbersCase(Database &db, QNetworkAccessManager &manager, FakeService &
         // the two take turns at going first.
         qint64 a = 0, b = 0;
         for (int turn = 0; turn < 2; ++turn) {
-            if (!fillManyNumbers(db, ManyRows / Rounds, r * ManyRows + turn * (ManyRows / Rounds)))
+            if (!fillQueue(db, ManyRows / Rounds, r * ManyRows + turn * (ManyRows / Rounds), NumbersPerRow))
                 return false;
             if ((turn == 0) == (r % 2 == 0))
                 a = transmit(db, &archiving);

@@ -53,8 +53,10 @@ QByteArray logBytes(const QString &text)
 // A run's log, written as the failures come; taken back when the run fails.
 class LogFile {
 public:
-    LogFile(const QString &folder, const QString &sourcePath) : m_folder(folder), m_text(sourcePath) { }
-    ~LogFile() { m_file.close(); }
+    // Named after `when`, or after the time of its first failure.
+    LogFile(const QString &folder, const QString &sourcePath, const QDateTime &when = QDateTime())
+        : m_folder(folder), m_text(sourcePath), m_when(when)
+    { }
 
     // Once the log cannot be written the run goes on without it.
     void add(const Failure &f)
@@ -93,7 +95,7 @@ public:
 private:
     bool open()
     {
-        m_file.setFileName(QDir(m_folder).filePath(logFileName(Clock::now())));
+        m_file.setFileName(QDir(m_folder).filePath(logFileName(m_when.isValid() ? m_when : Clock::now())));
         m_existed = m_file.exists();
         if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append)) {
             m_error = m_file.errorString();
@@ -105,6 +107,7 @@ private:
 
     QString m_folder;
     LogText m_text;
+    QDateTime m_when;
     QFile m_file;
     bool m_existed = false;
     qint64 m_sizeBefore = 0;
@@ -304,14 +307,20 @@ QString logText(const QString &sourcePath, const QList<Failure> &failures)
 Result<QString> writeLog(const QString &folder, const QDateTime &when, const QString &sourcePath,
                          const QList<Failure> &failures)
 {
-    const QString path = QDir(folder).filePath(logFileName(when));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
-        return Result<QString>::fail(file.errorString());
-    const QByteArray bytes = logBytes(logText(sourcePath, failures));
-    if (file.write(bytes) != bytes.size() || !file.flush())
-        return Result<QString>::fail(file.errorString());
+    LogFile log(folder, sourcePath, when);
+    for (const Failure &f : failures)
+        log.add(f);
+    const QString path = log.finish();
+    if (path.isEmpty())
+        return Result<QString>::fail(log.error());
     return Result<QString>::ok(path);
+}
+
+QString badQuoteText(const QString &path, qint64 line)
+{
+    return QStringLiteral("Il file ") + path
+           + QStringLiteral(" non è un file CSV valido: controllare le virgolette alla riga ") + QString::number(line)
+           + QStringLiteral(".");
 }
 
 QString outOfMemoryText(const QString &path)
@@ -344,10 +353,13 @@ bool engineOutOfMemory(const Status &s) { return s.error() == QString::fromUtf8(
 Result<Imported> runImport(Database &db, const Source &source, LogFile &log, const ImportedContacts::Progress &progress)
 {
     using R = Result<Imported>;
+    const auto unreadable = [&](const QString &why) {
+        return R::fail(QStringLiteral("Impossibile leggere il file ") + source.workingCopy + QStringLiteral(": ")
+                       + why);
+    };
     QFile file(source.workingCopy);
     if (!file.open(QIODevice::ReadOnly))
-        return R::fail(QStringLiteral("Impossibile leggere il file ") + source.workingCopy + QStringLiteral(": ")
-                       + file.errorString());
+        return unreadable(file.errorString());
     ImportedContacts::Inserter inserter(db);
     if (!inserter.begun())
         return R::fail(inserter.begun().error());
@@ -387,12 +399,9 @@ Result<Imported> runImport(Database &db, const Source &source, LogFile &log, con
     if (!refused)
         return R::fail(engineOutOfMemory(refused) ? outOfMemoryText(source.chosenPath) : refused.error());
     if (read.badLine > 0)
-        return R::fail(QStringLiteral("Il file ") + source.chosenPath
-                       + QStringLiteral(" non è un file CSV valido: controllare le virgolette alla riga ")
-                       + QString::number(read.badLine) + QStringLiteral("."));
+        return R::fail(badQuoteText(source.chosenPath, read.badLine));
     if (!read.readError.isEmpty())
-        return R::fail(QStringLiteral("Impossibile leggere il file ") + source.workingCopy + QStringLiteral(": ")
-                       + read.readError);
+        return unreadable(read.readError);
     if (Status s = inserter.commit(); !s)
         return R::fail(engineOutOfMemory(s) ? outOfMemoryText(source.chosenPath) : s.error());
     if (progress)

@@ -75,6 +75,8 @@ Checked check(const QList<QStringList> &records, const QList<int> &columns, cons
 
 // The text shown when memory ran out while the file was read or imported.
 QString outOfMemoryText(const QString &path);
+// What a file with a quote that never closes is told (`line` where it opened).
+QString badQuoteText(const QString &path, qint64 line);
 
 // The wizard's first reading of the working copy at `path` (CsvReader::survey);
 // a read failure is in its readError. Fails with outOfMemoryText(chosenPath).

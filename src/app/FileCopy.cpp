@@ -70,18 +70,22 @@ bool copyByBlocks(QFile &from, QFile &to, QString *reason)
     }
 }
 
+const QString ExistsText = QStringLiteral("Il file esiste già.");
+
+// Whether something stands under `path`, a link to nothing included.
+bool nameTaken(const QString &path) { return QFileInfo::exists(path) || QFileInfo(path).isSymLink(); }
+
 // Gives `written` the name `target` only while no file has it: an atomic
 // refusal where the system offers one, never a replacement.
 Status renameAsNew(const QString &written, const QString &target)
 {
-    const QString exists = QStringLiteral("Il file esiste già.");
 #ifdef Q_OS_LINUX
     const QByteArray from = QFile::encodeName(written);
     const QByteArray to = QFile::encodeName(target);
     if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
         return Status::ok();
     if (errno == EEXIST)
-        return Status::fail(exists);
+        return Status::fail(ExistsText);
     if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
         return Status::fail(systemText(errno));
     // A file system without that rename: a second link, which is refused
@@ -91,17 +95,17 @@ Status renameAsNew(const QString &written, const QString &target)
         return Status::ok();
     }
     if (errno == EEXIST)
-        return Status::fail(exists);
+        return Status::fail(ExistsText);
     if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS)
         return Status::fail(systemText(errno));
 #endif
     // Neither (a file system without links): Qt's rename, which refuses an
     // existing target too, checked just before.
-    if (QFileInfo::exists(target) || QFileInfo(target).isSymLink())
-        return Status::fail(exists);
+    if (nameTaken(target))
+        return Status::fail(ExistsText);
     QFile file(written);
     if (!file.rename(target))
-        return Status::fail(QFileInfo::exists(target) ? exists : file.errorString());
+        return Status::fail(QFileInfo::exists(target) ? ExistsText : file.errorString());
     return Status::ok();
 }
 
@@ -109,8 +113,8 @@ Status renameAsNew(const QString &written, const QString &target)
 
 Status copyFileAsNew(const QString &source, const QString &target, CopyAccess access)
 {
-    if (QFileInfo::exists(target) || QFileInfo(target).isSymLink())
-        return Status::fail(QStringLiteral("Il file esiste già."));
+    if (nameTaken(target))
+        return Status::fail(ExistsText);
     QFile from(source);
     if (!from.open(QIODevice::ReadOnly))
         return Status::fail(from.errorString());
@@ -131,7 +135,7 @@ Status copyFileAsNew(const QString &source, const QString &target, CopyAccess ac
                                                              : to.open(QIODevice::WriteOnly | QIODevice::NewOnly);
         if (created)
             break;
-        if (!QFileInfo::exists(partial) && !QFileInfo(partial).isSymLink())
+        if (!nameTaken(partial))
             return Status::fail(to.errorString()); // not a taken name: the folder refuses
         partial.clear();
     }

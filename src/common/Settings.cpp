@@ -23,6 +23,14 @@ QSettings &defaultSettings()
     return settings;
 }
 
+// A positive whole number under `key`, else `fallback`.
+qint64 positiveOr(const QString &key, qint64 fallback)
+{
+    bool ok = false;
+    const qint64 n = Settings::value(key).toLongLong(&ok);
+    return ok && n > 0 ? n : fallback;
+}
+
 } // namespace
 
 QString Settings::defaultsFile()
@@ -53,29 +61,17 @@ QString Settings::databasePassword() { return value(QStringLiteral("database/pas
 
 QString Settings::serviceHost() { return value(QStringLiteral("service/host")).toString().trimmed(); }
 
-qint64 Settings::serviceTimeoutMs()
-{
-    bool ok = false;
-    const qint64 ms = value(QStringLiteral("service/timeoutMs")).toLongLong(&ok);
-    return ok && ms > 0 ? ms : 10800000;
-}
+qint64 Settings::serviceTimeoutMs() { return positiveOr(QStringLiteral("service/timeoutMs"), 10800000); }
 
 QString Settings::caCertificatesFile() { return value(QStringLiteral("service/caCertificates")).toString(); }
 
 QString Settings::siteAddress() { return value(QStringLiteral("site/address")).toString().trimmed(); }
 
-qint64 Settings::maxPackageBytes()
-{
-    bool ok = false;
-    const qint64 bytes = value(QStringLiteral("service/maxPackageBytes")).toLongLong(&ok);
-    return ok && bytes > 0 ? bytes : 50LL * 1024 * 1024;
-}
+qint64 Settings::maxPackageBytes() { return positiveOr(QStringLiteral("service/maxPackageBytes"), 50LL * 1024 * 1024); }
 
 qint64 Settings::maxInstallerBytes()
 {
-    bool ok = false;
-    const qint64 bytes = value(QStringLiteral("upgrade/maxInstallerBytes")).toLongLong(&ok);
-    return ok && bytes > 0 ? bytes : 200LL * 1024 * 1024;
+    return positiveOr(QStringLiteral("upgrade/maxInstallerBytes"), 200LL * 1024 * 1024);
 }
 
 QString Settings::installationId()

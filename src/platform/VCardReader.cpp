@@ -103,8 +103,6 @@ struct Raw {
 
 bool isContinuation(const QByteArray &line) { return line.startsWith(' ') || line.startsWith('\t'); }
 
-bool isCardLine(const QByteArray &line, const char *upperText) { return line.trimmed().toUpper() == upperText; }
-
 // Whether the card opened at lines[begin] is a 2.1 one: its first VERSION
 // line says so, wherever it stands in the card.
 bool isVersion21(const QList<QByteArray> &lines, qsizetype begin)
@@ -135,9 +133,10 @@ QList<Raw> logicalLines(const QByteArray &bytes)
             continue;
         }
         // A card inside a card (2.1 AGENT) is left out: the outer card's rule stays.
-        if (isCardLine(line, "BEGIN:VCARD") && depth++ == 0)
+        const QByteArray card = line.trimmed().toUpper();
+        if (card == "BEGIN:VCARD" && depth++ == 0)
             keepBlank = isVersion21(lines, i);
-        else if (isCardLine(line, "END:VCARD") && depth > 0)
+        else if (card == "END:VCARD" && depth > 0)
             --depth;
         unfolded.append(line);
     }

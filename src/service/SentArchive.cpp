@@ -35,6 +35,14 @@ Result<SentArchive::Archived> SentArchive::ArchiviaMessaggio(Database &db, const
     };
     QueueRepository queue(db);
     Archived archived;
+    const auto insertSent = [&]() -> Status {
+        if (Status s = ArchiveRepository(db).insert(sent); !s)
+            return s;
+        archived.written = true;
+        if (steps)
+            steps->inserted(row.ID);
+        return Status::ok();
+    };
     if (oneByOne) {
         // Inside this transaction no other writer can take the row meanwhile.
         const auto held = queue.claimOf(row.ID);
@@ -45,11 +53,8 @@ Result<SentArchive::Archived> SentArchive::ArchiviaMessaggio(Database &db, const
             if (oneByOne->unrecorded) {
                 name(oneByOne->unrecorded->recipients);
                 sent.risultato = oneByOne->unrecorded->risultato;
-                if (Status s = ArchiveRepository(db).insert(sent); !s)
+                if (Status s = insertSent(); !s)
                     return R::fail(s.error());
-                archived.written = true;
-                if (steps)
-                    steps->inserted(row.ID);
             }
             if (Status s = tx.commit(); !s)
                 return R::fail(s.error());
@@ -57,11 +62,8 @@ Result<SentArchive::Archived> SentArchive::ArchiviaMessaggio(Database &db, const
         }
         name(oneByOne->whole);
     }
-    if (Status s = ArchiveRepository(db).insert(sent); !s)
+    if (Status s = insertSent(); !s)
         return R::fail(s.error());
-    archived.written = true;
-    if (steps)
-        steps->inserted(row.ID);
 
     if (change.removal == Removal::RemoveFromQueue) {
         const auto removed = queue.removeClaimed(row.ID, change.holder);

@@ -4,22 +4,18 @@
 
 namespace {
 thread_local ServiceSession *outermost = nullptr;
-thread_local QNetworkAccessManager *kept = nullptr;
 } // namespace
 
 ServiceSession::ServiceSession()
 {
-    if (!outermost) {
+    if (!outermost)
         outermost = this;
-        m_outermost = true;
-    }
 }
 
 ServiceSession::~ServiceSession()
 {
-    if (!m_outermost)
+    if (outermost != this)
         return;
-    kept = nullptr;
     outermost = nullptr;
     // The manager goes with its connection and its network thread.
     m_manager.reset();
@@ -29,15 +25,13 @@ QNetworkAccessManager *ServiceSession::manager()
 {
     if (!outermost)
         return nullptr;
-    if (!outermost->m_manager) {
+    if (!outermost->m_manager)
         outermost->m_manager = std::make_unique<QNetworkAccessManager>();
-        kept = outermost->m_manager.get();
-    }
-    return kept;
+    return outermost->m_manager.get();
 }
 
 void ServiceSession::callFailed()
 {
-    if (kept)
-        kept->clearConnectionCache();
+    if (outermost && outermost->m_manager)
+        outermost->m_manager->clearConnectionCache();
 }

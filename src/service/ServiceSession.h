@@ -29,5 +29,4 @@ public:
 
 private:
     std::unique_ptr<QNetworkAccessManager> m_manager;
-    bool m_outermost = false;
 };

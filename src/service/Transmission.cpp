@@ -90,12 +90,12 @@ RowResult vanishedRow()
 
 // The numbers that stay queued: every number whose answer is not an
 // acceptance, and every number the walk did not reach.
-QStringList notAccepted(const QStringList &numbers, const QStringList &answers,
+QStringList notAccepted(const QStringList &numbers, const QList<NumberAnswer> &answers,
                         const std::function<bool(const QString &)> &accepted)
 {
     QStringList keep;
     for (qsizetype i = 0; i < numbers.size(); ++i) {
-        if (i >= answers.size() || !accepted(answers.at(i)))
+        if (i >= answers.size() || !accepted(answers.at(i).answer))
             keep << numbers.at(i);
     }
     return keep;
@@ -156,15 +156,6 @@ QStringList numbersIn(const QList<NumberAnswer> &answers)
     return numbers;
 }
 
-QStringList answerTexts(const QList<NumberAnswer> &answers)
-{
-    QStringList texts;
-    texts.reserve(answers.size());
-    for (const NumberAnswer &a : answers)
-        texts << a.answer;
-    return texts;
-}
-
 RowResult sendSms(const QueuedMessage &row, const TransmissionCredentials &c, const BeforeCall &beforeCall)
 {
     const auto delivery = parseDeliveryTimeText(row.value(QStringLiteral("DeliveryTime")));
@@ -181,8 +172,7 @@ RowResult sendSms(const QueuedMessage &row, const TransmissionCredentials &c, co
     const QList<NumberAnswer> before = answeredBefore(row);
     const QStringList numbers = numbersOf(row.value(QStringLiteral("SMSdestinatario")));
     QList<NumberAnswer> answers;
-    bool callFailed = false;
-    QString failedText;
+    QString failedText; // set when a call failed: the numbers after it were not called
     QStringList reached = numbers;
     for (const QString &number : numbers) {
         if (!mayCall(beforeCall, answers)) {
@@ -196,7 +186,6 @@ RowResult sendSms(const QueuedMessage &row, const TransmissionCredentials &c, co
         ServiceFailure callFailure = ServiceFailure::None;
         const auto answer = WebMethod::SendSMSEx(request, &callFailure);
         if (!answer) {
-            callFailed = true;
             failedText = failedCallText(answer, callFailure);
             break;
         }
@@ -207,14 +196,13 @@ RowResult sendSms(const QueuedMessage &row, const TransmissionCredentials &c, co
     RowResult r;
     r.handled = true;
     r.answers = answers;
-    r.callFailed = callFailed;
     r.failedCallText = failedText;
     r.risultato = smsText(all, failedText);
     for (const NumberAnswer &a : all)
         r.wrongCredentials |= a.answer.contains(QLatin1String("KO - 280"));
     // Numbers already accepted are not sent again; the rest stay queued.
-    const QStringList keep = notAccepted(numbersIn(before) + reached, answerTexts(all), smsAccepted);
-    if (callFailed || !keep.isEmpty()) {
+    const QStringList keep = notAccepted(numbersIn(before) + reached, all, smsAccepted);
+    if (!failedText.isEmpty() || !keep.isEmpty()) {
         r.failed = true;
         r.keepNumbers = keep;
     } else {
@@ -352,7 +340,7 @@ RowResult sendVoice(const QueuedMessage &row, const TransmissionCredentials &c, 
     r.wrongCredentials = r.risultato.contains(QLatin1String("KO - Username o password errati"));
     r.failed = r.risultato.contains(QLatin1String("KO"));
     // A number is done when its answer is an acceptance; the others stay queued.
-    const QStringList keep = notAccepted(numbersIn(before) + reached, answerTexts(all), voiceAccepted);
+    const QStringList keep = notAccepted(numbersIn(before) + reached, all, voiceAccepted);
     if (keep.isEmpty())
         r.removeFromQueue = true;
     else

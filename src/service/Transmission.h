@@ -47,8 +47,9 @@ struct RowResult {
     std::optional<QStringList> keepNumbers;
     // This attempt's answers, number by number (SMS and voice rows).
     QList<NumberAnswer> answers;
-    bool callFailed = false; // an SMS call failed: the numbers after it were not called
-    QString failedCallText; // what stands before the answers when it did
+    // When an SMS call failed (the numbers after it were not called): its
+    // text, which stands before the answers.
+    QString failedCallText;
 };
 
 // Asked just before every call of a row, with the attempt's answers so far:

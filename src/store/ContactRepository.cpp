@@ -14,8 +14,6 @@ const char *ListContacts
       "provincia, indirizzoemail, numerotelefonofisso FROM Rubrica";
 const char *ContactNames = "SELECT ID, ragionesociale, nome, cognome FROM Rubrica";
 
-bool present(const Statement &st, int column) { return st.hasText(column); }
-
 Status readNames(Statement &st, ContactNameMap &names)
 {
     while (st.next())
@@ -52,11 +50,11 @@ Result<QList<ContactListEntry>> ContactRepository::listEntries(const WordSearch 
         e.nome = st.text(1);
         e.cognome = st.text(2);
         e.ragionesociale = st.text(3);
-        e.hasMobile = present(st, 4);
-        e.hasFax = present(st, 5);
-        e.hasPostalAddress = present(st, 6) && present(st, 7) && present(st, 8) && present(st, 9);
-        e.hasEmail = present(st, 10);
-        e.hasLandline = present(st, 11);
+        e.hasMobile = st.hasText(4);
+        e.hasFax = st.hasText(5);
+        e.hasPostalAddress = st.hasText(6) && st.hasText(7) && st.hasText(8) && st.hasText(9);
+        e.hasEmail = st.hasText(10);
+        e.hasLandline = st.hasText(11);
         entries.append(std::move(e));
     }
     if (st.failed())

@@ -5,10 +5,10 @@
 
 namespace {
 
-void bindKind(Statement &st, int position, const QString &tipomessaggio)
+// What kindTest() binds: the kind, or nothing for a NULL kind.
+QVariantList kindValues(const QString &tipomessaggio)
 {
-    if (!tipomessaggio.isNull())
-        st.bind(position, tipomessaggio);
+    return tipomessaggio.isNull() ? QVariantList() : QVariantList{tipomessaggio};
 }
 
 Result<QList<ListedWindow::Key>> readKeys(Statement &st, bool withKinds)
@@ -20,17 +20,6 @@ Result<QList<ListedWindow::Key>> readKeys(Statement &st, bool withKinds)
     if (st.failed())
         return R::fail(st.error());
     return R::ok(std::move(keys));
-}
-
-// Appends every row `st` gives, read as messages.
-Status readRows(Statement &st, QList<SentMessage> &rows)
-{
-    const MessageReader<SentMessage> reader(st);
-    while (st.next())
-        rows.append(reader.read(st));
-    if (st.failed())
-        return Status::fail(st.error());
-    return Status::ok();
 }
 
 } // namespace
@@ -72,10 +61,8 @@ Result<Statement> ListedWindow::keyStatement(const QString &tipomessaggio, qint6
         QStringLiteral("SELECT ID") + (withKinds ? QStringLiteral(", tipomessaggio") : QString())
         + QStringLiteral(" FROM ") + m_table + QStringLiteral(" WHERE ") + kindTest(tipomessaggio)
         + QStringLiteral(" AND ID <= ? ORDER BY ID") + (m_newestFirst ? QStringLiteral(" DESC") : QString()));
-    if (prepared) {
-        bindKind(prepared.value(), 1, tipomessaggio);
-        prepared.value().bind(tipomessaggio.isNull() ? 1 : 2, lastId);
-    }
+    if (prepared)
+        prepared.value().bindAll(kindValues(tipomessaggio) << lastId);
     return prepared;
 }
 
@@ -106,69 +93,49 @@ Result<QList<qint64>> ListedWindow::ids(const QString &tipomessaggio, qint64 las
 Result<QList<SentMessage>> ListedWindow::from(const QString &tipomessaggio, qint64 lastId, std::optional<qint64> after,
                                               int limit) const
 {
-    using R = Result<QList<SentMessage>>;
     QString sql = QStringLiteral("SELECT ") + m_columns + QStringLiteral(" FROM ") + m_table + QStringLiteral(" WHERE ")
                   + kindTest(tipomessaggio) + QStringLiteral(" AND ID <= ?");
     if (after)
         sql += m_newestFirst ? QStringLiteral(" AND ID < ?") : QStringLiteral(" AND ID > ?");
     sql += QStringLiteral(" ORDER BY ID") + (m_newestFirst ? QStringLiteral(" DESC") : QString())
            + QStringLiteral(" LIMIT ?");
-    auto prepared = m_db.prepare(sql);
-    if (!prepared)
-        return R::fail(prepared.error());
-    Statement &st = prepared.value();
-    int position = tipomessaggio.isNull() ? 1 : 2;
-    bindKind(st, 1, tipomessaggio);
-    st.bind(position++, lastId);
+    QVariantList values = kindValues(tipomessaggio);
+    values << lastId;
     if (after)
-        st.bind(position++, *after);
-    st.bind(position, limit);
-    QList<SentMessage> rows;
-    if (Status s = readRows(st, rows); !s)
-        return R::fail(s.error());
-    return R::ok(std::move(rows));
+        values << *after;
+    values << limit;
+    return readMessages<SentMessage>(m_db, sql, values);
 }
 
 Result<QList<SentMessage>> ListedWindow::between(const QString &tipomessaggio, qint64 first, qint64 last) const
 {
-    using R = Result<QList<SentMessage>>;
-    auto prepared = m_db.prepare(QStringLiteral("SELECT ") + m_columns + QStringLiteral(" FROM ") + m_table
-                                 + QStringLiteral(" WHERE ") + kindTest(tipomessaggio)
-                                 + QStringLiteral(" AND ID BETWEEN ? AND ? ORDER BY ID")
-                                 + (m_newestFirst ? QStringLiteral(" DESC") : QString()));
-    if (!prepared)
-        return R::fail(prepared.error());
-    Statement &st = prepared.value();
-    const int position = tipomessaggio.isNull() ? 1 : 2;
-    bindKind(st, 1, tipomessaggio);
-    st.bind(position, qMin(first, last));
-    st.bind(position + 1, qMax(first, last));
-    QList<SentMessage> rows;
-    if (Status s = readRows(st, rows); !s)
-        return R::fail(s.error());
-    return R::ok(std::move(rows));
+    QVariantList values = kindValues(tipomessaggio);
+    values << qMin(first, last) << qMax(first, last);
+    return readMessages<SentMessage>(m_db,
+                                     QStringLiteral("SELECT ") + m_columns + QStringLiteral(" FROM ") + m_table
+                                         + QStringLiteral(" WHERE ") + kindTest(tipomessaggio)
+                                         + QStringLiteral(" AND ID BETWEEN ? AND ? ORDER BY ID")
+                                         + (m_newestFirst ? QStringLiteral(" DESC") : QString()),
+                                     values);
 }
 
 Result<QList<SentMessage>> ListedWindow::byIds(const QList<qint64> &ids) const
 {
     using R = Result<QList<SentMessage>>;
     QList<SentMessage> rows;
-    // Well under the engine's 999 values per statement.
-    constexpr qsizetype Batch = 500;
-    for (qsizetype start = 0; start < ids.size(); start += Batch) {
-        const qsizetype n = qMin(Batch, ids.size() - start);
-        QString marks = QStringLiteral("?");
-        for (qsizetype i = 1; i < n; ++i)
-            marks += QStringLiteral(",?");
-        auto prepared = m_db.prepare(QStringLiteral("SELECT ") + m_columns + QStringLiteral(" FROM ") + m_table
-                                     + QStringLiteral(" WHERE ID IN (") + marks + QLatin1Char(')'));
-        if (!prepared)
-            return R::fail(prepared.error());
-        Statement &st = prepared.value();
-        for (qsizetype i = 0; i < n; ++i)
-            st.bind(int(i + 1), ids.at(start + i));
-        if (Status s = readRows(st, rows); !s)
-            return R::fail(s.error());
+    if (ids.isEmpty())
+        return R::ok(std::move(rows));
+    for (const IdMatchClause &clause : creaSQLID(ids)) {
+        QVariantList values;
+        for (qint64 id : clause.ids)
+            values << id;
+        auto batch = readMessages<SentMessage>(m_db,
+                                               QStringLiteral("SELECT ") + m_columns + QStringLiteral(" FROM ")
+                                                   + m_table + QStringLiteral(" WHERE ") + clause.sql,
+                                               values);
+        if (!batch)
+            return R::fail(batch.error());
+        rows += batch.value();
     }
     return R::ok(std::move(rows));
 }

@@ -51,9 +51,14 @@ const NamedIndex ContactLookupIndexes[] = {
     {"Rubrica_nome", "CREATE INDEX IF NOT EXISTS Rubrica_nome ON Rubrica (nome)"},
 };
 
-// The answers a queued row sent number by number has received so far, kept
-// with it until its archiving (QueuedMessage::RisposteRicevute).
-const char *QueueAnswersColumn = "RisposteRicevute";
+// The queue's columns the archive has not: the claims, and the answers a row
+// sent number by number has received so far, kept with it until its
+// archiving (QueuedMessage::RisposteRicevute).
+const QStringList &queueOnlyColumns()
+{
+    static const QStringList columns = Schema::claimColumns() + QStringList{QStringLiteral("RisposteRicevute")};
+    return columns;
+}
 
 bool indexExists(Database &db, const QString &name)
 {
@@ -124,8 +129,7 @@ Status Schema::createAll(Database &db)
         return tx.begun();
     QStringList statements{
         createTable(QStringLiteral("Rubrica"), contactColumns()),
-        createTable(QStringLiteral("MessaggiDaInviare"),
-                    queueColumns() + claimColumns() + QStringList{QString::fromLatin1(QueueAnswersColumn)}),
+        createTable(QStringLiteral("MessaggiDaInviare"), queueColumns() + queueOnlyColumns()),
         createTable(QStringLiteral("MessaggiInviati"), archiveColumns()),
         QString::fromLatin1(CreateSenderAddress),
         QStringLiteral("CREATE TABLE Dati (homepassword TEXT COLLATE NOCASE)"),
@@ -152,15 +156,11 @@ Status Schema::upgrade(Database &db)
                 statements << QStringLiteral("ALTER TABLE %1 ADD %2 TEXT COLLATE NOCASE").arg(table, column);
         }
     }
-    for (const QString &column : claimColumns()) {
+    for (const QString &column : queueOnlyColumns()) {
         if (db.tableExists(QStringLiteral("MessaggiDaInviare"))
             && !db.columnExists(QStringLiteral("MessaggiDaInviare"), column))
             statements << QStringLiteral("ALTER TABLE MessaggiDaInviare ADD %1 TEXT COLLATE NOCASE").arg(column);
     }
-    if (db.tableExists(QStringLiteral("MessaggiDaInviare"))
-        && !db.columnExists(QStringLiteral("MessaggiDaInviare"), QString::fromLatin1(QueueAnswersColumn)))
-        statements << QStringLiteral("ALTER TABLE MessaggiDaInviare ADD %1 TEXT COLLATE NOCASE")
-                          .arg(QString::fromLatin1(QueueAnswersColumn));
     if (!indexExists(db, QStringLiteral("MessaggiDaInviare_tipomessaggio")))
         statements << QString::fromLatin1(QueueKindIndex);
     if (!indexExists(db, QStringLiteral("MessaggiInviati_tipomessaggio")))

@@ -363,9 +363,7 @@ void frmCSVWizard::CaricaCampiFile(const QString &path)
     }
     if (read.value().badLine > 0) {
         MessageBox::show(this, QStringLiteral("Errore"), MessageBox::Critical,
-                         QStringLiteral("Il file ") + path
-                             + QStringLiteral(" non è un file CSV valido: controllare le virgolette alla riga ")
-                             + QString::number(read.value().badLine) + QStringLiteral("."));
+                         CsvImport::badQuoteText(path, read.value().badLine));
         button_back_Click();
         return;
     }

@@ -117,8 +117,8 @@ void FrameHomePassword::prepareAndShow()
 {
     for (QLineEdit *box : {m_old, m_new, m_confirmation})
         box->clear();
-    const AppState *state = &host().state();
-    const bool passwordSet = state && state->sHomePassword != state->sBasePassword;
+    const AppState &state = host().state();
+    const bool passwordSet = state.sHomePassword != state.sBasePassword;
     m_old->setVisible(passwordSet);
     m_oldLabel->setVisible(passwordSet);
     m_oldLine->setVisible(passwordSet);

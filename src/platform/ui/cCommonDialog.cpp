@@ -175,7 +175,6 @@ int cCommonDialog::returnedFlags(bool save, int flags, bool hooked)
 
 void cCommonDialog::finish(const QString &path, int typeIndex, int returnedWord)
 {
-    const QList<FileType> types = parseFileFilter(Filter);
     Filename = path;
     if (path.isEmpty()) {
         Filter.clear();
@@ -188,9 +187,10 @@ void cCommonDialog::finish(const QString &path, int typeIndex, int returnedWord)
         return;
     }
     flags = returnedWord;
-    if (typeIndex >= 1 && typeIndex <= types.size()) {
+    // No entry for an index the filter does not have: both stay as they were.
+    if (const QString pair = filterPair(Filter, typeIndex); !pair.isEmpty()) {
         FilterIndex = typeIndex;
-        Filter = filterPair(Filter, typeIndex);
+        Filter = pair;
     }
 }
 
