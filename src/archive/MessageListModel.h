@@ -26,7 +26,6 @@ public:
     void setRows(QList<MessageRow> rows);
     void setWindow(std::shared_ptr<MessageWindow> window);
     const QList<MessageRow> &rows() const { return m_rows; }
-    const std::shared_ptr<MessageWindow> &window() const { return m_window; }
     // The message's ID of a row (0 for headings and blank rows), without
     // reading the rest of the row.
     qint64 idAt(int row) const;

@@ -31,7 +31,6 @@ public:
     // The sent archive's messages matching the search, in the list's order.
     static Result<std::shared_ptr<MessageWindow>> search(std::shared_ptr<Database> db, const SentSearchClause &where);
 
-    MessageGrid grid() const { return m_grid; }
     int rowCount() const { return m_rowCount; }
     // The stored messages listed, those of kinds that get no row included.
     qint64 found() const { return m_found; }

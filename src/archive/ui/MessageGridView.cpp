@@ -50,15 +50,7 @@ QList<int> MessageGridView::selectedRowNumbers() const
 
 QList<qint64> MessageGridView::selectedMessageIds() const
 {
-    if (m_model)
-        return m_model->messageIds(selectedRowNumbers());
-    QList<qint64> ids;
-    for (int r : selectedRowNumbers()) {
-        const qint64 id = model()->index(r, 0).data(GridRoles::IdRole).toLongLong();
-        if (id != 0)
-            ids << id;
-    }
-    return ids;
+    return m_model ? m_model->messageIds(selectedRowNumbers()) : QList<qint64>();
 }
 
 int MessageGridView::selectedRowCount() const { return int(selectedRowNumbers().size()); }

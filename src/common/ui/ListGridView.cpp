@@ -16,7 +16,6 @@ ListGridView::ListGridView(QAbstractItemView::SelectionMode mode, QWidget *paren
 
 void ListGridView::showRowLines(int minimumRowHeight)
 {
-    m_rowLines = true;
     m_minimumRowHeight = minimumRowHeight;
     setShowGrid(false);
     setWordWrap(false);
@@ -24,6 +23,12 @@ void ListGridView::showRowLines(int minimumRowHeight)
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setItemDelegate(new GridLineDelegate(Look::gridLineColor(), this));
     horizontalHeader()->setHighlightSections(false);
+    fixRowHeights();
+}
+
+void ListGridView::fixRowHeights()
+{
+    m_fixedRows = true;
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     fitRowHeight();
 }
@@ -31,7 +36,7 @@ void ListGridView::showRowLines(int minimumRowHeight)
 void ListGridView::setListFont(const QFont &font)
 {
     setFont(font);
-    if (m_rowLines)
+    if (m_fixedRows)
         fitRowHeight();
 }
 

@@ -13,8 +13,10 @@ class ListGridView : public QTableView {
 public:
     explicit ListGridView(QAbstractItemView::SelectionMode mode, QWidget *parent = nullptr);
 
-    // The list's font; with row lines the rows keep one fixed height for it.
+    // The list's font; with fixed row heights the rows keep one height for it.
     void setListFont(const QFont &font);
+    // One fixed height for every row, a line of the list's font.
+    void fixRowHeights();
 
 protected:
     // One line per row, the line painter, fixed row heights of at least
@@ -24,6 +26,6 @@ protected:
 private:
     void fitRowHeight();
 
-    bool m_rowLines = false;
+    bool m_fixedRows = false;
     int m_minimumRowHeight = 0;
 };

@@ -87,8 +87,7 @@ AttachmentList::AttachmentList(const QString &objectName, const QString &menuNam
     horizontalHeader()->setStretchLastSection(false);
     horizontalHeader()->setDefaultSectionSize(ColumnWidth);
     setColumnWidth(0, ColumnWidth);
-    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    fixRowHeights();
     setContextMenuPolicy(Qt::PreventContextMenu);
     viewport()->installEventFilter(this);
 

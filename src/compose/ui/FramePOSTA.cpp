@@ -117,9 +117,8 @@ void FramePOSTA::buildRecipientGrid(QWidget *body)
     m_grid->horizontalHeader()->setFont(Look::smallGridFont());
     m_grid->viewport()->installEventFilter(this);
     // One line per row, and at least three rows in view.
-    const int rowHeight = m_grid->fontMetrics().height() + 6;
-    m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_grid->verticalHeader()->setDefaultSectionSize(rowHeight);
+    m_grid->fixRowHeights();
+    const int rowHeight = m_grid->verticalHeader()->defaultSectionSize();
     m_grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_grid->setMinimumHeight(m_grid->horizontalHeader()->sizeHint().height() + 3 * rowHeight
                              + m_grid->horizontalScrollBar()->sizeHint().height() + 2 * m_grid->frameWidth());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/ui/ListGridView.h"
 #include "compose/StoredMessage.h"
 #include "compose/ui/ComposePage.h"
 
@@ -77,7 +78,7 @@ private:
     LetterSender sender() const;
 
     PostalRecipientModel *m_model;
-    QTableView *m_grid;
+    ListGridView *m_grid;
     QMenu *m_rowMenu;
     QLineEdit *m_mittente;
     QLineEdit *m_indirizzo;
